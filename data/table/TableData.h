@@ -1,0 +1,111 @@
+#pragma once
+
+#include "data/table/DataType.h"
+#include "data/table/DateTime.h"
+#include "data/table/Value.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestros {
+
+// What a result says about one of its columns.
+struct FieldDef {
+    std::string name;     // as the result names it; Firebird gives upper case
+    DataType type = DataType::Unknown;
+    std::int32_t size = 0;  // characters for texts, 0 otherwise
+    std::int16_t scale = 0; // decimal places of a scaled numeric (BCD), 0 otherwise
+    std::string origin;     // "RELATION"."COLUMN" where the column comes straight from a table
+
+    friend bool operator==(const FieldDef&, const FieldDef&) = default;
+};
+
+// The values of one column, stored column-wise so that a million rows cost
+// little more than their bytes and a packet loads with a few block copies.
+//
+// Fixed-width types keep their values packed in `fixed` (little-endian, host
+// order on every platform we build for). Texts and blobs keep their bytes back
+// to back in `chars`, with `offsets` holding rowCount + 1 positions. NULLs are a
+// bitmap, a set bit meaning NULL; a NULL text has an empty stretch of bytes.
+class ColumnData {
+public:
+    ColumnData() = default;
+    explicit ColumnData(DataType type);
+
+    DataType type() const { return type_; }
+    std::size_t width() const { return width_; }
+    bool isVariable() const { return width_ == 0; }
+    std::size_t size() const { return rows_; }
+
+    bool isNull(std::size_t row) const { return (nulls_[row >> 3] >> (row & 7)) & 1u; }
+
+    template <typename T> T fixedAt(std::size_t row) const {
+        T v;
+        std::memcpy(&v, fixed_.data() + row * sizeof(T), sizeof(T));
+        return v;
+    }
+    std::string_view textAt(std::size_t row) const {
+        return {chars_.data() + offsets_[row], offsets_[row + 1] - offsets_[row]};
+    }
+
+    // The cell as a Value, for callers that do not care about speed.
+    Value valueAt(std::size_t row, std::int16_t scale) const;
+
+    void reserve(std::size_t rows, std::size_t chars = 0);
+    void appendNull();
+    void appendFixed(const void* bytes); // width() bytes
+    void appendText(const char* data, std::size_t length);
+    void appendValue(const Value& v, std::int16_t scale); // converts; throws ConversionError
+    void shrinkToFit();
+    void truncate(std::size_t rows); // drops the rows from `rows` on
+
+    std::size_t memoryBytes() const;
+
+    // Direct access for the packet codec, which fills and checks them itself.
+    std::vector<std::uint8_t>& nullBits() { return nulls_; }
+    std::vector<char>& fixedBytes() { return fixed_; }
+    std::vector<std::uint32_t>& offsets() { return offsets_; }
+    std::vector<char>& chars() { return chars_; }
+    const std::vector<std::uint8_t>& nullBits() const { return nulls_; }
+    const std::vector<char>& fixedBytes() const { return fixed_; }
+    const std::vector<std::uint32_t>& offsets() const { return offsets_; }
+    const std::vector<char>& chars() const { return chars_; }
+    void setRowCount(std::size_t rows) { rows_ = rows; }
+
+private:
+    void pushNullBit(bool isNull);
+
+    DataType type_ = DataType::Unknown;
+    std::size_t width_ = 0;
+    std::size_t rows_ = 0;
+    std::vector<std::uint8_t> nulls_;
+    std::vector<char> fixed_;
+    std::vector<std::uint32_t> offsets_{0};
+    std::vector<char> chars_;
+};
+
+// A whole result: its columns' descriptions and values. It is what the Firebird
+// fetcher produces, what a result packet carries and what the in-memory table
+// shows through its cursor.
+struct TableData {
+    std::vector<FieldDef> fields;
+    std::vector<ColumnData> columns;
+    std::size_t rowCount = 0;
+
+    void addField(FieldDef def);
+    void shrinkToFit();
+    std::size_t memoryBytes() const;
+    Value value(std::size_t row, std::size_t column) const { return columns[column].valueAt(row, fields[column].scale); }
+    // Appends one row; throws ConversionError when a value does not fit its column.
+    void appendRow(const std::vector<Value>& values);
+};
+
+// Scaled numerics are kept as 64-bit integers; these turn them to and from doubles.
+double scaledToDouble(std::int64_t raw, std::int16_t scale);
+std::int64_t doubleToScaled(double v, std::int16_t scale);
+
+} // namespace kestros

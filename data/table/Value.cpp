@@ -1,0 +1,169 @@
+#include "data/table/Value.h"
+
+#include "data/table/Errors.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace kestros {
+namespace {
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    return s;
+}
+
+[[noreturn]] void notA(const std::string& text, const char* what) {
+    throw ConversionError("'" + text + "' is not a valid " + what);
+}
+
+} // namespace
+
+std::string formatDouble(double v) {
+    if (v == 0.0)
+        return "0";
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, res.ptr);
+}
+
+std::string Value::asString() const {
+    return std::visit(
+        [](const auto& x) -> std::string {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, std::monostate>)
+                return {};
+            else if constexpr (std::is_same_v<T, bool>)
+                return x ? "True" : "False";
+            else if constexpr (std::is_same_v<T, std::int64_t>)
+                return std::to_string(x);
+            else if constexpr (std::is_same_v<T, double>)
+                return formatDouble(x);
+            else if constexpr (std::is_same_v<T, std::string>)
+                return x;
+            else
+                return x.ticks == 0 ? x.isoDate() : (x.days == 0 ? x.isoTime() : x.isoDateTime());
+        },
+        v_);
+}
+
+std::int64_t Value::asInt64() const {
+    return std::visit(
+        [](const auto& x) -> std::int64_t {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, std::monostate>)
+                return 0;
+            else if constexpr (std::is_same_v<T, bool>)
+                return x ? 1 : 0;
+            else if constexpr (std::is_same_v<T, std::int64_t>)
+                return x;
+            else if constexpr (std::is_same_v<T, double>) {
+                if (!std::isfinite(x) || std::fabs(x) >= 9.2e18)
+                    throw ConversionError("value out of range for an integer");
+                return std::llround(x);
+            } else if constexpr (std::is_same_v<T, std::string>) {
+                const auto t = trimmed(x);
+                std::int64_t out = 0;
+                const auto* first = t.data();
+                if (!t.empty() && t.front() == '+')
+                    ++first;
+                const auto res = std::from_chars(first, t.data() + t.size(), out);
+                if (t.empty() || res.ec != std::errc{} || res.ptr != t.data() + t.size())
+                    notA(x, "integer value");
+                return out;
+            } else
+                return x.days;
+        },
+        v_);
+}
+
+std::int32_t Value::asInteger() const {
+    const std::int64_t v = asInt64();
+    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+        throw ConversionError(std::to_string(v) + " is out of range for a 32-bit integer");
+    return static_cast<std::int32_t>(v);
+}
+
+double Value::asDouble() const {
+    return std::visit(
+        [](const auto& x) -> double {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, std::monostate>)
+                return 0.0;
+            else if constexpr (std::is_same_v<T, bool>)
+                return x ? 1.0 : 0.0;
+            else if constexpr (std::is_same_v<T, std::int64_t>)
+                return static_cast<double>(x);
+            else if constexpr (std::is_same_v<T, double>)
+                return x;
+            else if constexpr (std::is_same_v<T, std::string>) {
+                const auto t = trimmed(x);
+                double out = 0;
+                const auto res = std::from_chars(t.data(), t.data() + t.size(), out);
+                if (t.empty() || res.ec != std::errc{} || res.ptr != t.data() + t.size())
+                    notA(x, "floating point value");
+                return out;
+            } else
+                return x.toDelphi();
+        },
+        v_);
+}
+
+DateTime Value::asDateTime() const {
+    return std::visit(
+        [](const auto& x) -> DateTime {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, std::monostate>)
+                return DateTime{};
+            else if constexpr (std::is_same_v<T, DateTime>)
+                return x;
+            else if constexpr (std::is_same_v<T, double>)
+                return DateTime::fromDelphi(x);
+            else if constexpr (std::is_same_v<T, std::int64_t>)
+                return DateTime::fromDelphi(static_cast<double>(x));
+            else if constexpr (std::is_same_v<T, std::string>) {
+                // Texts are read in ISO form (yyyy-mm-dd[ hh:nn[:ss]]); regional forms are the
+                // business of the windows that take them from the user.
+                int y = 0, m = 0, d = 0, h = 0, n = 0, s = 0;
+                char tail = 0;
+                const auto t = std::string(trimmed(x));
+                const int got = std::sscanf(t.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &y, &m, &d, &h, &n, &s, &tail);
+                if ((got != 3 && got != 5 && got != 6) || !isValidDate(y, m, d) || h > 23 || n > 59 || s > 59)
+                    notA(x, "date and time");
+                return DateTime::fromParts(y, m, d, h, n, s);
+            } else
+                throw ConversionError("a Boolean is not a valid date and time");
+        },
+        v_);
+}
+
+bool Value::asBoolean() const {
+    return std::visit(
+        [](const auto& x) -> bool {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, std::monostate>)
+                return false;
+            else if constexpr (std::is_same_v<T, bool>)
+                return x;
+            else if constexpr (std::is_same_v<T, std::int64_t>)
+                return x != 0;
+            else if constexpr (std::is_same_v<T, double>)
+                return x != 0.0;
+            else if constexpr (std::is_same_v<T, std::string>) {
+                if (x == "True" || x == "TRUE" || x == "true")
+                    return true;
+                if (x == "False" || x == "FALSE" || x == "false")
+                    return false;
+                notA(x, "Boolean value");
+            } else
+                throw ConversionError("a date is not a valid Boolean value");
+        },
+        v_);
+}
+
+} // namespace kestros
