@@ -1,0 +1,67 @@
+#include "data/fb/FbStatement.h"
+
+#include "data/fb/FbMessages_p.h"
+
+#include <ibase.h>
+
+#include <stdexcept>
+
+namespace kestros::fb {
+
+Statement Statement::prepare(const Attachment& attachment, const Transaction& transaction, const std::string& sql) {
+    if (!attachment.isAttached() || !transaction.isActive())
+        throw std::logic_error("statement prepared without a database or transaction");
+    Status st;
+    Firebird::IStatement* stmt =
+        attachment.get()->prepare(&st, transaction.get(), static_cast<unsigned>(sql.size()), sql.c_str(), 3,
+                                  Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+    return Statement(attachment.get(), stmt);
+}
+
+Statement::~Statement() {
+    if (!stmt_)
+        return;
+    try {
+        Status st;
+        stmt_->free(&st); // releases the interface on success
+        stmt_.releaseOwnership();
+    } catch (...) {
+        stmt_.reset();
+    }
+}
+
+bool Statement::returnsRows() const {
+    Status st;
+    const unsigned type = stmt_->getType(&st);
+    return type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd;
+}
+
+unsigned Statement::parameterCount() const {
+    Status st;
+    Ref<Firebird::IMessageMetadata> meta(stmt_->getInputMetadata(&st));
+    return meta->getCount(&st);
+}
+
+void Statement::execute(const Transaction& transaction, const std::vector<BoundParam>& params) {
+    Status st;
+    InputMessage in(st, *stmt_.get(), *att_, *transaction.get(), params);
+    Ref<Firebird::IMessageMetadata> outMeta(stmt_->getOutputMetadata(&st));
+    // Procedures and RETURNING clauses may answer with one row; it is read and dropped.
+    std::vector<unsigned char> outBuffer(outMeta->getMessageLength(&st));
+    stmt_->execute(&st, transaction.get(), in.metadata(), in.buffer(), outMeta.get(), outBuffer.data());
+}
+
+TableData Statement::fetchAll(const Transaction& transaction, const std::vector<BoundParam>& params) {
+    Status st;
+    InputMessage in(st, *stmt_.get(), *att_, *transaction.get(), params);
+    RowDecoder decoder(st, *stmt_.get(), *att_, *transaction.get());
+    Ref<Firebird::IResultSet> cursor(
+        stmt_->openCursor(&st, transaction.get(), in.metadata(), in.buffer(), decoder.metadata(), 0));
+    while (cursor->fetchNext(&st, decoder.buffer()) == Firebird::IStatus::RESULT_OK)
+        decoder.appendRow();
+    cursor->close(&st); // releases the interface on success
+    cursor.releaseOwnership();
+    return decoder.finish();
+}
+
+} // namespace kestros::fb
