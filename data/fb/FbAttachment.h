@@ -23,6 +23,7 @@ public:
     [[nodiscard]] static Attachment create(const std::string& connectionString, const AttachOptions& options,
                                            unsigned pageSize = 8192);
 
+    Attachment() = default; // empty: not attached
     Attachment(Attachment&&) noexcept = default;
     Attachment& operator=(Attachment&&) noexcept;
     ~Attachment();

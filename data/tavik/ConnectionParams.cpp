@@ -1,0 +1,32 @@
+#include "data/tavik/ConnectionParams.h"
+
+#include "data/table/TextCollation.h"
+
+namespace kestros {
+namespace {
+
+bool isNamed(const std::string& line, std::string_view name) {
+    const auto eq = line.find('=');
+    return eq != std::string::npos && textEquals(std::string_view(line).substr(0, eq), name, true);
+}
+
+} // namespace
+
+std::string paramValue(const ConnectionParams& params, std::string_view name) {
+    for (const auto& line : params)
+        if (isNamed(line, name))
+            return line.substr(line.find('=') + 1);
+    return {};
+}
+
+void setParamValue(ConnectionParams& params, std::string_view name, std::string_view value) {
+    for (auto& line : params) {
+        if (isNamed(line, name)) {
+            line = std::string(name) + "=" + std::string(value);
+            return;
+        }
+    }
+    params.push_back(std::string(name) + "=" + std::string(value));
+}
+
+} // namespace kestros

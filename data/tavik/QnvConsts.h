@@ -1,0 +1,28 @@
+#pragma once
+
+// Names shared with the host application: its INI file's section and keys, and
+// the cache folder with its snapshot files.
+
+namespace kestros::qnv {
+
+inline constexpr const char* kIniSection = "General";
+inline constexpr const char* kKeyWebServerActive = "WebServerActive";
+inline constexpr const char* kKeyWebServerShowWait = "WebServerShowWait";
+inline constexpr const char* kKeyUrlBase = "URLBase";
+inline constexpr const char* kKeyProxyEnabled = "ProxyEnabled";
+inline constexpr const char* kKeyProxyHost = "ProxyHost";
+inline constexpr const char* kKeyProxyPorta = "ProxyPorta";
+inline constexpr const char* kKeyProxyUsuario = "ProxyUsuario";
+inline constexpr const char* kKeyProxySenha = "ProxySenha";
+inline constexpr const char* kKeyStoreDefault = "StoreDefault";
+inline constexpr const char* kKeyDBSuporte = "DBSuporte";
+
+inline constexpr const char* kCacheFolder = "TempData";
+inline constexpr const char* kSnapshotServerDate = "seg00.data";
+inline constexpr const char* kSnapshotBankAccounts = "seg01.data";
+inline constexpr const char* kSnapshotMovementKinds = "seg02.data";
+inline constexpr const char* kSnapshotSettings = "seg05.data";
+inline constexpr const char* kSnapshotCentres = "seg07.data";
+inline constexpr const char* kSnapshotPayees = "seg13.data";
+
+} // namespace kestros::qnv

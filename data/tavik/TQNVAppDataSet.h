@@ -1,0 +1,51 @@
+#pragma once
+
+#include "data/table/MemTable.h"
+#include "data/tavik/Params.h"
+
+#include <cstdint>
+#include <string>
+
+namespace kestros {
+
+// Where and how a remote statement is sent: the application web server's
+// address, the database and credentials it runs the statement with, and the proxy.
+struct QNVAppSettings {
+    std::string url; // no trailing "/"
+    std::string webServer = "iqnvwebserver.dll";
+    std::string altWebServer = "qnvwebserver.exe";
+    std::string dataBaseName;
+    std::string user;
+    std::string password;
+    bool compressed = false;
+    std::string proxyHost;
+    std::int32_t proxyPort = 0;
+    std::string proxyUser; // empty: no proxy authentication
+    std::string proxyPass;
+    bool useProxy = false;
+};
+
+// The in-memory table that can fill itself from the application web server: it
+// writes its parameter values into the statement text, posts the text and, for
+// a query, loads the rows of the reply.
+class TQNVAppDataSet : public MemTable {
+public:
+    TQNVAppDataSet();
+    ~TQNVAppDataSet() override;
+
+    QNVAppSettings& settings() { return settings_; }
+    const QNVAppSettings& settings() const { return settings_; }
+    ParamList& params() { return params_; }
+    const ParamList& params() const { return params_; }
+
+    // Closes the table, sends the statement and, when it is a query answered
+    // with rows, loads them (the table is then open). Server error pages are
+    // shown to the user, not raised; transport failures are raised.
+    void remoteStatement(const std::string& statementText, bool showWait);
+
+private:
+    QNVAppSettings settings_;
+    ParamList params_;
+};
+
+} // namespace kestros

@@ -1,0 +1,120 @@
+#include "data/tavik/TTavikIBDatabase.h"
+
+#include "data/platform/IniFile.h"
+#include "data/platform/PlatformPaths.h"
+#include "data/remote/FormEncoding.h"
+#include "data/remote/LoginRequest.h"
+#include "data/table/Errors.h"
+#include "data/tavik/TTavikIBTransaction.h"
+#include "data/ui/UserMessages.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace kestros {
+namespace {
+
+std::string lowered(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+}
+
+} // namespace
+
+TTavikIBDatabase::TTavikIBDatabase() = default;
+
+TTavikIBDatabase::~TTavikIBDatabase() {
+    try {
+        setConnected(false);
+    } catch (...) {
+        // Nothing sensible to report from a destructor; the attachment is dropped below.
+    }
+    for (auto* t : transactions_)
+        t->databaseGone();
+}
+
+bool TTavikIBDatabase::connected() const { return props_.active ? multiTierConnected_ : attachment_.isAttached(); }
+
+void TTavikIBDatabase::setConnected(bool value) {
+    if (value == connected())
+        return;
+    if (value) {
+        if (beforeConnect)
+            beforeConnect();
+        connectStep();
+        if (afterConnect)
+            afterConnect();
+    } else {
+        if (beforeDisconnect)
+            beforeDisconnect();
+        disconnectStep();
+        if (afterDisconnect)
+            afterDisconnect();
+    }
+}
+
+void TTavikIBDatabase::readSettings() {
+    if (!useRegProps_)
+        return;
+    readMultiTierSettings(IniFile::load(platform::iniFilePath()), props_);
+}
+
+void TTavikIBDatabase::connectStep() {
+    readSettings();
+    if (!props_.active) {
+        fb::AttachOptions options;
+        options.user = paramValue(params_, "user_name");
+        options.password = paramValue(params_, "password");
+        if (const std::string charset = paramValue(params_, "lc_ctype"); !charset.empty())
+            options.charset = charset;
+        attachment_ = fb::Attachment::attach(databaseName_, options);
+        return;
+    }
+
+    const remote::FormFields fields = {{"db", databaseName_},
+                                       {"u", paramValue(params_, "user_name")},
+                                       {"p", paramValue(params_, "password")}};
+    std::string answer = "true";
+    if (alwaysConnected_)
+        answer = remote::postLoginRequest(props_.url + "/" + props_.webServer + "/login",
+                                          remote::formEncode(fields));
+    const std::string lower = lowered(answer);
+    multiTierConnected_ = lower == "true";
+    if (lower == "false")
+        userMessages().showMessage(MessageKind::Error, "Error",
+                                   "Não foi possível conectar. Usuário/Senha inválidos\r" + answer);
+}
+
+void TTavikIBDatabase::disconnectStep() {
+    if (props_.active) {
+        multiTierConnected_ = false;
+        return;
+    }
+    // Work left open when the connection goes is undone, never committed by accident.
+    for (auto* t : transactions_)
+        t->rollbackIfOpen();
+    attachment_.detach();
+}
+
+const fb::Attachment& TTavikIBDatabase::attachment() const {
+    if (!attachment_.isAttached())
+        throw DataSetError("Database not connected");
+    return attachment_;
+}
+
+std::unique_ptr<TTavikIBDatabase> TTavikIBDatabase::makePrivateCopy() const {
+    auto copy = std::make_unique<TTavikIBDatabase>();
+    copy->setLoginPrompt(false);
+    copy->setDatabaseName(databaseName_);
+    copy->params() = params_;
+    return copy;
+}
+
+void TTavikIBDatabase::registerTransaction(TTavikIBTransaction* t) {
+    if (std::find(transactions_.begin(), transactions_.end(), t) == transactions_.end())
+        transactions_.push_back(t);
+}
+
+void TTavikIBDatabase::unregisterTransaction(TTavikIBTransaction* t) { std::erase(transactions_, t); }
+
+} // namespace kestros

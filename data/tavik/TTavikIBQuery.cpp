@@ -1,0 +1,131 @@
+#include "data/tavik/TTavikIBQuery.h"
+
+#include "data/table/Errors.h"
+#include "data/tavik/TTavikIBDatabase.h"
+#include "data/tavik/TTavikIBTransaction.h"
+
+namespace kestros {
+namespace {
+
+std::string joinLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& l : lines) {
+        text += l;
+        text += "\r\n";
+    }
+    return text;
+}
+
+} // namespace
+
+TTavikIBQuery::TTavikIBQuery() = default;
+TTavikIBQuery::~TTavikIBQuery() = default;
+
+void TTavikIBQuery::setSQL(const std::vector<std::string>& lines) {
+    if (joinLines(lines) == sqlText())
+        return;
+    lines_ = lines;
+    rebuildParams();
+}
+
+void TTavikIBQuery::sqlAdd(std::string line) {
+    lines_.push_back(std::move(line));
+    rebuildParams();
+}
+
+void TTavikIBQuery::sqlClear() {
+    lines_.clear();
+    rebuildParams();
+}
+
+void TTavikIBQuery::setSQLText(std::string_view text) {
+    lines_.clear();
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            lines_.emplace_back(text.substr(start));
+            break;
+        }
+        lines_.emplace_back(text.substr(start, end - start));
+        start = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
+    }
+    rebuildParams();
+}
+
+std::string TTavikIBQuery::sqlText() const { return joinLines(lines_); }
+
+void TTavikIBQuery::rebuildParams() {
+    params().clear();
+    for (auto& name : scanPlaceholders(sqlText()).names)
+        params().add(Param(std::move(name)));
+}
+
+bool TTavikIBQuery::isRemote() const { return database_ && database_->isMultiTier(); }
+
+void TTavikIBQuery::copyRemoteSettings() {
+    const TTavikMultiTierProps& p = database_->tavikMultiTierProps();
+    QNVAppSettings& s = settings();
+    s.url = p.url;
+    s.dataBaseName = database_->databaseName();
+    s.webServer = p.webServer;
+    s.altWebServer = p.altWebServer;
+    s.user = paramValue(database_->params(), "user_name");
+    s.password = paramValue(database_->params(), "password");
+    s.proxyHost = p.proxyHost;
+    s.proxyPass = p.proxyPass;
+    s.proxyPort = p.proxyPort;
+    s.proxyUser = p.proxyUser;
+    s.useProxy = p.useProxy;
+    s.compressed = p.compressed;
+}
+
+std::vector<fb::BoundParam> TTavikIBQuery::boundParams() const {
+    std::vector<fb::BoundParam> bound;
+    bound.reserve(params().count());
+    for (const Param& p : params())
+        bound.push_back(fb::BoundParam{p.dataType(), p.value()});
+    return bound;
+}
+
+void TTavikIBQuery::prepareLocal() {
+    if (!database_)
+        throw DataSetError("Database not assigned");
+    if (!transaction_)
+        throw DataSetError("Transaction not assigned");
+    if (!database_->connected())
+        database_->setConnected(true);
+    if (!transaction_->inTransaction())
+        transaction_->baseStart();
+}
+
+void TTavikIBQuery::open() {
+    if (isRemote()) {
+        copyRemoteSettings();
+        remoteStatement(sqlText(), database_->tavikMultiTierProps().showWait);
+        if (!isActive())
+            throw DataSetError("Missing data provider or data packet");
+        return;
+    }
+    prepareLocal();
+    const fb::Transaction& tra = transaction_->handle();
+    TableData rows = fb::Statement::prepare(database_->attachment(), tra, scanPlaceholders(sqlText()).positionalText)
+                         .fetchAll(tra, boundParams());
+    loadData(std::move(rows));
+    // A local open ends its transaction: whatever else the caller did in it is committed too.
+    transaction_->baseCommit();
+}
+
+void TTavikIBQuery::execSQL() {
+    if (isRemote()) {
+        copyRemoteSettings();
+        remoteStatement(sqlText(), database_->tavikMultiTierProps().showWait);
+        return;
+    }
+    prepareLocal();
+    const fb::Transaction& tra = transaction_->handle();
+    fb::Statement::prepare(database_->attachment(), tra, scanPlaceholders(sqlText()).positionalText)
+        .execute(tra, boundParams());
+}
+
+} // namespace kestros

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "data/fb/FbStatement.h"
+#include "data/tavik/TQNVAppDataSet.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestros {
+
+class TTavikIBDatabase;
+class TTavikIBTransaction;
+
+// The module's one query. Open runs the statement and keeps every row in memory
+// as a read-only table; ExecSQL runs a statement that returns nothing. At each
+// call the connection's mode decides whether the statement goes to Firebird or
+// to the application web server; callers read the same columns either way.
+//
+// The connection and transaction are referred to, not owned, and must outlive
+// the query's use of them. Single-threaded.
+class TTavikIBQuery : public TQNVAppDataSet {
+public:
+    TTavikIBQuery();
+    ~TTavikIBQuery() override;
+
+    // The statement, as lines. Every change of the lines rebuilds the parameter
+    // list from the new text, dropping the values given before.
+    const std::vector<std::string>& sql() const { return lines_; }
+    void setSQL(const std::vector<std::string>& lines); // only when the joined text differs
+    void sqlAdd(std::string line);
+    void sqlClear();
+    void setSQLText(std::string_view text); // split into lines at CR LF, LF or CR
+    std::string sqlText() const;            // the lines, each followed by CR LF
+
+    TTavikIBDatabase* database() const { return database_; }
+    void setDatabase(TTavikIBDatabase* database) { database_ = database; }
+    TTavikIBTransaction* transaction() const { return transaction_; }
+    void setTransaction(TTavikIBTransaction* transaction) { transaction_ = transaction; }
+
+    int tag() const { return tag_; }
+    void setTag(int tag) { tag_ = tag; }
+
+    bool isRemote() const;
+    void open();
+    void execSQL();
+
+private:
+    void rebuildParams();
+    void copyRemoteSettings();
+    std::vector<fb::BoundParam> boundParams() const;
+    void prepareLocal();
+
+    std::vector<std::string> lines_;
+    TTavikIBDatabase* database_ = nullptr;
+    TTavikIBTransaction* transaction_ = nullptr;
+    int tag_ = 0;
+};
+
+} // namespace kestros

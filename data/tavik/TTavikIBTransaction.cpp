@@ -1,0 +1,83 @@
+#include "data/tavik/TTavikIBTransaction.h"
+
+#include "data/table/Errors.h"
+#include "data/tavik/TTavikIBDatabase.h"
+
+namespace kestros {
+
+TTavikIBTransaction::~TTavikIBTransaction() {
+    rollbackIfOpen();
+    if (database_)
+        database_->unregisterTransaction(this);
+}
+
+void TTavikIBTransaction::setDefaultDatabase(TTavikIBDatabase* database) {
+    if (database == database_)
+        return;
+    if (tra_.isActive())
+        throw DataSetError("Cannot change the database of an active transaction");
+    if (database_)
+        database_->unregisterTransaction(this);
+    database_ = database;
+    if (database_)
+        database_->registerTransaction(this);
+}
+
+bool TTavikIBTransaction::isMultiTier() const { return database_ && database_->isMultiTier(); }
+
+bool TTavikIBTransaction::active() const { return !isMultiTier() && tra_.isActive(); }
+
+void TTavikIBTransaction::setActive(bool value) {
+    if (database_) {
+        if (database_->isMultiTier())
+            value = false;
+        else if (!database_->connected())
+            database_->setConnected(true);
+    }
+    if (value && !tra_.isActive())
+        baseStart();
+    else if (!value && tra_.isActive())
+        tra_.rollback();
+}
+
+void TTavikIBTransaction::startTransaction() {
+    if (isMultiTier())
+        return;
+    baseStart();
+}
+
+void TTavikIBTransaction::commit() {
+    if (isMultiTier())
+        return;
+    baseCommit();
+}
+
+void TTavikIBTransaction::rollback() {
+    if (!tra_.isActive())
+        throw DataSetError("Transaction is not active");
+    tra_.rollback();
+}
+
+void TTavikIBTransaction::baseStart() {
+    if (!database_)
+        throw DataSetError("Database not assigned");
+    if (tra_.isActive())
+        throw DataSetError("Transaction is active");
+    if (!database_->connected())
+        throw DataSetError("Database not connected");
+    tra_ = fb::Transaction::start(database_->attachment());
+}
+
+void TTavikIBTransaction::baseCommit() {
+    if (!tra_.isActive())
+        throw DataSetError("Transaction is not active");
+    tra_.commit();
+}
+
+void TTavikIBTransaction::rollbackIfOpen() noexcept {
+    // Assigning an empty transaction rolls back the open one, quietly: when the
+    // attachment is already broken the server drops the transaction with it.
+    tra_ = fb::Transaction{};
+}
+
+} // namespace kestros
