@@ -1,0 +1,1 @@
+// The widgets library needs at least one source until its windows arrive.

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Starts or stops a private Firebird server for the tests that need a real one
+# (password checks, the web server's default mode, wire-protocol benchmarks).
+#
+#   firebird-server.sh start DIR PORT   -> server on 127.0.0.1:PORT, config and databases in DIR
+#   firebird-server.sh stop DIR
+#
+# The server runs as user "firebird" with its own configuration (FIREBIRD=DIR/root),
+# accepts unencrypted and compressed wire connections (so benchmarks can ask for
+# either), and keeps its lock files in DIR. Databases the tests create through it
+# live in DIR/db, which the firebird user can write.
+set -euo pipefail
+
+cmd=${1:?start or stop}
+dir=${2:?folder}
+libdir=/usr/lib/x86_64-linux-gnu/firebird/3.0
+[ -d "$libdir" ] || libdir=$(dirname "$(dpkg -L firebird3.0-server-core | grep '/plugins$' | head -n1)")
+
+case "$cmd" in
+start)
+  port=${3:?port}
+  mkdir -p "$dir"
+  if [ -f "$dir/server.pid" ] && kill -0 "$(cat "$dir/server.pid")" 2>/dev/null; then
+    echo "firebird server already running (pid $(cat "$dir/server.pid"))"
+    exit 0
+  fi
+  root="$dir/root"
+  rm -rf "$root"
+  mkdir -p "$root/intl" "$dir/db" "$dir/lock"
+  ln -sf "$libdir/plugins" "$root/plugins"
+  cp "$libdir/firebird.msg" "$root/" 2>/dev/null || true
+  # A symlinked intl library makes every character set "not defined".
+  cp "$libdir/intl/libfbintl.so" "$libdir/intl/fbintl.conf" "$root/intl/"
+  cp /etc/firebird/3.0/plugins.conf "$root/plugins.conf" 2>/dev/null || cp "$libdir/plugins.conf" "$root/"
+  cat > "$root/databases.conf" <<CONF
+security.db = /var/lib/firebird/3.0/system/security3.fdb
+{
+}
+CONF
+  cat > "$root/firebird.conf" <<CONF
+RemoteServicePort = $port
+RemoteBindAddress = 127.0.0.1
+WireCrypt = Enabled
+WireCompression = true
+SecurityDatabase = /var/lib/firebird/3.0/system/security3.fdb
+UdfAccess = None
+CONF
+  chown -R firebird:firebird "$dir"
+  chmod 0777 "$dir/db"
+  su -s /bin/sh firebird -c "FIREBIRD='$root' FIREBIRD_LOCK='$dir/lock' exec /usr/sbin/firebird" \
+      >"$dir/server.log" 2>&1 &
+  echo $! > "$dir/server.pid"
+  for _ in $(seq 1 100); do
+    if (exec 3<>/dev/tcp/127.0.0.1/"$port") 2>/dev/null; then
+      echo "firebird server on 127.0.0.1:$port (pid $(cat "$dir/server.pid"))"
+      exit 0
+    fi
+    if ! kill -0 "$(cat "$dir/server.pid")" 2>/dev/null; then
+      echo "firebird server did not start:" >&2
+      cat "$dir/server.log" >&2
+      exit 1
+    fi
+    sleep 0.1
+  done
+  echo "firebird server did not listen on port $port" >&2
+  exit 1
+  ;;
+stop)
+  if [ -f "$dir/server.pid" ]; then
+    pid=$(cat "$dir/server.pid")
+    # su forwards the signal to the server it started.
+    kill "$pid" 2>/dev/null || true
+    pkill -f "FIREBIRD='$dir/root'" 2>/dev/null || true
+    for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$pid" 2>/dev/null || true
+    rm -f "$dir/server.pid"
+  fi
+  ;;
+*)
+  echo "usage: $0 start DIR PORT | stop DIR" >&2
+  exit 2
+  ;;
+esac
