@@ -1,0 +1,44 @@
+#include "support/HostEnvironment.h"
+
+#include <cstdlib>
+#include <fstream>
+
+namespace kestros::test {
+namespace {
+
+bool save(const char* name, std::string& into) {
+    const char* v = std::getenv(name);
+    if (v)
+        into = v;
+    return v != nullptr;
+}
+
+void restore(const char* name, bool had, const std::string& value) {
+    if (had)
+        ::setenv(name, value.c_str(), 1);
+    else
+        ::unsetenv(name);
+}
+
+} // namespace
+
+HostEnvironment::HostEnvironment() {
+    hadIni_ = save("QNV_INI", savedIni_);
+    hadHost_ = save("QNV_HOST_DIR", savedHost_);
+    std::filesystem::create_directories(hostDir());
+    ::setenv("QNV_INI", iniPath().c_str(), 1);
+    ::setenv("QNV_HOST_DIR", hostDir().c_str(), 1);
+}
+
+HostEnvironment::~HostEnvironment() {
+    restore("QNV_INI", hadIni_, savedIni_);
+    restore("QNV_HOST_DIR", hadHost_, savedHost_);
+}
+
+void HostEnvironment::writeIni(const std::string& generalSectionLines) const {
+    std::ofstream(iniPath(), std::ios::binary | std::ios::trunc) << "[General]\r\n" << generalSectionLines;
+}
+
+void HostEnvironment::removeIni() const { std::filesystem::remove(iniPath()); }
+
+} // namespace kestros::test

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "support/TempDir.h"
+
+#include <filesystem>
+#include <string>
+
+namespace kestros::test {
+
+// Points the host's fixed places (the INI file, the executable's folder with its
+// cache folder and error log) at a temporary folder for one test, and puts the
+// environment back afterwards.
+class HostEnvironment {
+public:
+    HostEnvironment();
+    ~HostEnvironment();
+    HostEnvironment(const HostEnvironment&) = delete;
+    HostEnvironment& operator=(const HostEnvironment&) = delete;
+
+    std::filesystem::path iniPath() const { return dir_ / "QNV.ini"; }
+    std::filesystem::path hostDir() const { return dir_ / "host"; }
+    std::filesystem::path cacheDir() const { return hostDir() / "TempData"; }
+    // Writes the INI file with the given "key=value" lines under [General].
+    void writeIni(const std::string& generalSectionLines) const;
+    void removeIni() const;
+
+private:
+    TempDir dir_;
+    std::string savedIni_, savedHost_;
+    bool hadIni_ = false, hadHost_ = false;
+};
+
+} // namespace kestros::test

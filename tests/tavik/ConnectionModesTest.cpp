@@ -1,0 +1,194 @@
+#include "data/fb/DatabaseError.h"
+#include "data/table/Errors.h"
+#include "data/tavik/TTavikIBDatabase.h"
+#include "data/tavik/TTavikIBQuery.h"
+#include "data/tavik/TTavikIBTransaction.h"
+#include "support/HostEnvironment.h"
+#include "support/ScratchDatabase.h"
+
+#include <gtest/gtest.h>
+
+namespace kestros {
+namespace {
+
+class ConnectionModes : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db.run("create table t (id integer not null primary key, name varchar(20))");
+        conn.setDatabaseName(db.path());
+        conn.params() = {"user_name=SYSDBA", "password=masterkey"};
+        tr.setDefaultDatabase(&conn);
+        q.setDatabase(&conn);
+        q.setTransaction(&tr);
+    }
+
+    std::int32_t countRows() {
+        q.setSQLText("select count(*) from t");
+        q.open();
+        return q.field(0).asInteger();
+    }
+
+    test::HostEnvironment host;
+    test::ScratchDatabase db;
+    TTavikIBDatabase conn;
+    TTavikIBTransaction tr;
+    TTavikIBQuery q;
+};
+
+TEST_F(ConnectionModes, WithoutAnIniFileTheConnectionAttachesLocally) {
+    conn.setConnected(true);
+    EXPECT_TRUE(conn.connected());
+    EXPECT_FALSE(conn.isMultiTier());
+    EXPECT_NO_THROW(conn.attachment());
+    conn.setConnected(false);
+    EXPECT_FALSE(conn.connected());
+}
+
+struct IniCase {
+    const char* lines;
+    bool multiTier;
+    std::int32_t proxyPort;
+};
+
+class IniModes : public ConnectionModes, public ::testing::WithParamInterface<IniCase> {};
+
+TEST_P(IniModes, TheIniFileDecidesTheModeAtConnect) {
+    const auto c = GetParam();
+    host.writeIni(c.lines);
+    conn.tavikMultiTierProps().compressed = true; // never taken from the file
+    conn.setConnected(true);
+    EXPECT_TRUE(conn.connected());
+    EXPECT_EQ(conn.isMultiTier(), c.multiTier);
+    EXPECT_EQ(conn.tavikMultiTierProps().proxyPort, c.proxyPort);
+    EXPECT_TRUE(conn.tavikMultiTierProps().compressed);
+    EXPECT_EQ(conn.tavikMultiTierProps().webServer, "iqnvwebserver.dll");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IniModes,
+                         ::testing::Values(IniCase{"WebServerActive=1\r\n", true, 0},
+                                           IniCase{"webserveractive = 1 \r\nProxyPorta=0x1F90\r\n", true, 8080},
+                                           IniCase{"WebServerActive=True\r\nProxyPorta=$10\r\n", false, 16},
+                                           IniCase{"WebServerActive=0\r\nProxyPorta=80x\r\n", false, 0}));
+
+TEST_F(ConnectionModes, MultiTierConnectAttachesNothingAndDisconnectFollowsTheLatestMode) {
+    host.writeIni("WebServerActive=1\r\nURLBase=http://127.0.0.1:1\r\n");
+    TTavikIBDatabase nowhere;
+    nowhere.setDatabaseName("/no/such/database.fdb");
+    nowhere.setConnected(true); // nothing sent, nothing attached
+    EXPECT_TRUE(nowhere.connected());
+    EXPECT_EQ(nowhere.tavikMultiTierProps().url, "http://127.0.0.1:1");
+    nowhere.setConnected(false);
+    EXPECT_FALSE(nowhere.connected());
+
+    // Local first, then the file changes: the next connect is multi-tier.
+    host.removeIni();
+    conn.setConnected(true);
+    EXPECT_FALSE(conn.isMultiTier());
+    conn.setConnected(false);
+    host.writeIni("WebServerActive=1\r\n");
+    conn.setConnected(true);
+    EXPECT_TRUE(conn.isMultiTier());
+    EXPECT_THROW(conn.attachment(), DataSetError);
+}
+
+TEST_F(ConnectionModes, MultiTierTransactionsNeverOpen) {
+    host.writeIni("WebServerActive=1\r\n");
+    conn.setConnected(true);
+    tr.setActive(true);
+    EXPECT_FALSE(tr.active());
+    EXPECT_NO_THROW(tr.startTransaction());
+    EXPECT_NO_THROW(tr.commit());
+    EXPECT_FALSE(tr.active());
+    EXPECT_FALSE(tr.inTransaction());
+}
+
+TEST_F(ConnectionModes, ActivatingALocalTransactionConnectsFirst) {
+    EXPECT_FALSE(conn.connected());
+    tr.setActive(true);
+    EXPECT_TRUE(conn.connected());
+    EXPECT_TRUE(tr.active());
+    EXPECT_THROW(tr.startTransaction(), DataSetError); // already open
+}
+
+TEST_F(ConnectionModes, RestartingATransactionRollsBackAndLocalOpenCommits) {
+    tr.setActive(false);
+    tr.startTransaction();
+    q.setSQLText("insert into t values (1, 'um')");
+    q.execSQL();
+    EXPECT_TRUE(tr.active()); // a local ExecSQL leaves its transaction open
+    tr.setActive(false);
+    tr.setActive(true);
+    EXPECT_EQ(countRows(), 0);
+    EXPECT_FALSE(tr.active()); // a local Open ends its transaction
+
+    tr.setActive(false);
+    tr.startTransaction();
+    q.setSQLText("insert into t values (2, 'dois')");
+    q.execSQL();
+    EXPECT_EQ(countRows(), 1); // the open committed the insert with it
+    tr.setActive(true);
+    tr.setActive(false);
+    EXPECT_EQ(countRows(), 1);
+}
+
+TEST_F(ConnectionModes, OpenRunsTheStatementAgainAndFailuresKeepTheRows) {
+    db.run("insert into t values (1, 'um')");
+    q.setSQLText("select * from t where id >= :id");
+    q.params()[0].setAsInteger(1);
+    q.open();
+    EXPECT_EQ(q.recordCount(), 1u);
+    db.run("insert into t values (2, 'dois')");
+    q.open();
+    EXPECT_EQ(q.recordCount(), 2u);
+
+    q.setSQLText("select missing_column from t");
+    try {
+        q.open();
+        FAIL();
+    } catch (const DatabaseError& e) {
+        EXPECT_NE(std::string(e.what()).find("MISSING_COLUMN"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(q.isActive());
+    EXPECT_EQ(q.recordCount(), 2u);
+}
+
+TEST_F(ConnectionModes, AViolatedConstraintCommitsNothing) {
+    tr.setActive(false);
+    tr.startTransaction();
+    q.setSQLText("insert into t values (:id, :name)");
+    q.params()[0].setAsInteger(1);
+    q.params()[1].setAsString("um");
+    q.execSQL();
+    EXPECT_THROW(q.execSQL(), DatabaseError); // same key again
+    tr.setActive(false);                     // the caller gives up
+    EXPECT_EQ(countRows(), 0);
+}
+
+TEST_F(ConnectionModes, TwoTransactionsOnOneConnectionAndDisconnectRollsBack) {
+    TTavikIBTransaction other;
+    other.setDefaultDatabase(&conn);
+    TTavikIBQuery writer;
+    writer.setDatabase(&conn);
+    writer.setTransaction(&other);
+
+    tr.setActive(true);
+    other.setActive(true);
+    writer.setSQLText("insert into t values (5, 'cinco')");
+    writer.execSQL();
+    EXPECT_TRUE(tr.active());
+    EXPECT_TRUE(other.active());
+    conn.setConnected(false); // the open insert is undone, never committed by accident
+    EXPECT_FALSE(other.inTransaction());
+    EXPECT_EQ(countRows(), 0);
+}
+
+TEST_F(ConnectionModes, AMissingDatabaseFailsWithFirebirdsMessageAndStaysDisconnected) {
+    conn.setDatabaseName((db.dir() / "missing.fdb").string());
+    EXPECT_THROW(conn.setConnected(true), DatabaseError);
+    EXPECT_FALSE(conn.connected());
+    EXPECT_THROW(tr.setActive(true), DatabaseError);
+    EXPECT_FALSE(tr.inTransaction());
+}
+
+} // namespace
+} // namespace kestros
