@@ -32,8 +32,11 @@ start)
   # A symlinked intl library makes every character set "not defined".
   cp "$libdir/intl/libfbintl.so" "$libdir/intl/fbintl.conf" "$root/intl/"
   cp /etc/firebird/3.0/plugins.conf "$root/plugins.conf" 2>/dev/null || cp "$libdir/plugins.conf" "$root/"
+  # A server opens its databases exclusively, the security database included, so
+  # each private server gets its own copy (same users, same SYSDBA password).
+  cp /var/lib/firebird/3.0/system/security3.fdb "$dir/security3.fdb"
   cat > "$root/databases.conf" <<CONF
-security.db = /var/lib/firebird/3.0/system/security3.fdb
+security.db = $dir/security3.fdb
 {
 }
 CONF
@@ -42,7 +45,7 @@ RemoteServicePort = $port
 RemoteBindAddress = 127.0.0.1
 WireCrypt = Enabled
 WireCompression = true
-SecurityDatabase = /var/lib/firebird/3.0/system/security3.fdb
+SecurityDatabase = $dir/security3.fdb
 UdfAccess = None
 CONF
   chown -R firebird:firebird "$dir"
