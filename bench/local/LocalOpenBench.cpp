@@ -1,0 +1,145 @@
+// Measures, on one large ledger in an embedded database:
+//   local_open_vs_fetch      TTavikIBQuery::open of every row / a bare fetch loop
+//   packet_decode_vs_memcpy  loading the table from its packet / copying the packet's bytes
+//   table_bytes_per_raw_byte memory of the loaded table / raw size of its values
+// Usage: kestros-bench-local DATABASE   (a main database with a filled kestros table)
+
+#include "data/fb/FbAttachment.h"
+#include "data/fb/FbStatus.h"
+#include "data/fb/FbTransaction.h"
+#include "data/packet/ResultPacket.h"
+#include "data/table/MemTable.h"
+#include "data/tavik/TTavikIBDatabase.h"
+#include "data/tavik/TTavikIBQuery.h"
+#include "data/tavik/TTavikIBTransaction.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace kestros;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr const char* kStatement = "select * from kestros";
+
+double seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+
+fb::AttachOptions options() {
+    fb::AttachOptions o;
+    o.user = "SYSDBA";
+    o.password = "masterkey";
+    return o;
+}
+
+// The floor: the client library fetching every row into its own buffer, nothing kept.
+double bareFetch(const std::string& database, std::size_t& rows) {
+    fb::Attachment att = fb::Attachment::attach(database, options());
+    fb::Transaction tra = fb::Transaction::start(att);
+    const auto start = Clock::now();
+    fb::Status st;
+    fb::Ref<Firebird::IStatement> stmt(att.get()->prepare(&st, tra.get(), 0, kStatement, 3,
+                                                          Firebird::IStatement::PREPARE_PREFETCH_METADATA));
+    fb::Ref<Firebird::IMessageMetadata> meta(stmt->getOutputMetadata(&st));
+    std::vector<unsigned char> buffer(meta->getMessageLength(&st));
+    fb::Ref<Firebird::IResultSet> cursor(stmt->openCursor(&st, tra.get(), nullptr, nullptr, meta.get(), 0));
+    volatile unsigned char sink = 0;
+    rows = 0;
+    while (cursor->fetchNext(&st, buffer.data()) == Firebird::IStatus::RESULT_OK) {
+        sink = static_cast<unsigned char>(sink ^ buffer[0]);
+        ++rows;
+    }
+    cursor->close(&st);
+    cursor.releaseOwnership();
+    const double t = seconds(start);
+    tra.commit();
+    return t;
+}
+
+double queryOpen(const std::string& database, TableData& loaded, std::size_t& tableBytes) {
+    TTavikIBDatabase db;
+    db.setUseRegProps(false); // measure local mode whatever the machine's INI says
+    db.setDatabaseName(database);
+    db.params() = {"user_name=SYSDBA", "password=masterkey"};
+    db.setConnected(true);
+    TTavikIBTransaction tr;
+    tr.setDefaultDatabase(&db);
+    TTavikIBQuery q;
+    q.setDatabase(&db);
+    q.setTransaction(&tr);
+    q.setSQLText(kStatement);
+    const auto start = Clock::now();
+    q.open();
+    const double t = seconds(start);
+    tableBytes = q.memoryBytes();
+    loaded = q.data();
+    return t;
+}
+
+std::size_t rawBytes(const TableData& t) {
+    std::size_t total = 0;
+    for (const auto& c : t.columns) {
+        for (std::size_t r = 0; r < t.rowCount; ++r) {
+            if (c.isNull(r))
+                continue;
+            total += c.isVariable() ? c.textAt(r).size() : c.width();
+        }
+    }
+    return total;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s DATABASE\n", argv[0]);
+        return 2;
+    }
+    const std::string database = argv[1];
+    try {
+        // Alternate the two measurements and keep each one's best of three, so a
+        // noisy neighbour or a cold cache does not decide the ratio.
+        double fetchBest = 1e30, openBest = 1e30;
+        std::size_t rows = 0, tableBytes = 0;
+        TableData loaded;
+        bareFetch(database, rows); // warm the page cache
+        for (int i = 0; i < 3; ++i) {
+            fetchBest = std::min(fetchBest, bareFetch(database, rows));
+            openBest = std::min(openBest, queryOpen(database, loaded, tableBytes));
+        }
+        std::printf("rows: %zu\n", rows);
+        std::printf("bare_fetch_s: %.3f\n", fetchBest);
+        std::printf("local_open_s: %.3f\n", openBest);
+        std::printf("local_open_vs_fetch: %.3f\n", openBest / fetchBest);
+
+        const std::size_t raw = rawBytes(loaded);
+        std::printf("raw_bytes_per_row: %.1f\n", static_cast<double>(raw) / static_cast<double>(rows));
+        std::printf("table_bytes_per_raw_byte: %.3f\n", static_cast<double>(tableBytes) / static_cast<double>(raw));
+
+        const std::string packet = packet::encode(loaded);
+        double decodeBest = 1e30, copyBest = 1e30;
+        std::vector<char> copy(packet.size());
+        for (int i = 0; i < 5; ++i) {
+            auto start = Clock::now();
+            std::memcpy(copy.data(), packet.data(), packet.size());
+            copyBest = std::min(copyBest, seconds(start));
+            volatile char keep = copy[copy.size() / 2];
+            (void)keep;
+            start = Clock::now();
+            TableData back = packet::decode(packet);
+            decodeBest = std::min(decodeBest, seconds(start));
+            if (back.rowCount != loaded.rowCount)
+                throw std::runtime_error("packet lost rows");
+        }
+        std::printf("packet_bytes_per_row: %.1f\n", static_cast<double>(packet.size()) / static_cast<double>(rows));
+        std::printf("packet_decode_vs_memcpy: %.3f\n", decodeBest / copyBest);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "benchmark failed: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
