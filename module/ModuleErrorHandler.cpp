@@ -1,0 +1,55 @@
+#include "module/ModuleErrorHandler.h"
+
+#include "data/ui/UserMessages.h"
+#include "module/ErrorReport.h"
+#include "module/UKestros.h"
+#include "module/WorkstationFormats.h"
+
+#include <QPointer>
+
+#include <string>
+
+namespace kestros {
+namespace {
+
+// The one piece of module-wide state the handler needs: which window it
+// reports for. A guarded pointer, so a closed window is never touched.
+struct HandlerTarget {
+    QPointer<TFormPrincipal> window;
+    std::string lastCaption;
+};
+
+HandlerTarget& target() {
+    static HandlerTarget t;
+    return t;
+}
+
+} // namespace
+
+void installModuleErrorHandler(TFormPrincipal& window) { target().window = &window; }
+
+void handleModuleError(const std::exception& error) noexcept {
+    try {
+        HandlerTarget& t = target();
+        ErrorLogEntry entry;
+        entry.when = workstation::nowText();
+        entry.errorClass = errorClassName(error);
+        entry.message = error.what();
+        if (t.window) {
+            entry.focusedControl = t.window->activeControlName();
+            t.lastCaption = t.window->windowTitle().toStdString();
+        }
+        entry.moduleCaption = t.lastCaption;
+        std::filesystem::path logFile;
+        try {
+            logFile = errorLogPath();
+        } catch (const std::exception&) {
+            // No folder for the log: the entry is lost, the box is still shown.
+        }
+        reportModuleError(entry, logFile, workstationLogEncoding(), userMessages());
+    } catch (...) {
+        // The last stop for an error raises none of its own.
+    }
+}
+
+} // namespace kestros

@@ -1,0 +1,103 @@
+#include "module/ModuleLauncher.h"
+
+#include "data/ui/UserMessages.h"
+#include "module/HostCallbacks.h"
+#include "module/UKestros.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QWindow>
+
+#include <exception>
+
+namespace kestros {
+namespace {
+
+// The module-wide state the exports share: the newest window (guarded, so a
+// closed one reads as null instead of dangling) and its instance number,
+// which the host gave and only ever gets back.
+struct ModuleState {
+    QPointer<TFormPrincipal> window;
+    std::int32_t instance = 0;
+};
+
+ModuleState& state() {
+    static ModuleState s;
+    return s;
+}
+
+void fillHost(TFormPrincipal& form) {
+    if (QWidget* host = form.parentWidget()) {
+        form.setGeometry(host->rect());
+    } else if (QWindow* foreign = form.windowHandle() ? form.windowHandle()->parent() : nullptr) {
+        form.setGeometry(QRect(QPoint(0, 0), foreign->size()));
+    } else {
+        form.setWindowState(form.windowState() | Qt::WindowMaximized);
+    }
+}
+
+// A host widget of this process is found by its native id and becomes the
+// window's Qt parent. A window of another toolkit is embedded as a foreign
+// native window; without any, the module window stands alone.
+TFormPrincipal* createWindow(std::uintptr_t parentWindow) {
+    const auto id = static_cast<WId>(parentWindow);
+    QWidget* host = parentWindow != 0 ? QWidget::find(id) : nullptr;
+    auto* form = new TFormPrincipal(host);
+    if (host == nullptr && parentWindow != 0) {
+        form->winId();
+        if (QWindow* foreign = QWindow::fromWinId(id)) {
+            form->windowHandle()->setParent(foreign);
+            QObject::connect(form, &QObject::destroyed, foreign, &QObject::deleteLater);
+        }
+    }
+    fillHost(*form);
+    form->show();
+    return form;
+}
+
+} // namespace
+
+void callProc(const CallProcArguments& args) noexcept {
+    TFormPrincipal* form = nullptr;
+    try {
+        if (QApplication::instance() == nullptr)
+            throw std::runtime_error("O módulo precisa de uma aplicação Qt em execução");
+        form = createWindow(args.parentWindow);
+    } catch (const std::exception& e) {
+        userMessages().showMessage(MessageKind::Information, "Information", e.what());
+        return;
+    }
+    state().window = form;
+    state().instance = args.instance;
+    hostcall::setLibOpen(args.instance);
+    try {
+        TFormPrincipal::StartParameters start;
+        start.caption = args.caption ? args.caption : "";
+        start.databaseName = args.databaseName ? args.databaseName : "";
+        start.userName = args.userName ? args.userName : "";
+        start.password = args.password ? args.password : "";
+        start.instance = args.instance;
+        form->startUp(start);
+    } catch (const std::exception& e) {
+        // Start-up errors are shown as they are, without the log and the
+        // administrator hint of the error handler.
+        userMessages().showMessage(MessageKind::Information, "Information", e.what());
+    } catch (...) {
+        userMessages().showMessage(MessageKind::Information, "Information", "Erro desconhecido");
+    }
+}
+
+void newPosition() noexcept {
+    TFormPrincipal* form = state().window;
+    if (form == nullptr)
+        return;
+    form->hide();
+    fillHost(*form);
+    form->show();
+    form->raise();
+    form->activateWindow();
+}
+
+TFormPrincipal* currentModuleWindow() { return state().window; }
+
+} // namespace kestros

@@ -1,0 +1,474 @@
+#include "module/UKestros.h"
+
+#include "cache/SnapshotCache.h"
+#include "data/platform/IniFile.h"
+#include "data/platform/PlatformPaths.h"
+#include "data/tavik/QnvConsts.h"
+#include "ledger/BalanceFormat.h"
+#include "ledger/Balances.h"
+#include "ledger/LedgerQuery.h"
+#include "ledger/PayeeList.h"
+#include "ledger/QuickSearch.h"
+#include "ledger/widgets/EnterMovesFocus.h"
+#include "ledger/widgets/FieldListFill.h"
+#include "ledger/widgets/LedgerGrid.h"
+#include "ledger/widgets/UCampos.h"
+#include "module/BusyCursor.h"
+#include "module/ClickableLabel.h"
+#include "module/HostCallbacks.h"
+#include "module/ModuleErrorHandler.h"
+#include "module/StartupSettings.h"
+#include "module/UpperCaseValidator.h"
+#include "module/WorkstationFormats.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace kestros {
+namespace {
+
+constexpr int kTopBarHeight = 36;
+constexpr int kBalanceBarHeight = 28;
+constexpr int kBottomBarHeight = 36;
+
+QString q(const char* utf8) { return QString::fromUtf8(utf8); }
+QString q(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+std::string iniText(const char* key, const char* def) {
+    // Read at each use, as the host may change its file while the module is open.
+    return IniFile::load(platform::iniFilePath()).readString(qnv::kIniSection, key, def);
+}
+
+QLabel* boldLabel(const char* text, QWidget* parent, const char* name = nullptr) {
+    auto* label = new QLabel(q(text), parent);
+    QFont f = label->font();
+    f.setBold(true);
+    label->setFont(f);
+    if (name != nullptr)
+        label->setObjectName(q(name));
+    return label;
+}
+
+QPushButton* button(const char* name, const char* caption, int width, QWidget* parent) {
+    auto* b = new QPushButton(q(caption), parent);
+    b->setObjectName(q(name));
+    b->setFixedSize(width, 26);
+    return b;
+}
+
+QFrame* bar(const char* name, int height, QWidget* parent) {
+    auto* f = new QFrame(parent);
+    f->setObjectName(q(name));
+    f->setFixedHeight(height);
+    f->setFrameShape(QFrame::NoFrame);
+    return f;
+}
+
+// The three bars share one look: light blue gradient panels with dark blue text.
+constexpr const char* kBarStyle = R"(
+#Panel1, #AdvPanel1, #eBarra {
+  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f3f8fe, stop:1 #c6daf3);
+}
+#Panel1 { border-bottom: 1px solid #98b6dc; }
+#AdvPanel1 { border-top: 1px solid #98b6dc; }
+#eBarra { border-top: 1px solid #b5cbe8; }
+#Panel1 QLabel, #AdvPanel1 QLabel, #eBarra QLabel { color: #123a75; background: transparent; }
+#AdvPanel1 QLabel#LSaldo, #AdvPanel1 QLabel#LSaldoGeral { color: #d00000; }
+)";
+
+} // namespace
+
+TFormPrincipal::TFormPrincipal(QWidget* parent) : QWidget(parent) {
+    setObjectName(q("FormPrincipal"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlag(Qt::FramelessWindowHint);
+    setWindowTitle(q("Formulário Padrão"));
+    resize(1016, 562);
+    QFont font(q("Arial"));
+    font.setPixelSize(11);
+    setFont(font);
+
+    for (TTavikIBDatabase* db : {&aibqnv_, &dbSuporte_}) {
+        db->setLoginPrompt(false);
+        db->setSqlDialect(3);
+        db->setUseRegProps(true);
+    }
+    trKestros_.setDefaultDatabase(&aibqnv_);
+    trGeral_.setDefaultDatabase(&aibqnv_);
+    qryKestros_.setDatabase(&aibqnv_);
+    qryKestros_.setTransaction(&trKestros_);
+    defineLedgerFields(qryKestros_);
+    qryGeral_.setDatabase(&aibqnv_);
+    qryGeral_.setTransaction(&trGeral_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    panel1_ = bar("Panel1", kTopBarHeight, this);
+    buildTopBar(panel1_);
+    grade_ = new LedgerGrid(this);
+    grade_->setObjectName(q("Grade"));
+    grade_->setTable(&qryKestros_);
+    advPanel1_ = bar("AdvPanel1", kBalanceBarHeight, this);
+    buildBalanceBar(advPanel1_);
+    eBarra_ = bar("eBarra", kBottomBarHeight, this);
+    buildBottomBar(eBarra_);
+    layout->addWidget(panel1_);
+    layout->addWidget(grade_, 1);
+    layout->addWidget(advPanel1_);
+    layout->addWidget(eBarra_);
+    setStyleSheet(q(kBarStyle));
+
+    connectEvents();
+    installModuleErrorHandler(*this);
+}
+
+TFormPrincipal::~TFormPrincipal() {
+    // The grid watches Qry_Kestros, which as a member goes before the Qt
+    // children would.
+    grade_->setTable(nullptr);
+}
+
+void TFormPrincipal::buildTopBar(QFrame* top) {
+    auto* row = new QHBoxLayout(top);
+    row->setContentsMargins(8, 4, 8, 4);
+    row->setSpacing(5);
+
+    label4_ = boldLabel("De:", top, "Label4");
+    data1_ = new QDateEdit(top);
+    data1_->setObjectName(q("Data1"));
+    label5_ = boldLabel("Até:", top, "Label5");
+    data2_ = new QDateEdit(top);
+    data2_->setObjectName(q("Data2"));
+    for (QDateEdit* d : {data1_, data2_}) {
+        d->setCalendarPopup(true);
+        d->setFixedWidth(89);
+        d->setDate(QDate::currentDate());
+    }
+
+    ccds_ = new QComboBox(top);
+    ccds_->setObjectName(q("CCDs"));
+    ccds_->setFixedWidth(148);
+    QLabel* cdLabel = boldLabel("CD:", top);
+    cdLabel->setBuddy(ccds_);
+
+    cfavorecidos_ = new QComboBox(top);
+    cfavorecidos_->setObjectName(q("CFavorecidos"));
+    cfavorecidos_->setMinimumWidth(180);
+    cfavorecidos_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    cfavorecidos_->setMaxVisibleItems(20);
+    QLabel* payeeLabel = boldLabel("Favorecido:", top);
+    payeeLabel->setBuddy(cfavorecidos_);
+
+    btConsultar_ = button("BtConsultar", "Consultar", 81, top);
+    btConsultar_->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+
+    row->addWidget(label4_);
+    row->addWidget(data1_);
+    row->addSpacing(6);
+    row->addWidget(label5_);
+    row->addWidget(data2_);
+    row->addSpacing(10);
+    row->addWidget(cdLabel);
+    row->addWidget(ccds_);
+    row->addSpacing(10);
+    row->addWidget(payeeLabel);
+    row->addWidget(cfavorecidos_, 1);
+    row->addSpacing(10);
+    row->addWidget(btConsultar_);
+}
+
+void TFormPrincipal::buildBalanceBar(QFrame* balances) {
+    auto* row = new QHBoxLayout(balances);
+    row->setContentsMargins(8, 2, 8, 2);
+    row->setSpacing(6);
+
+    label1_ = new ClickableLabel(q("Venda / Saldo Período / Kestro:"), balances);
+    label1_->setObjectName(q("Label1"));
+    lsaldo_ = boldLabel("0,00", balances, "LSaldo");
+    label2_ = new ClickableLabel(q("Saldo Geral:"), balances);
+    label2_->setObjectName(q("Label2"));
+    lsaldoGeral_ = boldLabel("0,00", balances, "LSaldoGeral");
+    for (QLabel* l : {static_cast<QLabel*>(label1_), static_cast<QLabel*>(label2_)}) {
+        QFont f = l->font();
+        f.setBold(true);
+        f.setUnderline(true);
+        l->setFont(f);
+    }
+
+    // Two equal halves put "Saldo Geral:" in the middle of the bar.
+    auto* left = new QHBoxLayout;
+    left->addWidget(label1_);
+    left->addWidget(lsaldo_);
+    left->addStretch(1);
+    auto* right = new QHBoxLayout;
+    right->addWidget(label2_);
+    right->addWidget(lsaldoGeral_);
+    right->addStretch(1);
+    row->addLayout(left, 1);
+    row->addLayout(right, 1);
+}
+
+void TFormPrincipal::buildBottomBar(QFrame* bottom) {
+    auto* row = new QHBoxLayout(bottom);
+    row->setContentsMargins(8, 4, 8, 4);
+    row->setSpacing(5);
+
+    ccampos_ = new QComboBox(bottom);
+    ccampos_->setObjectName(q("CCampos"));
+    ccampos_->setFixedWidth(101);
+    evalor_ = new QLineEdit(bottom);
+    evalor_->setObjectName(q("EValor"));
+    evalor_->setValidator(new UpperCaseValidator(evalor_));
+
+    btLancar_ = button("BtLancar", "Lançar", 86, bottom);
+    btImprimir_ = button("BtImprimir", "Imprimir", 86, bottom);
+    btFiltrar_ = button("BtFiltrar", "Filtrar", 86, bottom);
+    btCampos_ = button("BtCampos", "Campos", 86, bottom);
+
+    popupMenu1_ = new QMenu(this);
+    popupMenu1_->setObjectName(q("PopupMenu1"));
+    const auto item = [this](const char* name, const char* caption) {
+        QAction* a = popupMenu1_->addAction(q(caption));
+        a->setObjectName(q(name));
+    };
+    item("Extrato1", "Extrato");
+    popupMenu1_->addSeparator()->setObjectName(q("N1"));
+    item("Imprimir1", "Imprimir");
+    item("EditarModelo1", "Editar Modelo");
+    item("AbrirapartirdeModelo1", "Abrir a Partir de Modelo");
+    btImprimir_->setMenu(popupMenu1_);
+
+    row->addWidget(ccampos_);
+    row->addWidget(evalor_, 1);
+    row->addSpacing(10);
+    row->addWidget(btLancar_);
+    row->addWidget(btImprimir_);
+    row->addWidget(btFiltrar_);
+    row->addWidget(btCampos_);
+}
+
+void TFormPrincipal::connectEvents() {
+    connect(btConsultar_, &QPushButton::clicked, this, &TFormPrincipal::BtConsultarClick);
+    connect(cfavorecidos_, &QComboBox::activated, this, &TFormPrincipal::CFavorecidosClick);
+    connect(label1_, &ClickableLabel::clicked, this, &TFormPrincipal::Label1Click);
+    connect(label2_, &ClickableLabel::clicked, this, &TFormPrincipal::Label2Click);
+    connect(ccds_, &QComboBox::activated, this, &TFormPrincipal::CCDsClick);
+    connect(evalor_, &QLineEdit::textChanged, this, &TFormPrincipal::EValorChange);
+    connect(btCampos_, &QPushButton::clicked, this, &TFormPrincipal::BtCamposClick);
+    // CCamposKeyPress: Enter moves on to the next control in both search controls.
+    EnterMovesFocus::install(*ccampos_);
+    EnterMovesFocus::install(*evalor_);
+}
+
+void TFormPrincipal::startUp(const StartParameters& start) {
+    BusyCursor busy;
+    instance_ = start.instance;
+    setWindowTitle(q(start.caption));
+
+    aibqnv_.setConnected(false);
+    aibqnv_.setDatabaseName(start.databaseName);
+    aibqnv_.params().clear();
+    aibqnv_.params().push_back("user_name=" + start.userName);
+    aibqnv_.params().push_back("password=" + start.password);
+    aibqnv_.setConnected(true);
+
+    dbSuporte_.setConnected(false);
+    dbSuporte_.setDatabaseName(iniText(qnv::kKeyDBSuporte, startup::kDefaultSupportDatabase));
+    dbSuporte_.params() = aibqnv_.params();
+    dbSuporte_.setConnected(true);
+
+    cache::refreshBankAccounts(dbSuporte_);
+
+    data1_->setDate(QDate::currentDate());
+    data2_->setDate(QDate::currentDate());
+
+    fillCentres();
+    const int store = ccds_->findText(q(iniText(qnv::kKeyStoreDefault, startup::kDefaultStore)), Qt::MatchFixedString);
+    ccds_->setCurrentIndex(store >= 0 ? store : (ccds_->count() > 0 ? 0 : -1));
+    rememberedCentre_ = ccds_->currentText().toStdString();
+
+    std::unique_ptr<MemTable> payees = cache::loadSnapshot(qnv::kSnapshotPayees);
+    payees->first();
+    fillPayees(*payees);
+
+    grade_->applyTitleStyling();
+
+    if (!aibqnv_.isMultiTier())
+        ledgerQuery();
+
+    fillFieldList(*ccampos_, qryKestros_);
+    if (ccampos_->count() > 0)
+        ccampos_->setCurrentIndex(0);
+
+    // The statement report, with its export formats, is set up by the reports
+    // when they are added to this window.
+
+    show();
+    raise();
+    activateWindow();
+}
+
+void TFormPrincipal::fillCentres() {
+    centres_ = cache::loadSnapshot(qnv::kSnapshotCentres);
+    centres_->first(); // a missing snapshot stops the opening here
+    ccds_->clear();
+    const Field& nome = centres_->fieldByName("NOME");
+    QStringList names;
+    for (; !centres_->eof(); centres_->next())
+        names << q(nome.asString());
+    // The list keeps its entries in alphabetical order, as the user reads them.
+    std::sort(names.begin(), names.end(),
+              [](const QString& a, const QString& b) { return QString::localeAwareCompare(a, b) < 0; });
+    ccds_->addItems(names);
+}
+
+void TFormPrincipal::fillPayees(MemTable& payees) {
+    cfavorecidos_->clear();
+    // The list is built in memory and shown at once: letting the event loop
+    // run between entries would let clicks reach a half-built window.
+    QStringList entries;
+    for (const std::string& e : payeeListWithTodos(payees))
+        entries << q(e);
+    cfavorecidos_->addItems(entries);
+    cfavorecidos_->setCurrentIndex(0);
+}
+
+int TFormPrincipal::payeeIndex() const { return cfavorecidos_->currentIndex(); }
+
+std::string TFormPrincipal::payeeCode() const {
+    return payeeIndex() > 0 ? payeeCodeOf(cfavorecidos_->currentText().toStdString()) : std::string();
+}
+
+void TFormPrincipal::resetBalanceLabels() {
+    const NumberSeparators sep = workstation::numberSeparators();
+    lsaldo_->setText(q(zeroBalanceLine(sep)));
+    lsaldoGeral_->setText(q(formatBalance(0.0, sep)));
+}
+
+void TFormPrincipal::ledgerQuery() {
+    BusyCursor busy;
+    resetBalanceLabels();
+    const int index = payeeIndex();
+    const std::string code = payeeCode();
+    trKestros_.setActive(false);
+    trKestros_.setActive(true);
+    prepareLedgerStatement(qryKestros_, index, code, workstation::toDateTime(data1_->date()),
+                           workstation::toDateTime(data2_->date()));
+    qryKestros_.open();
+    if (!aibqnv_.isMultiTier())
+        balances();
+
+    // A new centre's payees replace the list only after the query: this run
+    // still filters by the payee chosen before.
+    const std::string centre = ccds_->currentText().toStdString();
+    if (centre != rememberedCentre_) {
+        cache::refreshPayees(aibqnv_);
+        std::unique_ptr<MemTable> payees = cache::loadSnapshot(qnv::kSnapshotPayees);
+        fillPayees(*payees);
+    }
+    rememberedCentre_ = centre;
+}
+
+void TFormPrincipal::balances() {
+    BusyCursor busy;
+    const Balances b = computeBalances(qryKestros_, aibqnv_, payeeIndex(), payeeCode(),
+                                       workstation::toDateTime(data1_->date()),
+                                       workstation::toDateTime(data2_->date()));
+    const NumberSeparators sep = workstation::numberSeparators();
+    lsaldo_->setText(q(balanceLine(b, sep)));
+    lsaldoGeral_->setText(q(formatBalance(b.general, sep)));
+}
+
+void TFormPrincipal::centreSwitch() {
+    if (!centres_)
+        return;
+    BusyCursor busy;
+    centres_->locate("NOME", Value(ccds_->currentText().toStdString()));
+    const std::string database = centres_->fieldByName("DB").asString();
+    aibqnv_.setConnected(false);
+    aibqnv_.setDatabaseName(database);
+    // Same credentials and multi-tier settings: every centre is opened as the host's user.
+    aibqnv_.setConnected(true);
+}
+
+void TFormPrincipal::BtConsultarClick() {
+    runGuarded([this] { ledgerQuery(); });
+}
+
+void TFormPrincipal::CFavorecidosClick() {
+    runGuarded([this] { ledgerQuery(); });
+}
+
+void TFormPrincipal::Label1Click() {
+    runGuarded([this] { balances(); });
+}
+
+void TFormPrincipal::Label2Click() {
+    runGuarded([this] { balances(); });
+}
+
+void TFormPrincipal::CCDsClick() {
+    runGuarded([this] { centreSwitch(); });
+}
+
+void TFormPrincipal::EValorChange() {
+    runGuarded([this] {
+        const QString text = evalor_->text();
+        const Field* field = fieldOfItem(*ccampos_, qryKestros_, ccampos_->currentIndex());
+        if (text.isEmpty() || field == nullptr)
+            return;
+        // Dates and numbers are typed the workstation's way; texts and whole numbers go as typed.
+        const QLocale locale;
+        if (isTemporal(field->dataType())) {
+            const QDate day = locale.toDate(text, QLocale::ShortFormat);
+            if (day.isValid())
+                quickSearchKey(qryKestros_, Value(workstation::toDateTime(day)), field);
+        } else if (isFloating(field->dataType())) {
+            bool ok = false;
+            const double number = locale.toDouble(text, &ok);
+            if (ok)
+                quickSearchKey(qryKestros_, Value(number), field);
+        } else {
+            quickSearch(qryKestros_, text.toStdString(), field);
+        }
+    });
+}
+
+void TFormPrincipal::BtCamposClick() {
+    runGuarded([this] { runFieldChooser(*grade_, this); });
+}
+
+std::string TFormPrincipal::activeControlName() const {
+    // Composite controls put the focus on an inner part (a date picker's line
+    // edit, the grid's viewport); the log names the control the user sees.
+    for (const QWidget* w = focusWidget(); w != nullptr && w != this; w = w->parentWidget()) {
+        const QString name = w->objectName();
+        if (!name.isEmpty() && !name.startsWith(QLatin1String("qt_")))
+            return name.toStdString();
+    }
+    return {};
+}
+
+void TFormPrincipal::closeEvent(QCloseEvent* event) {
+    runGuarded([this] { aibqnv_.setConnected(false); });
+    hostcall::resetLibOpen(instance_);
+    hostcall::enabledL1(true);
+    event->accept();
+}
+
+} // namespace kestros

@@ -1,0 +1,142 @@
+#pragma once
+
+#include "data/table/MemTable.h"
+#include "data/tavik/TTavikIBDatabase.h"
+#include "data/tavik/TTavikIBQuery.h"
+#include "data/tavik/TTavikIBTransaction.h"
+
+#include <QWidget>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QAction;
+
+namespace kestros {
+
+class ClickableLabel;
+class LedgerGrid;
+
+// The module's main window: the ledger browser. A period and payee choice at
+// the top, the grid of ledger entries, the balances under it and the tools of
+// the bottom bar. Controls carry the object names the rest of the module and
+// its users know them by (CCDs, CFavorecidos, Grade, ...).
+//
+// The window owns its two connections (main database AIBQNV, support database
+// DBSuporte), its two queries with their transactions, and the table of
+// distribution centres; its controls are Qt children. It deletes itself when
+// closed. Every event handler runs guarded: errors go to the module's error
+// handler. UI thread only.
+class TFormPrincipal : public QWidget {
+    Q_OBJECT
+public:
+    // What the host hands over when it opens the module.
+    struct StartParameters {
+        std::string caption;
+        std::string databaseName;
+        std::string userName;
+        std::string password;
+        std::int32_t instance = 0;
+    };
+
+    // Builds every control and component and installs the module's error
+    // handler (the window's creation handler).
+    explicit TFormPrincipal(QWidget* parent = nullptr);
+    ~TFormPrincipal() override;
+
+    // The opening, after the window exists and the host has heard of it: the
+    // caption, both connections, the bank-account snapshot, the dates, the
+    // centre and payee lists, the grid's titles, the first ledger query (not
+    // in multi-tier mode), the quick-search fields, and the window brought to
+    // the front. Stops at the first step that fails and raises its error; what
+    // the steps before it did stays.
+    void startUp(const StartParameters& start);
+
+    // The operations behind the events.
+    void ledgerQuery();
+    void balances();
+    void centreSwitch();
+
+    // Event handlers, each guarded.
+    void BtConsultarClick();
+    void CFavorecidosClick();
+    void Label1Click();
+    void Label2Click();
+    void CCDsClick();
+    void EValorChange();
+    void BtCamposClick();
+
+    // The name of the control that has the keyboard focus, for the error log;
+    // empty when none of the window's controls has it.
+    std::string activeControlName() const;
+
+    TTavikIBDatabase& AIBQNV() { return aibqnv_; }
+    TTavikIBDatabase& DBSuporte() { return dbSuporte_; }
+    TTavikIBQuery& Qry_Kestros() { return qryKestros_; }
+    TTavikIBTransaction& Tr_Kestros() { return trKestros_; }
+    TTavikIBQuery& Qry_Geral() { return qryGeral_; }
+    TTavikIBTransaction& Tr_Geral() { return trGeral_; }
+    // Empty until the opening has loaded the centres' snapshot.
+    MemTable* centres() const { return centres_.get(); }
+    const std::string& rememberedCentre() const { return rememberedCentre_; }
+    std::int32_t instance() const { return instance_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildTopBar(QFrame* bar);
+    void buildBalanceBar(QFrame* bar);
+    void buildBottomBar(QFrame* bar);
+    void connectEvents();
+    void resetBalanceLabels();
+    void fillCentres();
+    void fillPayees(MemTable& payees);
+    int payeeIndex() const;
+    std::string payeeCode() const;
+
+    // Data components first: they go after the controls that show them.
+    TTavikIBDatabase aibqnv_;
+    TTavikIBDatabase dbSuporte_;
+    TTavikIBTransaction trKestros_;
+    TTavikIBTransaction trGeral_;
+    TTavikIBQuery qryKestros_;
+    TTavikIBQuery qryGeral_;
+    std::unique_ptr<MemTable> centres_;
+    std::string rememberedCentre_;
+    std::int32_t instance_ = 0;
+
+    // Controls, owned by the window as Qt children.
+    QFrame* panel1_ = nullptr;
+    QLabel* label4_ = nullptr;
+    QDateEdit* data1_ = nullptr;
+    QLabel* label5_ = nullptr;
+    QDateEdit* data2_ = nullptr;
+    QComboBox* ccds_ = nullptr;
+    QComboBox* cfavorecidos_ = nullptr;
+    QPushButton* btConsultar_ = nullptr;
+    LedgerGrid* grade_ = nullptr;
+    QFrame* advPanel1_ = nullptr;
+    ClickableLabel* label1_ = nullptr;
+    QLabel* lsaldo_ = nullptr;
+    ClickableLabel* label2_ = nullptr;
+    QLabel* lsaldoGeral_ = nullptr;
+    QFrame* eBarra_ = nullptr;
+    QComboBox* ccampos_ = nullptr;
+    QLineEdit* evalor_ = nullptr;
+    QPushButton* btLancar_ = nullptr;
+    QPushButton* btImprimir_ = nullptr;
+    QPushButton* btFiltrar_ = nullptr;
+    QPushButton* btCampos_ = nullptr;
+    QMenu* popupMenu1_ = nullptr;
+};
+
+} // namespace kestros
