@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <stdexcept>
+
+namespace kestros {
+
+class IniFile;
+
+namespace host {
+
+class HostUsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// How qnv-host runs: the main database and the user it hands to the modules,
+// where it finds them, and what it does at start. The command line wins over
+// section "Host" of the settings file (keys MainDatabase, UserName, Password,
+// ModulesFolder), which wins over the defaults.
+struct HostOptions {
+    QString mainDatabase;
+    QString userName = QStringLiteral("SYSDBA");
+    QString password;
+    QString modulesFolder;   // default: "modules" beside the executable
+    QString openAtStart;     // a module's description, e.g. "Kestros"
+    QString screenshot;      // PNG written once the window has settled
+    bool quitAfterScreenshot = false;
+    int width = 1180;
+    int height = 720;
+};
+
+// Throws HostUsageError for an unknown option or a bad value.
+HostOptions parseHostOptions(const QStringList& arguments, const IniFile& settings);
+
+QString hostUsage();
+
+} // namespace host
+} // namespace kestros

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kestros {
+
+class TTavikIBDatabase;
+
+namespace host {
+
+// One snapshot the host writes: the file in the cache folder and the
+// statement that fills it, run on the main or on the support database.
+struct HostSnapshot {
+    std::string fileName;
+    bool fromSupport = false;
+    std::vector<std::string> statement;
+};
+
+// The host's own snapshots: the server's date ("seg00.data"), the movement
+// kinds ("seg02.data"), the settings row ("seg05.data") and the distribution
+// centres ("seg07.data"). The payee snapshot ("seg13.data") is written too,
+// with the module's own refresh, so the first opening of the module finds
+// the payees of the main database.
+const std::vector<HostSnapshot>& hostSnapshots();
+
+// Writes every host snapshot into the cache folder from the two databases,
+// on private connections modelled on them (neither is used or changed). A
+// file is replaced only when its statement succeeded; the first failure is
+// raised after the others have been tried, so one missing table does not
+// leave the rest stale.
+void writeHostSnapshots(const TTavikIBDatabase& mainDb, const TTavikIBDatabase& supportDb);
+
+} // namespace host
+} // namespace kestros
