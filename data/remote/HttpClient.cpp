@@ -1,0 +1,177 @@
+#include "data/remote/HttpClient.h"
+
+#include "data/remote/RemoteErrors.h"
+
+#include <curl/curl.h>
+
+#include <exception>
+
+namespace kestros::remote {
+namespace {
+
+// curl's own receive buffer; large pieces mean few calls for big replies.
+constexpr long kReceiveBuffer = 512 * 1024;
+
+struct Exchange {
+    CURL* handle = nullptr;
+    const HttpClient::BodySink* sink = nullptr;
+    long status = 0;
+    std::string reason;
+    std::exception_ptr failure;
+    bool statusOk() const { return status >= 200 && status <= 299; }
+};
+
+// "HTTP/1.1 404 Not Found": the status and its reason, from each status line
+// (a proxy may send one of its own before the server's).
+std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& ex = *static_cast<Exchange*>(user);
+    const std::string_view line(data, size * count);
+    if (line.starts_with("HTTP/")) {
+        const std::size_t sp = line.find(' ');
+        if (sp != std::string_view::npos) {
+            std::string_view rest = line.substr(sp + 1);
+            ex.status = 0;
+            std::size_t i = 0;
+            while (i < rest.size() && rest[i] >= '0' && rest[i] <= '9')
+                ex.status = ex.status * 10 + (rest[i++] - '0');
+            rest = rest.substr(i);
+            while (!rest.empty() && (rest.front() == ' '))
+                rest.remove_prefix(1);
+            while (!rest.empty() && (rest.back() == '\r' || rest.back() == '\n' || rest.back() == ' '))
+                rest.remove_suffix(1);
+            ex.reason = std::string(rest);
+        }
+    }
+    return size * count;
+}
+
+std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& ex = *static_cast<Exchange*>(user);
+    const std::size_t n = size * count;
+    if (!ex.statusOk())
+        return n; // an error reply's body is not the caller's business
+    try {
+        curl_off_t length = -1;
+        curl_easy_getinfo(ex.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        (*ex.sink)(std::string_view(data, n), length > 0 ? static_cast<std::uint64_t>(length) : 0);
+        return n;
+    } catch (...) {
+        ex.failure = std::current_exception();
+        return CURL_WRITEFUNC_ERROR;
+    }
+}
+
+void check(CURLcode rc) {
+    if (rc != CURLE_OK)
+        throw HttpError(std::string("HTTP client set-up failed: ") + curl_easy_strerror(rc), 0);
+}
+
+} // namespace
+
+struct HttpClient::Curl {
+    CURL* handle = curl_easy_init();
+    ~Curl() {
+        if (handle)
+            curl_easy_cleanup(handle);
+    }
+};
+
+HttpClient::HttpClient() : curl_(std::make_unique<Curl>()) {
+    if (!curl_->handle)
+        throw HttpError("HTTP client could not be created", 0);
+}
+
+HttpClient::~HttpClient() = default;
+
+std::string HttpClient::post(const std::string& url, std::string_view body) {
+    std::string reply;
+    post(url, body, [&](std::string_view piece, std::uint64_t hint) {
+        if (reply.empty() && hint > reply.capacity())
+            reply.reserve(static_cast<std::size_t>(hint));
+        reply.append(piece);
+    });
+    return reply;
+}
+
+void HttpClient::post(const std::string& url, std::string_view body, const BodySink& sink) {
+    CURL* h = curl_->handle;
+    curl_easy_reset(h);
+    bytes_ = {};
+    Exchange ex;
+    ex.handle = h;
+    ex.sink = &sink;
+    char errorText[CURL_ERROR_SIZE] = {};
+
+    struct HeaderList {
+        curl_slist* list = nullptr;
+        ~HeaderList() { curl_slist_free_all(list); }
+    } headers;
+    headers.list = curl_slist_append(headers.list, "Content-Type: application/x-www-form-urlencoded");
+    // Some proxies hold a bare POST back waiting for "100 Continue"; HTTP/1.0 has none.
+    headers.list = curl_slist_append(headers.list, "Expect:");
+
+    check(curl_easy_setopt(h, CURLOPT_URL, url.c_str()));
+    check(curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https"));
+    check(curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0)));
+    check(curl_easy_setopt(h, CURLOPT_POST, 1L));
+    check(curl_easy_setopt(h, CURLOPT_POSTFIELDS, body.data()));
+    check(curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size())));
+    check(curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.list));
+    check(curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L));
+    check(curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L));
+    check(curl_easy_setopt(h, CURLOPT_BUFFERSIZE, kReceiveBuffer));
+    check(curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText));
+    check(curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &onHeader));
+    check(curl_easy_setopt(h, CURLOPT_HEADERDATA, &ex));
+    check(curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &onBody));
+    check(curl_easy_setopt(h, CURLOPT_WRITEDATA, &ex));
+
+    if (proxy_) {
+        check(curl_easy_setopt(h, CURLOPT_PROXY, proxy_->host.c_str()));
+        check(curl_easy_setopt(h, CURLOPT_PROXYPORT, static_cast<long>(proxy_->port)));
+        check(curl_easy_setopt(h, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP)));
+        // An empty list sends every host through the proxy, whatever no_proxy says.
+        check(curl_easy_setopt(h, CURLOPT_NOPROXY, ""));
+        if (!proxy_->user.empty()) {
+            check(curl_easy_setopt(h, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC)));
+            check(curl_easy_setopt(h, CURLOPT_PROXYUSERNAME, proxy_->user.c_str()));
+            check(curl_easy_setopt(h, CURLOPT_PROXYPASSWORD, proxy_->password.c_str()));
+        }
+    } else {
+        check(curl_easy_setopt(h, CURLOPT_PROXY, "")); // and no proxy from the environment
+    }
+
+    const CURLcode rc = curl_easy_perform(h);
+
+    curl_off_t sent = 0, received = 0;
+    long headerBytes = 0, requestBytes = 0;
+    curl_easy_getinfo(h, CURLINFO_SIZE_UPLOAD_T, &sent);
+    curl_easy_getinfo(h, CURLINFO_SIZE_DOWNLOAD_T, &received);
+    curl_easy_getinfo(h, CURLINFO_HEADER_SIZE, &headerBytes);
+    curl_easy_getinfo(h, CURLINFO_REQUEST_SIZE, &requestBytes);
+    bytes_.sent = static_cast<std::uint64_t>(requestBytes);
+    bytes_.received = static_cast<std::uint64_t>(received) + static_cast<std::uint64_t>(headerBytes);
+    (void)sent; // the request size counts the body already
+
+    // Nothing set above may point into this frame once it is gone.
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, nullptr);
+
+    if (ex.failure)
+        std::rethrow_exception(ex.failure);
+    if (rc != CURLE_OK) {
+        const std::string detail = errorText[0] ? errorText : curl_easy_strerror(rc);
+        if (ex.status != 0 && !ex.statusOk())
+            throw HttpError("HTTP/1.0 " + std::to_string(ex.status) + " " + ex.reason, static_cast<int>(ex.status));
+        throw HttpError("no answer from " + url + ": " + detail, 0);
+    }
+    long status = 0;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    if (status < 200 || status > 299) {
+        std::string text = "HTTP/1.0 " + std::to_string(status);
+        if (!ex.reason.empty())
+            text += " " + ex.reason;
+        throw HttpError(text, static_cast<int>(status));
+    }
+}
+
+} // namespace kestros::remote

@@ -1,0 +1,12 @@
+#include "data/remote/LoginRequest.h"
+
+#include "data/remote/HttpClient.h"
+
+namespace kestros::remote {
+
+std::string postLoginRequest(const std::string& address, const std::string& body) {
+    HttpClient client; // default settings: the proxy of the connection's settings is not used here
+    return client.post(address, body);
+}
+
+} // namespace kestros::remote

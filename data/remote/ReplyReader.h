@@ -1,0 +1,65 @@
+#pragma once
+
+#include "data/table/TableData.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace kestros::remote {
+
+// What a reply to a remote statement comes to.
+struct ReplyOutcome {
+    enum class Kind {
+        Nothing,  // a statement without rows, or nothing to load
+        Rows,     // a result packet, in `rows`
+        ErrorBox, // show `message` in an error box; nothing is loaded
+    };
+    Kind kind = Kind::Nothing;
+    TableData rows;
+    std::string message;
+};
+
+// Reads one reply as it arrives, piece by piece, so a compressed reply is
+// inflated while the rest is still on the way.
+//
+// Compressed exchange (a query with "z=true"): the body is a zlib stream
+// (RFC 1950) that inflates to a result packet. A body that is no zlib stream
+// but the server's error page is taken as in a plain exchange, so a failed
+// query shows the server's message whichever exchange was asked for.
+// Anything else that cannot be inflated or loaded throws ReplyError.
+//
+// Plain exchange: the error page gives an ErrorBox with the server's message;
+// otherwise a query's body is the result packet, and one that does not load
+// gives an ErrorBox with the failure, two carriage returns and whatever server
+// message the body holds. A statement without rows gives Nothing.
+class ReplyReader {
+public:
+    // Inflated replies larger than maxInflated throw ReplyError instead of
+    // taking all memory.
+    static constexpr std::uint64_t kDefaultMaxInflated = std::uint64_t{4} << 30;
+
+    ReplyReader(bool compressed, bool query, std::uint64_t maxInflated = kDefaultMaxInflated);
+    ~ReplyReader();
+    ReplyReader(const ReplyReader&) = delete;
+    ReplyReader& operator=(const ReplyReader&) = delete;
+
+    // sizeHint: the announced body length, 0 when unknown.
+    void feed(std::string_view piece, std::uint64_t sizeHint = 0);
+    ReplyOutcome finish();
+
+private:
+    class Inflater;
+    void startInflating();
+    ReplyOutcome plainOutcome(const std::string& text) const;
+
+    bool compressed_;
+    bool query_;
+    std::uint64_t maxInflated_;
+    std::string raw_; // plain body, or the first bytes of a compressed one until they are recognised
+    std::unique_ptr<Inflater> inflater_;
+    bool decided_ = false;
+};
+
+} // namespace kestros::remote
