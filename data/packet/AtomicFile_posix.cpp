@@ -1,0 +1,89 @@
+#include "data/packet/AtomicFile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kestros {
+namespace {
+
+namespace fs = std::filesystem;
+
+[[noreturn]] void fail(const char* what, const fs::path& file, int error) {
+    throw fs::filesystem_error(what, file, std::error_code(error, std::system_category()));
+}
+
+// Hidden and with a random tail, so a listing of the folder does not take it for
+// a finished file and two writers of the same file do not meet.
+fs::path temporaryName(const fs::path& file, std::random_device& random) {
+    char tail[24];
+    std::snprintf(tail, sizeof tail, ".tmp-%08x%08x", random(), random());
+    return file.parent_path() / ("." + file.filename().string() + tail);
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// The rename itself lives in the folder; without this a power cut could bring
+// back the old name after the call returned.
+void syncFolder(const fs::path& folder) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
+
+void writeFileAtomically(const fs::path& file, std::string_view bytes) {
+    if (file.filename().empty())
+        fail("Cannot write a file without a name", file, EINVAL);
+    std::random_device random;
+    fs::path temp;
+    int fd = -1;
+    for (int attempt = 0; fd < 0; ++attempt) {
+        temp = temporaryName(file, random);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && (errno != EEXIST || attempt == 8))
+            fail("Cannot create a temporary file to write", file, errno);
+    }
+
+    const auto discard = [&](const char* what, int error) {
+        if (fd >= 0)
+            ::close(fd);
+        ::unlink(temp.c_str());
+        fail(what, file, error);
+    };
+    if (!writeAll(fd, bytes))
+        discard("Cannot write", errno);
+    if (::fsync(fd) != 0)
+        discard("Cannot flush to disk", errno);
+    const int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0)
+        discard("Cannot write", errno);
+    if (::rename(temp.c_str(), file.c_str()) != 0)
+        discard("Cannot replace", errno);
+    // The new contents are in place from here on; a folder that cannot be
+    // flushed is not worth reporting the save as failed.
+    syncFolder(file.parent_path());
+}
+
+} // namespace kestros

@@ -1,0 +1,78 @@
+#include "data/packet/AtomicFile.h"
+
+#include <cwchar>
+#include <random>
+#include <string>
+#include <system_error>
+
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+
+namespace kestros {
+namespace {
+
+namespace fs = std::filesystem;
+
+[[noreturn]] void fail(const char* what, const fs::path& file, DWORD error) {
+    throw fs::filesystem_error(what, file, std::error_code(static_cast<int>(error), std::system_category()));
+}
+
+// Hidden by its leading dot from our own listings, and random so that two
+// writers of the same file do not meet.
+fs::path temporaryName(const fs::path& file, std::random_device& random) {
+    wchar_t tail[24];
+    std::swprintf(tail, sizeof tail / sizeof tail[0], L".tmp-%08x%08x", random(), random());
+    return file.parent_path() / (L"." + file.filename().wstring() + tail);
+}
+
+bool writeAll(HANDLE h, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const DWORD chunk = bytes.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(bytes.size());
+        DWORD written = 0;
+        if (!::WriteFile(h, bytes.data(), chunk, &written, nullptr))
+            return false;
+        bytes.remove_prefix(written);
+    }
+    return true;
+}
+
+} // namespace
+
+void writeFileAtomically(const fs::path& file, std::string_view bytes) {
+    if (file.filename().empty())
+        fail("Cannot write a file without a name", file, ERROR_INVALID_NAME);
+    std::random_device random;
+    fs::path temp;
+    HANDLE h = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; h == INVALID_HANDLE_VALUE; ++attempt) {
+        temp = temporaryName(file, random);
+        h = ::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE) {
+            const DWORD error = ::GetLastError();
+            if (error != ERROR_FILE_EXISTS || attempt == 8)
+                fail("Cannot create a temporary file to write", file, error);
+        }
+    }
+
+    const auto discard = [&](const char* what, DWORD error) {
+        if (h != INVALID_HANDLE_VALUE)
+            ::CloseHandle(h);
+        ::DeleteFileW(temp.c_str());
+        fail(what, file, error);
+    };
+    if (!writeAll(h, bytes))
+        discard("Cannot write", ::GetLastError());
+    if (!::FlushFileBuffers(h))
+        discard("Cannot flush to disk", ::GetLastError());
+    const BOOL closed = ::CloseHandle(h);
+    h = INVALID_HANDLE_VALUE;
+    if (!closed)
+        discard("Cannot write", ::GetLastError());
+    // WRITE_THROUGH returns only once the rename is on disk, which is what the
+    // folder flush does on POSIX.
+    if (!::MoveFileExW(temp.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        discard("Cannot replace", ::GetLastError());
+}
+
+} // namespace kestros

@@ -1,0 +1,144 @@
+#include "data/packet/PacketFormat.h"
+#include "data/packet/ResultPacket.h"
+#include "data/table/Errors.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace kestros::packet {
+namespace {
+
+template <typename T> void put(std::string& out, T v) {
+    char b[sizeof(T)];
+    std::memcpy(b, &v, sizeof(T));
+    out.append(b, sizeof(T));
+}
+
+void putShortString(std::string& out, const std::string& s, const FieldDef& field, const char* what) {
+    if (s.size() > std::numeric_limits<std::uint16_t>::max())
+        throw DataSetError("the " + std::string(what) + " of column " + field.name.substr(0, 64) +
+                           "... is longer than a packet holds (65535 bytes)");
+    put(out, static_cast<std::uint16_t>(s.size()));
+    out.append(s);
+}
+
+bool isNullAt(const std::vector<std::uint8_t>& bits, std::size_t row) { return (bits[row >> 3] >> (row & 7)) & 1u; }
+
+// The table's own invariants, checked so that a table broken by a caller fails
+// here, with its column named, instead of producing a packet nobody can load.
+void checkColumn(const FieldDef& field, const ColumnData& column, std::size_t rows) {
+    const auto broken = [&](const std::string& what) {
+        throw DataSetError("cannot write column " + field.name + " to a packet: " + what);
+    };
+    if (column.type() != field.type)
+        broken("its values are " + std::string(dataTypeName(column.type())) + ", its field says " +
+               std::string(dataTypeName(field.type)));
+    if (column.size() != rows)
+        broken("it holds " + std::to_string(column.size()) + " rows, the table " + std::to_string(rows));
+    if (column.nullBits().size() != format::bitmapBytes(rows))
+        broken("its NULL bitmap has the wrong size");
+    if (!column.isVariable()) {
+        if (column.fixedBytes().size() != rows * column.width())
+            broken("its value block has the wrong size");
+        return;
+    }
+    const auto& offsets = column.offsets();
+    if (offsets.size() != rows + 1 || offsets.front() != 0 || offsets.back() > column.chars().size())
+        broken("its text offsets do not match its rows and bytes");
+    bool outOfOrder = false;
+    for (std::size_t i = 0; i < rows; ++i)
+        outOfOrder |= offsets[i + 1] < offsets[i];
+    if (outOfOrder)
+        broken("its text offsets are out of order");
+}
+
+// Whether any row is NULL. Bits past the last row are not rows; the writer
+// leaves them clear in the packet whatever the bitmap holds.
+bool hasNulls(const std::vector<std::uint8_t>& bits, std::size_t rows) {
+    if (rows == 0)
+        return false;
+    const std::size_t full = rows / 8;
+    if (std::any_of(bits.begin(), bits.begin() + static_cast<std::ptrdiff_t>(full), [](std::uint8_t b) { return b; }))
+        return true;
+    return rows % 8 != 0 && (bits[full] & ((1u << (rows % 8)) - 1u)) != 0;
+}
+
+std::size_t sectionBytes(const ColumnData& c, std::size_t rows, bool nulls) {
+    std::size_t n = 1 + (nulls ? format::bitmapBytes(rows) : 0);
+    if (c.isVariable())
+        n += (rows + 1) * sizeof(std::uint32_t) + c.offsets().back();
+    else
+        n += rows * c.width();
+    return n;
+}
+
+void putSection(std::string& out, const FieldDef& field, const ColumnData& c, std::size_t rows, bool nulls) {
+    out.push_back(static_cast<char>(nulls ? format::kSectionHasNulls : 0));
+    const auto& bits = c.nullBits();
+    if (nulls) {
+        out.append(reinterpret_cast<const char*>(bits.data()), bits.size());
+        if (rows % 8 != 0)
+            out.back() = static_cast<char>(bits.back() & ((1u << (rows % 8)) - 1u));
+    }
+    if (!c.isVariable()) {
+        const std::size_t start = out.size();
+        out.append(c.fixedBytes().data(), c.fixedBytes().size());
+        // A NULL keeps zero bytes in the packet, so equal tables give equal packets.
+        if (nulls)
+            for (std::size_t row = 0; row < rows; ++row)
+                if (isNullAt(bits, row))
+                    std::memset(out.data() + start + row * c.width(), 0, c.width());
+        return;
+    }
+    const auto& offsets = c.offsets();
+    if (nulls)
+        for (std::size_t row = 0; row < rows; ++row)
+            if (isNullAt(bits, row) && offsets[row + 1] != offsets[row])
+                throw DataSetError("cannot write column " + field.name + " to a packet: row " + std::to_string(row) +
+                                   " is NULL and has text");
+    out.append(reinterpret_cast<const char*>(offsets.data()), offsets.size() * sizeof(std::uint32_t));
+    out.append(c.chars().data(), offsets.back());
+}
+
+} // namespace
+
+std::string encode(const TableData& table) {
+    const std::size_t rows = table.rowCount;
+    if (table.fields.size() != table.columns.size())
+        throw DataSetError("cannot write a table with " + std::to_string(table.fields.size()) + " fields and " +
+                           std::to_string(table.columns.size()) + " columns to a packet");
+    if (table.columns.size() > format::kMaxColumns)
+        throw DataSetError("cannot write a table with more than " + std::to_string(format::kMaxColumns) +
+                           " columns to a packet");
+
+    std::size_t total = format::kHeaderBytes;
+    std::vector<bool> nulls(table.columns.size());
+    for (std::size_t i = 0; i < table.columns.size(); ++i) {
+        const FieldDef& f = table.fields[i];
+        checkColumn(f, table.columns[i], rows);
+        nulls[i] = hasNulls(table.columns[i].nullBits(), rows);
+        total += format::kMinDescriptorBytes + f.name.size() + f.origin.size() +
+                 sectionBytes(table.columns[i], rows, nulls[i]);
+    }
+
+    std::string out;
+    out.reserve(total);
+    out.append(format::kMagic);
+    put(out, format::kVersion);
+    put(out, std::uint16_t{0});
+    put(out, static_cast<std::uint32_t>(table.columns.size()));
+    put(out, static_cast<std::uint64_t>(rows));
+    for (const FieldDef& f : table.fields) {
+        putShortString(out, f.name, f, "name");
+        put(out, static_cast<std::uint8_t>(f.type));
+        put(out, f.size);
+        put(out, f.scale);
+        putShortString(out, f.origin, f, "origin");
+    }
+    for (std::size_t i = 0; i < table.columns.size(); ++i)
+        putSection(out, table.fields[i], table.columns[i], rows, nulls[i]);
+    return out;
+}
+
+} // namespace kestros::packet

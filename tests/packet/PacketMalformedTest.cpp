@@ -1,0 +1,135 @@
+#include "data/packet/PacketError.h"
+#include "data/packet/ResultPacket.h"
+#include "packet/SameTable.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+namespace kestros {
+namespace {
+
+using namespace std::string_literals;
+
+TableData smallTable() {
+    TableData t;
+    t.addField({"NOME", DataType::String, 10, 0, {}});
+    t.addField({"QTD", DataType::Integer, 0, 0, {}});
+    t.appendRow({"Ana", 7});
+    t.appendRow({Value(), Value()});
+    t.appendRow({"Zé", -1});
+    return t;
+}
+
+// smallTable() laid out by hand. The positions in the comments are the ones the
+// broken variants below refer to.
+const std::string kSmallPacket =
+    "KSRP"s                        // 0: magic
+    "\x01\x00"s                    // 4: version 1
+    "\x00\x00"s                    // 6: flags
+    "\x02\x00\x00\x00"s            // 8: 2 columns
+    "\x03\x00\x00\x00\x00\x00\x00\x00"s // 12: 3 rows
+    "\x04\x00NOME"s                // 20: name
+    "\x01"s                        // 26: type String
+    "\x0A\x00\x00\x00"s            // 27: size 10
+    "\x00\x00"s                    // 31: scale
+    "\x00\x00"s                    // 33: no origin
+    "\x03\x00QTD"s                 // 35: name
+    "\x09"s                        // 40: type Integer
+    "\x00\x00\x00\x00"s            // 41: size
+    "\x00\x00"s                    // 45: scale
+    "\x00\x00"s                    // 47: no origin
+    "\x01"s                        // 49: NOME has NULLs
+    "\x02"s                        // 50: row 1 is NULL
+    "\x00\x00\x00\x00\x03\x00\x00\x00\x03\x00\x00\x00\x06\x00\x00\x00"s // 51: offsets 0 3 3 6
+    "AnaZ\xC3\xA9"s                // 67: text
+    "\x01"s                        // 73: QTD has NULLs
+    "\x02"s                        // 74: row 1 is NULL
+    "\x07\x00\x00\x00\x00\x00\x00\x00\xFF\xFF\xFF\xFF"s; // 75: 7, NULL, -1; 87 bytes in all
+
+// The layout is what other programs and older cache files rely on, so a change
+// to it must be deliberate (and come with a new version), never a side effect.
+TEST(PacketFormat, SmallTableHasTheDocumentedBytes) {
+    ASSERT_EQ(kSmallPacket.size(), 87u);
+    EXPECT_EQ(packet::encode(smallTable()), kSmallPacket);
+    EXPECT_EQ(test::tableDifference(packet::decode(kSmallPacket), smallTable()), "");
+}
+
+TEST(PacketFormat, EveryTruncationIsAPacketError) {
+    for (std::size_t n = 0; n < kSmallPacket.size(); ++n) {
+        // A copy of exactly n bytes, so the sanitizers see any read past them.
+        const std::string prefix = kSmallPacket.substr(0, n);
+        try {
+            packet::decode(prefix);
+            ADD_FAILURE() << "a packet cut at " << n << " bytes was accepted";
+        } catch (const PacketError& e) {
+            EXPECT_LE(e.offset(), n);
+        }
+    }
+}
+
+std::function<void(std::string&)> setByte(std::size_t at, char value) {
+    return [=](std::string& b) { b[at] = value; };
+}
+
+std::function<void(std::string&)> setU32(std::size_t at, std::uint32_t value) {
+    return [=](std::string& b) { std::memcpy(b.data() + at, &value, 4); };
+}
+
+std::function<void(std::string&)> setU64(std::size_t at, std::uint64_t value) {
+    return [=](std::string& b) { std::memcpy(b.data() + at, &value, 8); };
+}
+
+struct BrokenCase {
+    const char* name;
+    std::function<void(std::string&)> damage;
+    std::size_t offset;
+    const char* detail; // a part of the message
+};
+
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.name; }
+
+class BrokenPacket : public ::testing::TestWithParam<BrokenCase> {};
+
+TEST_P(BrokenPacket, IsRejectedAtTheOffendingByte) {
+    std::string bytes = kSmallPacket;
+    GetParam().damage(bytes);
+    try {
+        packet::decode(bytes);
+        FAIL() << "accepted";
+    } catch (const PacketError& e) {
+        EXPECT_EQ(e.offset(), GetParam().offset) << e.what();
+        EXPECT_NE(e.detail().find(GetParam().detail), std::string::npos) << e.what();
+        EXPECT_EQ(std::string(e.what()),
+                  "Invalid data packet at offset " + std::to_string(GetParam().offset) + ": " + e.detail());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, BrokenPacket,
+    ::testing::Values(
+        BrokenCase{"WrongMagic", setByte(0, 'X'), 0, "magic"},
+        BrokenCase{"UnknownVersion", setByte(4, 2), 4, "version 2"},
+        BrokenCase{"UnknownHeaderFlag", setByte(6, 1), 6, "flags"},
+        BrokenCase{"ColumnCountBeyondTheBytes", setU32(8, 1000), 20, "truncated"},
+        BrokenCase{"ColumnCountBeyondAnyResult", setU32(8, 0xFFFFFFFF), 8, "more than a result can have"},
+        BrokenCase{"RowCountBeyondTheBytes", setU64(12, std::uint64_t{1} << 40), 50, "truncated"},
+        BrokenCase{"RowCountOfAllOnes", setU64(12, ~std::uint64_t{0}), 50, "truncated"},
+        BrokenCase{"NameBeyondTheBytes", setByte(20, '\xFF'), 22, "truncated"},
+        BrokenCase{"DataTypeBeyondTheLast", setByte(26, static_cast<char>(static_cast<int>(kLastDataType) + 1)), 26,
+                   "unknown data type 25"},
+        BrokenCase{"UnknownSectionFlag", setByte(49, 3), 49, "section flags"},
+        BrokenCase{"BitmapBitPastTheRows", setByte(50, 0x0A), 50, "past row count"},
+        BrokenCase{"BitmapWithoutANull", setByte(50, 0), 50, "marks no NULL"},
+        BrokenCase{"FirstOffsetNotZero", setByte(51, 1), 51, "first text offset"},
+        BrokenCase{"OffsetsOutOfOrder", setU32(63, 2), 63, "text offsets out of order"},
+        BrokenCase{"TextBeyondTheBytes", setU32(63, 200), 67, "truncated"},
+        BrokenCase{"NullTextWithText", setU32(59, 4), 59, "is NULL but has text"},
+        BrokenCase{"NullValueWithBytes", setByte(80, 5), 79, "is NULL but carries a value"},
+        BrokenCase{"TrailingGarbage", [](std::string& b) { b += "x"; }, 87, "after the last column"}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+} // namespace
+} // namespace kestros
