@@ -1,0 +1,49 @@
+#pragma once
+
+#include "data/table/DateTime.h"
+#include "data/table/MemTable.h"
+#include "ledger/BalanceFormat.h"
+
+#include <string>
+
+namespace kestros {
+
+class TTavikIBDatabase;
+class TTavikIBQuery;
+
+// The four figures under the ledger grid.
+struct Balances {
+    double sales = 0;   // VENDA of the period's rows, or the period's sales in custo for every payee
+    double period = 0;  // VALOR of the period's rows
+    double kestro = 0;  // VALOR of the period's rows that come from a sale (VENDA > 0)
+    double general = 0; // VALOR of every row of the payee, or of every row, all dates
+};
+
+// Sums the rows the ledger holds in memory (only the filtered ones when a
+// filter is on), NULLs counting as zero, with the table's views detached so
+// nothing repaints per row; the table ends on its first row and its views are
+// told once. `general` stays zero. A closed table raises DataSetError.
+Balances sumLedgerRows(MemTable& ledger);
+
+// The in-memory sums, then the general balance (and, for every payee, the
+// period's sales from custo) by one-value lookups on private connections
+// modelled on `mainDb`. Errors of the lookups reach the caller; a NULL sum
+// reads as zero.
+Balances computeBalances(TTavikIBQuery& ledger, const TTavikIBDatabase& mainDb, int payeeIndex,
+                         const std::string& payeeCode, DateTime first, DateTime last);
+
+// The lookups' statements. A payee code that is no whole number raises LedgerError.
+std::string generalBalanceStatement(int payeeIndex, const std::string& payeeCode);
+std::string periodSalesStatement(DateTime first, DateTime last);
+
+// A day as a statement literal: 'mm/dd/yyyy', quotes included. The slash is
+// fixed: Firebird reads a literal with dots as day first, so a workstation
+// separator would change which day is meant.
+std::string sqlDateLiteral(DateTime day);
+
+// "sales / period / kestro", each in the money format.
+std::string balanceLine(const Balances& b, NumberSeparators sep);
+// The same line before any figure is known: zero three times.
+std::string zeroBalanceLine(NumberSeparators sep);
+
+} // namespace kestros

@@ -1,0 +1,67 @@
+#include "ledger/LedgerQuery.h"
+
+#include "ledger/BalanceFormat.h"
+#include "ledger/LedgerError.h"
+
+#include <algorithm>
+#include <array>
+
+namespace kestros {
+namespace {
+
+struct LedgerFieldSpec {
+    const char* name;
+    DataType type;
+    std::int32_t size;
+    const char* label;
+    std::string_view format;
+};
+
+const std::array<LedgerFieldSpec, 12> kLedgerFields{{
+    {"CODDH", DataType::String, 30, "Cód DH", {}},
+    {"DATA", DataType::Date, 0, "Data", {}},
+    {"HORA", DataType::Time, 0, "Hora", {}},
+    {"CODIGO_FAVORECIDO", DataType::Integer, 0, "Cód. Fav.", {}},
+    {"LOTE", DataType::Integer, 0, "Lote", {}},
+    {"HISTORICO", DataType::String, 100, "Histórico", {}},
+    {"VALOR", DataType::Float, 0, "Valor", kBalancePattern},
+    {"USUARIO", DataType::String, 20, "Usuário", {}},
+    {"DOCUMENTO", DataType::String, 20, "Documento", {}},
+    {"VENDA", DataType::Float, 0, "Venda", kBalancePattern},
+    {"MOTORISTA", DataType::String, 50, "Motorista", {}},
+    {"CENTRO_CUSTO", DataType::String, 50, "Centro Custo", {}},
+}};
+
+} // namespace
+
+void defineLedgerFields(TTavikIBQuery& q) {
+    for (const LedgerFieldSpec& spec : kLedgerFields) {
+        Field& f = q.addPersistentField(spec.name, spec.type, spec.size);
+        f.setDisplayLabel(spec.label);
+        f.setDisplayFormat(std::string(spec.format));
+    }
+}
+
+bool isPlainPayeeCode(std::string_view code) {
+    if (!code.empty() && code.front() == '-')
+        code.remove_prefix(1);
+    return !code.empty() && std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+void prepareLedgerStatement(TTavikIBQuery& q, int payeeIndex, const std::string& payeeCode, DateTime first,
+                            DateTime last) {
+    const bool onePayee = payeeIndex > 0;
+    if (onePayee && !isPlainPayeeCode(payeeCode))
+        throw LedgerError("Código de favorecido inválido: '" + payeeCode + "'");
+    q.close();
+    q.sqlClear();
+    q.sqlAdd("select * from kestros");
+    q.sqlAdd("where (data between :xdata1 and :xdata2)");
+    if (onePayee)
+        q.sqlAdd("and (codigo_favorecido = " + payeeCode + ")");
+    q.sqlAdd("order by data, hora");
+    q.params().paramByName("xdata1").setAsDateTime(first.dateOnly());
+    q.params().paramByName("xdata2").setAsDateTime(last.dateOnly());
+}
+
+} // namespace kestros

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "data/table/DateTime.h"
+#include "data/tavik/TTavikIBQuery.h"
+
+#include <string>
+#include <string_view>
+
+namespace kestros {
+
+// Gives the ledger query its twelve fixed fields, in this order, with their
+// display labels and formats: CODDH, DATA, HORA, CODIGO_FAVORECIDO, LOTE,
+// HISTORICO, VALOR, USUARIO, DOCUMENTO, VENDA, MOTORISTA, CENTRO_CUSTO. Dates
+// and times carry no format of their own (the windows show them in the
+// workstation's short date and long time); VALOR and VENDA use the money
+// pattern. Call once, on the closed query; every load must then hold these
+// columns, and other columns of "select *" are ignored.
+void defineLedgerFields(TTavikIBQuery& q);
+
+// Closes the query and writes the ledger statement for the period, for every
+// payee (payeeIndex 0 or less) or for the one of `payeeCode`:
+//   select * from kestros
+//   where (data between :xdata1 and :xdata2)
+//   and (codigo_favorecido = <code>)        -- only with a payee
+//   order by data, hora
+// xdata1 and xdata2 receive the first and the last day as date-time values at
+// midnight, so both days are included whatever time of day the pickers hold.
+// A payee code that is not a whole number raises LedgerError before the query
+// is touched: the code goes into the statement text.
+void prepareLedgerStatement(TTavikIBQuery& q, int payeeIndex, const std::string& payeeCode, DateTime first,
+                            DateTime last);
+
+// An optional "-" and one or more digits.
+bool isPlainPayeeCode(std::string_view code);
+
+} // namespace kestros
