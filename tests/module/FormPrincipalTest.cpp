@@ -1,0 +1,418 @@
+#include "ModuleTestWorld.h"
+#include "RecordedHostCalls.h"
+
+#include "cache/SnapshotCache.h"
+#include "data/ui/UserMessages.h"
+#include "ledger/BalanceFormat.h"
+#include "module/ModuleLauncher.h"
+#include "module/UKestros.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kestros {
+namespace {
+
+using test::countOf;
+using test::demoCentre;
+using test::numberOf;
+
+struct Shown {
+    MessageKind kind;
+    std::string title;
+    std::string text;
+};
+
+class RecordingMessages final : public UserMessages {
+public:
+    void showMessage(MessageKind kind, const std::string& title, const std::string& text) override {
+        shown.push_back({kind, title, text});
+    }
+    std::vector<Shown> shown;
+};
+
+const NumberSeparators kBrazil{'.', ','};
+const char* const kHint = "\r\rPara mais informações fale com o Administrador do Sistema";
+
+std::vector<std::string> itemsOf(const QComboBox& combo) {
+    std::vector<std::string> items;
+    for (int i = 0; i < combo.count(); ++i)
+        items.push_back(combo.itemText(i).toStdString());
+    return items;
+}
+
+DateTime today() { return demo::localToday(); }
+
+QDate asQDate(DateTime d) {
+    int y = 0, m = 0, day = 0;
+    d.toDate(y, m, day);
+    return QDate(y, m, day);
+}
+
+// The window opened by CallProc inside a host widget, as a host would.
+class FormPrincipalTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        installUserMessages(&messages_);
+        test::recordedHostCalls().clear();
+        host_ = std::make_unique<QWidget>();
+        host_->resize(1100, 650);
+        host_->show();
+    }
+
+    void TearDown() override {
+        if (form_)
+            form_->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        host_.reset();
+        installUserMessages(nullptr);
+    }
+
+    TFormPrincipal& open(const std::string& password = "masterkey",
+                         const std::string& database = demoCentre("BORVEX").database) {
+        callProc({"Kestros - teste", static_cast<std::uintptr_t>(host_->winId()), 42, database.c_str(), "SYSDBA",
+                  password.c_str()});
+        form_ = currentModuleWindow();
+        if (!form_)
+            throw std::runtime_error("CallProc made no window");
+        return *form_;
+    }
+
+    template <typename W>
+    W& control(const char* name) {
+        W* w = form_->findChild<W*>(QString::fromUtf8(name));
+        if (w == nullptr)
+            throw std::runtime_error(std::string("no control ") + name);
+        return *w;
+    }
+
+    // The user picks an entry of a drop-down list.
+    void pick(const char* comboName, int index) {
+        QComboBox& combo = control<QComboBox>(comboName);
+        combo.setCurrentIndex(index);
+        emit combo.activated(index);
+    }
+
+    int indexStartingWith(const char* comboName, const std::string& prefix) {
+        const auto items = itemsOf(control<QComboBox>(comboName));
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if (items[i].rfind(prefix, 0) == 0)
+                return static_cast<int>(i);
+        throw std::runtime_error("no entry " + prefix);
+    }
+
+    test::HostPlace place_;
+    RecordingMessages messages_;
+    std::unique_ptr<QWidget> host_;
+    QPointer<TFormPrincipal> form_;
+};
+
+TEST_F(FormPrincipalTest, OpensInsideTheHostOnTodaysLedgerOfAllPayees) {
+    place_.writeHostSnapshots();
+    TFormPrincipal& form = open();
+    const std::string borvex = demoCentre("BORVEX").database;
+
+    EXPECT_TRUE(messages_.shown.empty()) << messages_.shown.front().text;
+    EXPECT_EQ(form.windowTitle().toStdString(), "Kestros - teste");
+    EXPECT_EQ(form.parentWidget(), host_.get());
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.geometry(), host_->rect());
+    EXPECT_TRUE(std::filesystem::exists(place_.cacheFolder() / "seg01.data"));
+
+    EXPECT_EQ(itemsOf(control<QComboBox>("CCDs")), (std::vector<std::string>{"BORVEX", "LITORAL", "NORTE"}));
+    EXPECT_EQ(control<QComboBox>("CCDs").currentText().toStdString(), "BORVEX");
+    EXPECT_EQ(form.rememberedCentre(), "BORVEX");
+
+    QComboBox& payees = control<QComboBox>("CFavorecidos");
+    EXPECT_EQ(payees.currentIndex(), 0);
+    EXPECT_EQ(payees.itemText(0).toStdString(), "TODOS");
+    EXPECT_EQ(payees.count(), 1 + countOf(borvex, "select count(*) from favorecidos_kestros where ativo = 'SIM'"));
+
+    EXPECT_EQ(form.Qry_Kestros().sql(), (std::vector<std::string>{"select * from kestros",
+                                                                    "where (data between :xdata1 and :xdata2)",
+                                                                    "order by data, hora"}));
+    ASSERT_EQ(form.Qry_Kestros().params().count(), 2u);
+    EXPECT_EQ(form.Qry_Kestros().params()[0].name(), "xdata1");
+    EXPECT_EQ(form.Qry_Kestros().params()[0].value().asDateTime(), today());
+    EXPECT_EQ(form.Qry_Kestros().params()[1].value().asDateTime(), today());
+    const auto todays = countOf(borvex, "select count(*) from kestros where data = current_date");
+    ASSERT_GT(todays, 0);
+    EXPECT_EQ(static_cast<std::int64_t>(form.Qry_Kestros().recordCount()), todays);
+
+    EXPECT_EQ(control<QLabel>("LSaldoGeral").text().toStdString(),
+              formatBalance(numberOf(borvex, "select sum(valor) from kestros"), kBrazil));
+    EXPECT_EQ(control<QComboBox>("CCampos").currentText().toStdString(), "Cód DH");
+
+    // The host heard of the window before its caption was set.
+    const auto& calls = test::recordedHostCalls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].name, "SetLibOpen");
+    EXPECT_EQ(calls[0].argument, 42);
+    EXPECT_TRUE(calls[0].windowExists);
+    EXPECT_EQ(calls[0].windowTitle, "Formulário Padrão");
+}
+
+TEST_F(FormPrincipalTest, ClosingDisconnectsThenTellsTheHost) {
+    place_.writeHostSnapshots();
+    open();
+    test::recordedHostCalls().clear();
+    form_->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_TRUE(form_.isNull()) << "the window frees itself when closed";
+    const auto& calls = test::recordedHostCalls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].name, "ResetLibOpen");
+    EXPECT_EQ(calls[0].argument, 42);
+    EXPECT_FALSE(calls[0].mainDatabaseConnected);
+    EXPECT_EQ(calls[1].name, "EnabledL1");
+    EXPECT_EQ(calls[1].argument, 1);
+}
+
+struct StoreCase {
+    const char* name;
+    const char* storeDefault; // nullptr: key absent
+    const char* centresFilter;
+    const char* selected;
+};
+
+class StoreDefaultTest : public FormPrincipalTest, public ::testing::WithParamInterface<StoreCase> {};
+
+TEST_P(StoreDefaultTest, SelectsTheCentreWithoutRegardToCase) {
+    const StoreCase& c = GetParam();
+    if (c.storeDefault != nullptr)
+        place_.writeSettings({{"StoreDefault", c.storeDefault}});
+    place_.writeHostSnapshots();
+    place_.writeSnapshot("seg07.data", test::demoWorld().supportDatabase,
+                         std::string("select nome, db from centros_distribuicao where ") + c.centresFilter);
+    TFormPrincipal& form = open();
+
+    EXPECT_TRUE(messages_.shown.empty());
+    EXPECT_EQ(control<QComboBox>("CCDs").currentText().toStdString(), c.selected);
+    EXPECT_EQ(form.rememberedCentre(), c.selected);
+    // Selecting the centre switches no database: the host's stays in use.
+    EXPECT_EQ(form.AIBQNV().databaseName(), demoCentre("BORVEX").database);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoreDefaultTest,
+    ::testing::Values(StoreCase{"Absent", nullptr, "1 = 1", "BORVEX"},
+                      StoreCase{"LowerCase", "norte", "1 = 1", "NORTE"},
+                      StoreCase{"MixedCase", "LiToRaL", "1 = 1", "LITORAL"},
+                      StoreCase{"UnknownTakesTheFirst", "SUL", "1 = 1", "BORVEX"},
+                      StoreCase{"AbsentWithoutBorvexTakesTheFirst", nullptr, "nome <> 'BORVEX'", "LITORAL"}),
+    [](const ::testing::TestParamInfo<StoreCase>& p) { return std::string(p.param.name); });
+
+struct BrokenCache {
+    const char* name;
+    std::function<void(const test::HostPlace&)> spoil;
+    const char* message; // nullptr: start-up goes on to the end
+    int centres;         // entries of CCDs, -1 for all three
+    bool payeesFilled;
+    bool ledgerOpen;
+};
+
+class BrokenCacheTest : public FormPrincipalTest, public ::testing::WithParamInterface<BrokenCache> {};
+
+TEST_P(BrokenCacheTest, StopsAtTheFailingStepAndKeepsTheWindow) {
+    const BrokenCache& c = GetParam();
+    place_.writeHostSnapshots();
+    c.spoil(place_);
+    TFormPrincipal& form = open();
+
+    if (c.message) {
+        ASSERT_EQ(messages_.shown.size(), 1u);
+        EXPECT_EQ(messages_.shown[0].kind, MessageKind::Information);
+        EXPECT_EQ(messages_.shown[0].title, "Information");
+        EXPECT_EQ(messages_.shown[0].text, c.message);
+    } else {
+        EXPECT_TRUE(messages_.shown.empty()) << messages_.shown.front().text;
+    }
+    // The steps before the failing one stay done.
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.windowTitle().toStdString(), "Kestros - teste");
+    EXPECT_TRUE(form.AIBQNV().connected());
+    EXPECT_TRUE(form.DBSuporte().connected());
+    EXPECT_EQ(control<QDateEdit>("Data1").date(), asQDate(today()));
+    EXPECT_EQ(control<QComboBox>("CCDs").count(), c.centres < 0 ? 3 : c.centres);
+    EXPECT_EQ(control<QComboBox>("CFavorecidos").count() > 0, c.payeesFilled);
+    EXPECT_EQ(form.Qry_Kestros().isActive(), c.ledgerOpen);
+    // Start-up errors are shown, not logged.
+    EXPECT_FALSE(std::filesystem::exists(place_.errorLog()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BrokenCacheTest,
+    ::testing::Values(
+        BrokenCache{"MissingCentres",
+                    [](const test::HostPlace& p) { std::filesystem::remove(p.cacheFolder() / "seg07.data"); },
+                    "Cannot perform this operation on a closed dataset", 0, false, false},
+        BrokenCache{"EmptyCentres",
+                    [](const test::HostPlace& p) {
+                        p.writeSnapshot("seg07.data", test::demoWorld().supportDatabase,
+                                        "select nome, db from centros_distribuicao where 1 = 0");
+                    },
+                    nullptr, 0, true, true},
+        BrokenCache{"MissingPayees",
+                    [](const test::HostPlace& p) { std::filesystem::remove(p.cacheFolder() / "seg13.data"); },
+                    "Cannot perform this operation on a closed dataset", -1, false, false}),
+    [](const ::testing::TestParamInfo<BrokenCache>& p) { return std::string(p.param.name); });
+
+TEST_F(FormPrincipalTest, EmptyCentresLeaveNoCentreRemembered) {
+    place_.writeHostSnapshots();
+    place_.writeSnapshot("seg07.data", test::demoWorld().supportDatabase,
+                         "select nome, db from centros_distribuicao where 1 = 0");
+    TFormPrincipal& form = open();
+    EXPECT_EQ(control<QComboBox>("CCDs").currentIndex(), -1);
+    EXPECT_EQ(form.rememberedCentre(), "");
+}
+
+TEST_F(FormPrincipalTest, PickingAPayeeFiltersTheLedgerByItsWholeCode) {
+    place_.writeHostSnapshots();
+    TFormPrincipal& form = open();
+    const demo::DemoCentre& borvex = demoCentre("BORVEX");
+    control<QDateEdit>("Data1").setDate(asQDate(borvex.stats.firstDay));
+
+    // The smallest code is padded to four digits; a five-digit one stays whole.
+    const auto smallest = countOf(borvex.database, "select min(codigo) from favorecidos_kestros where ativo = 'SIM'");
+    const auto largest = countOf(borvex.database, "select max(codigo) from favorecidos_kestros where ativo = 'SIM'");
+    ASSERT_LT(smallest, 1000);
+    ASSERT_GE(largest, 10000) << "the demo data has a payee with a five-digit code";
+    for (const auto code : {smallest, largest}) {
+        char shown[16];
+        std::snprintf(shown, sizeof shown, "%04lld", static_cast<long long>(code));
+        pick("CFavorecidos", indexStartingWith("CFavorecidos", std::string(shown) + " - "));
+
+        EXPECT_TRUE(messages_.shown.empty()) << messages_.shown.front().text;
+        EXPECT_EQ(form.Qry_Kestros().sql(),
+                  (std::vector<std::string>{"select * from kestros", "where (data between :xdata1 and :xdata2)",
+                                            std::string("and (codigo_favorecido = ") + shown + ")",
+                                            "order by data, hora"}));
+        const std::string where = " from kestros where codigo_favorecido = " + std::to_string(code);
+        EXPECT_EQ(static_cast<std::int64_t>(form.Qry_Kestros().recordCount()),
+                  countOf(borvex.database, "select count(*)" + where));
+        EXPECT_EQ(control<QLabel>("LSaldoGeral").text().toStdString(),
+                  formatBalance(numberOf(borvex.database, "select sum(valor)" + where), kBrazil));
+    }
+
+    pick("CFavorecidos", 0);
+    EXPECT_EQ(form.Qry_Kestros().sql().size(), 3u);
+    EXPECT_EQ(static_cast<std::int64_t>(form.Qry_Kestros().recordCount()),
+              countOf(borvex.database, "select count(*) from kestros"));
+}
+
+TEST_F(FormPrincipalTest, CentreSwitchReconnectsAndTheNextQueryRebuildsThePayees) {
+    place_.writeHostSnapshots();
+    TFormPrincipal& form = open();
+    const demo::DemoCentre& norte = demoCentre("NORTE");
+    control<QDateEdit>("Data1").setDate(asQDate(norte.stats.firstDay));
+    pick("CFavorecidos", 1);
+    const std::string chosen = control<QComboBox>("CFavorecidos").currentText().toStdString();
+    const std::string code = chosen.substr(0, chosen.find(" - "));
+    const auto borvexPayees = itemsOf(control<QComboBox>("CFavorecidos"));
+
+    pick("CCDs", indexStartingWith("CCDs", "NORTE"));
+    EXPECT_TRUE(messages_.shown.empty()) << messages_.shown.front().text;
+    EXPECT_EQ(form.AIBQNV().databaseName(), norte.database);
+    EXPECT_TRUE(form.AIBQNV().connected());
+    // Nothing else moves until the next query.
+    EXPECT_EQ(itemsOf(control<QComboBox>("CFavorecidos")), borvexPayees);
+    EXPECT_EQ(form.rememberedCentre(), "BORVEX");
+
+    control<QPushButton>("BtConsultar").click();
+    EXPECT_TRUE(messages_.shown.empty()) << messages_.shown.front().text;
+    // That query still filters by the payee chosen before, now in NORTE's ledger.
+    EXPECT_EQ(form.Qry_Kestros().sql().at(2), "and (codigo_favorecido = " + code + ")");
+    EXPECT_EQ(static_cast<std::int64_t>(form.Qry_Kestros().recordCount()),
+              countOf(norte.database, "select count(*) from kestros where codigo_favorecido = " + code));
+
+    // Then the list shows NORTE's active payees, by name, with "TODOS" selected.
+    const auto names = test::textsOf(norte.database,
+                                     "select nome from favorecidos_kestros where ativo = 'SIM' order by nome");
+    QComboBox& payees = control<QComboBox>("CFavorecidos");
+    ASSERT_EQ(payees.count(), static_cast<int>(names.size()) + 1);
+    EXPECT_EQ(payees.currentIndex(), 0);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        EXPECT_TRUE(payees.itemText(static_cast<int>(i) + 1).endsWith(QString::fromStdString(" - " + names[i])))
+            << names[i];
+    EXPECT_EQ(form.rememberedCentre(), "NORTE");
+
+    std::unique_ptr<MemTable> snapshot = cache::loadSnapshot("seg13.data");
+    std::vector<std::string> inSnapshot;
+    for (snapshot->first(); !snapshot->eof(); snapshot->next())
+        inSnapshot.push_back(snapshot->fieldByName("NOME").asString());
+    EXPECT_EQ(inSnapshot, names);
+}
+
+TEST_F(FormPrincipalTest, AnErrorOfAPickIsLoggedWithTheFocusedControlAndShown) {
+    place_.writeHostSnapshots();
+    TFormPrincipal& form = open();
+    form.AIBQNV().setConnected(false);
+    form.AIBQNV().setDatabaseName((place_.hostDir() / "gone.fdb").string());
+
+    control<QComboBox>("CFavorecidos").setFocus();
+    pick("CFavorecidos", 1);
+
+    ASSERT_EQ(messages_.shown.size(), 1u);
+    const Shown& box = messages_.shown[0];
+    EXPECT_EQ(box.kind, MessageKind::Information);
+    EXPECT_EQ(box.title, "Information");
+    ASSERT_GT(box.text.size(), std::string(kHint).size());
+    EXPECT_EQ(box.text.substr(box.text.size() - std::string(kHint).size()), kHint);
+    const std::string message = box.text.substr(0, box.text.size() - std::string(kHint).size());
+
+    const std::string log = test::readFileBytes(place_.errorLog());
+    EXPECT_EQ(log.rfind(std::string(62, '=') + "\r\n\r\nDATA/HORA............: ", 0), 0u) << log;
+    EXPECT_NE(log.find("Tipo de Erro.........: kestros::DatabaseError\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Descrição............: "), std::string::npos);
+    EXPECT_NE(log.find("Objeto com foco......: CFavorecidos\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Módulo...............: Kestros - teste\r\n\r\n"), std::string::npos) << log;
+    EXPECT_NE(message.find("gone.fdb"), std::string::npos) << message;
+    // The query stopped after its first step, which reset the balances.
+    EXPECT_EQ(control<QLabel>("LSaldo").text().toStdString(), "0,00 / 0,00 / 0,00");
+}
+
+TEST_F(FormPrincipalTest, BalanceLabelsRecomputeOnClick) {
+    place_.writeHostSnapshots();
+    open();
+    QLabel& period = control<QLabel>("LSaldo");
+    const QString computed = period.text();
+    period.setText(QStringLiteral("?"));
+    QMetaObject::invokeMethod(&control<QLabel>("Label1"), "clicked");
+    EXPECT_EQ(period.text(), computed);
+    control<QLabel>("LSaldoGeral").setText(QStringLiteral("?"));
+    QMetaObject::invokeMethod(&control<QLabel>("Label2"), "clicked");
+    EXPECT_NE(control<QLabel>("LSaldoGeral").text(), QStringLiteral("?"));
+}
+
+TEST_F(FormPrincipalTest, EveryControlCarriesItsName) {
+    place_.writeHostSnapshots();
+    TFormPrincipal& form = open();
+    EXPECT_EQ(form.objectName().toStdString(), "FormPrincipal");
+    for (const char* name : {"Panel1", "Label4", "Data1", "Label5", "Data2", "CCDs", "CFavorecidos", "BtConsultar",
+                             "Grade", "AdvPanel1", "Label1", "LSaldo", "Label2", "LSaldoGeral", "eBarra", "CCampos",
+                             "EValor", "BtLancar", "BtImprimir", "BtFiltrar", "BtCampos", "PopupMenu1"})
+        EXPECT_NE(form.findChild<QObject*>(QString::fromUtf8(name)), nullptr) << name;
+    std::vector<std::string> menu;
+    for (QAction* a : control<QPushButton>("BtImprimir").menu()->actions())
+        menu.push_back(a->objectName().toStdString() + "=" + a->text().toStdString());
+    EXPECT_EQ(menu, (std::vector<std::string>{"Extrato1=Extrato", "N1=", "Imprimir1=Imprimir",
+                                              "EditarModelo1=Editar Modelo",
+                                              "AbrirapartirdeModelo1=Abrir a Partir de Modelo"}));
+}
+
+} // namespace
+} // namespace kestros

@@ -1,0 +1,103 @@
+#include "ModuleTestWorld.h"
+#include "RecordedHostCalls.h"
+
+#include "data/fb/DatabaseError.h"
+#include "data/fb/FbAttachment.h"
+#include "data/ui/UserMessages.h"
+#include "module/ModuleLauncher.h"
+#include "module/UKestros.h"
+#include "support/FirebirdServer.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kestros {
+namespace {
+
+class RecordingMessages final : public UserMessages {
+public:
+    void showMessage(MessageKind kind, const std::string& title, const std::string& text) override {
+        shown.push_back({kind, title, text});
+    }
+    struct Shown {
+        MessageKind kind;
+        std::string title;
+        std::string text;
+    };
+    std::vector<Shown> shown;
+};
+
+// A database on the tests' Firebird server, which checks passwords (embedded
+// access takes any).
+std::string serverDatabase() {
+    const std::string name = "kestros_module_startup.fdb";
+    fb::AttachOptions sysdba;
+    sysdba.user = "SYSDBA";
+    sysdba.password = test::FirebirdServer::sysdbaPassword();
+    try {
+        fb::Attachment::attach(test::FirebirdServer::connectionString(name), sysdba).detach();
+    } catch (const DatabaseError&) {
+        fb::Attachment::create(test::FirebirdServer::connectionString(name), sysdba).detach();
+    }
+    return test::FirebirdServer::connectionString(name);
+}
+
+TEST(StartupAgainstAServer, AWrongPasswordShowsTheServersMessageAndKeepsTheWindow) {
+    test::HostPlace place;
+    place.writeHostSnapshots();
+    RecordingMessages messages;
+    installUserMessages(&messages);
+    test::recordedHostCalls().clear();
+    const std::string database = serverDatabase();
+
+    // What the server answers to that password, asked directly.
+    std::string refusal;
+    try {
+        fb::AttachOptions wrong;
+        wrong.user = "SYSDBA";
+        wrong.password = "not-the-password";
+        fb::Attachment::attach(database, wrong).detach();
+    } catch (const DatabaseError& e) {
+        refusal = e.what();
+    }
+    ASSERT_FALSE(refusal.empty());
+
+    QWidget host;
+    host.resize(900, 600);
+    host.show();
+    callProc({"Kestros", static_cast<std::uintptr_t>(host.winId()), 5, database.c_str(), "SYSDBA",
+              "not-the-password"});
+    QPointer<TFormPrincipal> form = currentModuleWindow();
+    ASSERT_TRUE(form);
+
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].kind, MessageKind::Information);
+    EXPECT_EQ(messages.shown[0].title, "Information");
+    EXPECT_EQ(messages.shown[0].text, refusal);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->windowTitle().toStdString(), "Kestros");
+    EXPECT_FALSE(form->AIBQNV().connected());
+    EXPECT_EQ(form->findChild<QComboBox*>(QStringLiteral("CCDs"))->count(), 0);
+    EXPECT_EQ(form->findChild<QComboBox*>(QStringLiteral("CFavorecidos"))->count(), 0);
+    EXPECT_FALSE(std::filesystem::exists(place.errorLog()));
+
+    form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const auto& calls = test::recordedHostCalls();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].name, "SetLibOpen");
+    EXPECT_EQ(calls[1].name, "ResetLibOpen");
+    EXPECT_EQ(calls[1].argument, 5);
+    EXPECT_EQ(calls[2].name, "EnabledL1");
+    EXPECT_TRUE(messages.shown.size() == 1u) << "closing adds no message";
+    installUserMessages(nullptr);
+}
+
+} // namespace
+} // namespace kestros
