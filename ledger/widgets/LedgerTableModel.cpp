@@ -1,0 +1,247 @@
+#include "ledger/widgets/LedgerTableModel.h"
+
+#include <QGuiApplication>
+
+namespace kestros {
+namespace {
+
+Qt::Alignment qtAlignment(Alignment a) {
+    switch (a) {
+    case Alignment::Right:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    case Alignment::Center:
+        return Qt::AlignHCenter | Qt::AlignVCenter;
+    case Alignment::Left:
+        break;
+    }
+    return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+double numberIn(const ColumnData& c, std::size_t row, std::int16_t scale) {
+    if (c.isNull(row))
+        return 0.0;
+    if (c.type() == DataType::Float || c.type() == DataType::Currency)
+        return c.fixedAt<double>(row);
+    return c.valueAt(row, scale).asDouble();
+}
+
+} // namespace
+
+LedgerTableModel::LedgerTableModel(MemTable& table, QObject* parent)
+    : QAbstractTableModel(parent), table_(table), palette_(QGuiApplication::palette()) {
+    rebuild();
+    table_.addObserver(this);
+}
+
+LedgerTableModel::~LedgerTableModel() { table_.removeObserver(this); }
+
+void LedgerTableModel::rebuild() {
+    if (defaultColumns_) {
+        std::vector<LedgerColumn> all;
+        for (std::size_t i = 0; i < table_.fieldCount(); ++i) {
+            const Field& f = table_.field(i);
+            LedgerColumn c;
+            c.fieldName = f.fieldName();
+            // Keep what the grid already gave the columns of the same fields;
+            // whether they show is the field's business.
+            for (const LedgerColumn& old : columns_)
+                if (old.fieldName == c.fieldName)
+                    c = old;
+            c.visible = f.visible();
+            all.push_back(std::move(c));
+        }
+        columns_ = std::move(all);
+    }
+    shown_.clear();
+    for (std::size_t g = 0; g < columns_.size(); ++g) {
+        if (!columns_[g].visible)
+            continue;
+        if (const Field* f = table_.findField(columns_[g].fieldName))
+            shown_.push_back(Shown{g, f->index()});
+    }
+    const Field* valor = table_.findField("VALOR");
+    valorField_ = valor ? std::optional<std::size_t>(valor->index()) : std::nullopt;
+    rows_ = table_.isActive() ? static_cast<int>(table_.recordCount()) : 0;
+}
+
+void LedgerTableModel::relayout() {
+    beginResetModel();
+    rebuild();
+    endResetModel();
+}
+
+void LedgerTableModel::setColumns(std::vector<LedgerColumn> columns) {
+    columns_ = std::move(columns);
+    defaultColumns_ = false;
+    relayout();
+}
+
+void LedgerTableModel::setColumnVisible(std::size_t gridIndex, bool visible) {
+    if (gridIndex >= columns_.size() || columns_[gridIndex].visible == visible)
+        return;
+    columns_[gridIndex].visible = visible;
+    if (defaultColumns_)
+        if (Field* f = table_.findField(columns_[gridIndex].fieldName))
+            f->setVisible(visible);
+    relayout();
+}
+
+void LedgerTableModel::rememberWidth(std::size_t gridIndex, int width) {
+    if (gridIndex < columns_.size())
+        columns_[gridIndex].width = width;
+}
+
+void LedgerTableModel::setTitleStyle(std::size_t gridIndex, QColor background, QColor foreground, bool bold) {
+    if (gridIndex >= columns_.size())
+        return;
+    LedgerColumn& c = columns_[gridIndex];
+    c.titleBackground = background;
+    c.titleForeground = foreground;
+    c.titleBold = bold;
+    const int col = modelColumnOf(gridIndex);
+    if (col >= 0)
+        emit headerDataChanged(Qt::Horizontal, col, col);
+}
+
+QString LedgerTableModel::columnTitle(std::size_t gridIndex) const {
+    if (gridIndex >= columns_.size())
+        return {};
+    const LedgerColumn& c = columns_[gridIndex];
+    if (c.title)
+        return *c.title;
+    if (const Field* f = table_.findField(c.fieldName))
+        return QString::fromStdString(f->displayLabel());
+    return QString::fromStdString(c.fieldName);
+}
+
+std::optional<std::size_t> LedgerTableModel::gridIndexOf(int modelColumn) const {
+    if (modelColumn < 0 || static_cast<std::size_t>(modelColumn) >= shown_.size())
+        return std::nullopt;
+    return shown_[static_cast<std::size_t>(modelColumn)].gridIndex;
+}
+
+int LedgerTableModel::modelColumnOf(std::size_t gridIndex) const {
+    for (std::size_t i = 0; i < shown_.size(); ++i)
+        if (shown_[i].gridIndex == gridIndex)
+            return static_cast<int>(i);
+    return -1;
+}
+
+const Field* LedgerTableModel::fieldAt(int modelColumn) const {
+    if (modelColumn < 0 || static_cast<std::size_t>(modelColumn) >= shown_.size())
+        return nullptr;
+    const std::size_t f = shown_[static_cast<std::size_t>(modelColumn)].fieldIndex;
+    return f < table_.fieldCount() ? &table_.field(f) : nullptr;
+}
+
+void LedgerTableModel::setLocale(const QLocale& locale) {
+    formatter_ = CellFormatter(locale);
+    if (rows_ > 0 && !shown_.empty())
+        emit QAbstractItemModel::dataChanged(index(0, 0), index(rows_ - 1, static_cast<int>(shown_.size()) - 1),
+                                             {Qt::DisplayRole});
+}
+
+void LedgerTableModel::setPalette(const QPalette& palette) {
+    palette_ = palette;
+    if (rows_ > 0 && !shown_.empty())
+        emit QAbstractItemModel::dataChanged(index(0, 0), index(rows_ - 1, static_cast<int>(shown_.size()) - 1),
+                                             {Qt::BackgroundRole});
+}
+
+void LedgerTableModel::setTitleFont(const QFont& font) {
+    titleFont_ = font;
+    if (!shown_.empty())
+        emit headerDataChanged(Qt::Horizontal, 0, static_cast<int>(shown_.size()) - 1);
+}
+
+int LedgerTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+
+int LedgerTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(shown_.size());
+}
+
+bool LedgerTableModel::rowReadable(int row) const {
+    // The table may have changed under disabled controls since the last reset.
+    return row >= 0 && row < rows_ && table_.isActive() && static_cast<std::size_t>(row) < table_.recordCount();
+}
+
+QVariant LedgerTableModel::rowForeground(std::size_t dataRow) const {
+    if (!valorField_ || *valorField_ >= table_.fieldCount())
+        return {};
+    const Field& valor = table_.field(*valorField_);
+    const double v = numberIn(table_.data().columns[valor.column()], dataRow, valor.scale());
+    return QBrush(v > 0.0 ? creditColour() : debitColour());
+}
+
+QVariant LedgerTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.column() >= static_cast<int>(shown_.size()) || !rowReadable(index.row()))
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole: {
+        const Field* f = fieldAt(index.column());
+        if (!f)
+            return {};
+        const std::size_t dataRow = table_.dataRowAt(static_cast<std::size_t>(index.row()));
+        return formatter_.text(table_.data().columns[f->column()], dataRow, *f);
+    }
+    case Qt::TextAlignmentRole: {
+        const LedgerColumn& c = columns_[shown_[static_cast<std::size_t>(index.column())].gridIndex];
+        if (c.alignment)
+            return QVariant::fromValue(qtAlignment(*c.alignment));
+        const Field* f = fieldAt(index.column());
+        return QVariant::fromValue(qtAlignment(f ? f->alignment() : Alignment::Left));
+    }
+    case Qt::BackgroundRole:
+        // Record numbers count from 1: odd rows take the window colour.
+        return QBrush(palette_.color(index.row() % 2 == 0 ? QPalette::Base : QPalette::Button));
+    case Qt::ForegroundRole:
+        return rowForeground(table_.dataRowAt(static_cast<std::size_t>(index.row())));
+    default:
+        return {};
+    }
+}
+
+QVariant LedgerTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Vertical) {
+        if (role == Qt::DisplayRole && section >= 0 && section < rows_)
+            return section + 1;
+        return {};
+    }
+    const auto g = gridIndexOf(section);
+    if (!g)
+        return {};
+    const LedgerColumn& c = columns_[*g];
+    switch (role) {
+    case Qt::DisplayRole:
+        return columnTitle(*g);
+    case Qt::BackgroundRole:
+        return c.titleBackground.isValid() ? QVariant(QBrush(c.titleBackground)) : QVariant();
+    case Qt::ForegroundRole:
+        return c.titleForeground.isValid() ? QVariant(QBrush(c.titleForeground)) : QVariant();
+    case Qt::FontRole: {
+        QFont f = titleFont_;
+        f.setBold(c.titleBold);
+        return f;
+    }
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags LedgerTableModel::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+void LedgerTableModel::dataChanged() { relayout(); }
+
+void LedgerTableModel::currentChanged() {
+    const bool any = table_.isActive() && table_.recordCount() > 0;
+    emit tableCurrentChanged(any ? table_.recNo() - 1 : -1);
+}
+
+} // namespace kestros

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDialog>
+
+class QListWidget;
+
+namespace kestros {
+
+class LedgerGrid;
+
+// The field chooser "Campos": one check-list of the grid's column titles that
+// fills a small tool window. It has no OK or Cancel: however it is closed
+// (Escape, the close box) the marks are what the caller applies.
+class TFormCampos : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormCampos(QWidget* parent = nullptr);
+
+    // The check list "CCampos".
+    QListWidget& checkList() const { return *list_; }
+
+    // The window's outer size, frame included.
+    static constexpr int kFrameWidth = 217;
+    static constexpr int kFrameHeight = 378;
+
+protected:
+    // The window sees keys before its list does: Escape closes it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void formKeyDown(QKeyEvent* event);
+
+    QListWidget* list_; // a child widget, owned by the dialog
+};
+
+// Lists the grid's columns in index order, checked when visible, shows the
+// chooser modally and, when it closes, makes each column visible or hidden by
+// its mark and writes "1" or "0" under its field name in the per-user column
+// record of the grid (every column, changed or not). The record is opened
+// before the dialog shows; a record that cannot be opened or written raises
+// LedgerError, and the columns already changed keep their new visibility.
+void runFieldChooser(LedgerGrid& grid, QWidget* parent);
+
+} // namespace kestros

@@ -1,0 +1,148 @@
+#include "FullLedgerRows.h"
+
+#include "data/tavik/TTavikIBQuery.h"
+#include "ledger/GridColumnRecord.h"
+#include "ledger/LedgerError.h"
+#include "ledger/LedgerQuery.h"
+#include "ledger/widgets/LedgerGrid.h"
+#include "ledger/widgets/UCampos.h"
+#include "support/TempDir.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+
+namespace kestros {
+namespace {
+
+const char* const kFields[] = {"DATA",      "CODIGO_FAVORECIDO", "HISTORICO", "VENDA",  "VALOR",  "DOCUMENTO",
+                               "LOTE",      "MOTORISTA",         "CENTRO_CUSTO", "CODDH", "USUARIO"};
+
+// The ledger grid inside a window named as the module's, and the per-user
+// settings root in a temporary folder.
+class FieldChooser : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const char* v = std::getenv("XDG_CONFIG_HOME"))
+            saved_ = v;
+        ::setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
+        defineLedgerFields(q);
+        q.loadData(test::fullLedgerRows({{DateTime::fromDate(2024, 3, 1), DateTime{}, 1, "A", 1, 1}}));
+        window.setObjectName(QStringLiteral("FormPrincipal"));
+        grid = new LedgerGrid(&window);
+        grid->setTable(&q);
+        window.show();
+    }
+    void TearDown() override {
+        grid->setTable(nullptr);
+        if (saved_)
+            ::setenv("XDG_CONFIG_HOME", saved_->c_str(), 1);
+        else
+            ::unsetenv("XDG_CONFIG_HOME");
+    }
+
+    // Runs the chooser; `act` gets the dialog once it shows, and must close it.
+    void choose(const std::function<void(TFormCampos&)>& act) {
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<TFormCampos*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            ran = true;
+            act(*dialog);
+        });
+        runFieldChooser(*grid, &window);
+        EXPECT_TRUE(ran);
+    }
+
+    std::string recordText() const {
+        std::ifstream in(dir / "QNV" / "QNV" / "Config" / "Grids" / "ShowGridColumns.FormPrincipal.Grade.ini");
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    static std::string recordOf(const std::vector<bool>& shown) {
+        std::string text = "[ShowGridColumns.FormPrincipal.Grade]\n";
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            text += std::string(kFields[i]) + (shown[i] ? "=1\n" : "=0\n");
+        return text;
+    }
+
+    test::TempDir dir;
+    std::optional<std::string> saved_;
+    TTavikIBQuery q;
+    QWidget window;
+    LedgerGrid* grid = nullptr; // owned by window
+};
+
+TEST_F(FieldChooser, ListsTheTitlesAndAppliesTheMarksWhenEscapeClosesIt) {
+    grid->setGridColumnVisible(3, false); // "Venda" hidden before
+    choose([](TFormCampos& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Campos"));
+        EXPECT_EQ(d.frameGeometry().size(), QSize(217, 378));
+        QListWidget& list = d.checkList();
+        EXPECT_EQ(list.objectName(), QStringLiteral("CCampos"));
+        EXPECT_EQ(list.font().pixelSize(), 13);
+        EXPECT_EQ(list.frameShape(), QFrame::NoFrame);
+        ASSERT_EQ(list.count(), 11);
+        EXPECT_EQ(list.item(0)->text(), QStringLiteral("Data"));
+        EXPECT_EQ(list.item(2)->text(), QStringLiteral("Histórico"));
+        EXPECT_EQ(list.item(10)->text(), QStringLiteral("Usuário"));
+        EXPECT_EQ(list.item(3)->checkState(), Qt::Unchecked);
+        EXPECT_EQ(list.item(4)->checkState(), Qt::Checked);
+        EXPECT_EQ(list.visualItemRect(list.item(0)).height(), 16);
+        list.item(0)->setCheckState(Qt::Unchecked);
+        list.item(3)->setCheckState(Qt::Checked);
+        list.setFocus();
+        QTest::keyClick(&list, Qt::Key_Escape); // the window sees it before the list
+    });
+    EXPECT_FALSE(grid->isGridColumnVisible(0));
+    EXPECT_TRUE(grid->isGridColumnVisible(3));
+    EXPECT_EQ(grid->model()->columnCount(), 10);
+    EXPECT_EQ(grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Cód. Fav."));
+    EXPECT_EQ(recordText(), recordOf({false, true, true, true, true, true, true, true, true, true, true}));
+}
+
+TEST_F(FieldChooser, TheCloseBoxAppliesTheMarksTooAndEveryColumnCanGo) {
+    choose([](TFormCampos& d) {
+        for (int i = 0; i < d.checkList().count(); ++i)
+            d.checkList().item(i)->setCheckState(Qt::Unchecked);
+        d.close();
+    });
+    EXPECT_EQ(grid->model()->columnCount(), 0);
+    EXPECT_EQ(recordText(), recordOf(std::vector<bool>(11, false)));
+
+    choose([](TFormCampos& d) { // nothing changed: every column is written again
+        d.checkList().item(5)->setCheckState(Qt::Checked);
+        d.reject();
+    });
+    EXPECT_EQ(grid->model()->columnCount(), 1);
+    EXPECT_EQ(recordText(), recordOf({false, false, false, false, false, true, false, false, false, false, false}));
+}
+
+TEST_F(FieldChooser, ARecordThatCannotBeOpenedFailsBeforeTheDialogShows) {
+    std::ofstream(dir / "QNV") << "a file where the key's folder goes";
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            shown = true;
+            w->close();
+        }
+    });
+    EXPECT_THROW(runFieldChooser(*grid, &window), LedgerError);
+    QApplication::processEvents();
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(grid->model()->columnCount(), 11);
+}
+
+} // namespace
+} // namespace kestros
