@@ -1,0 +1,214 @@
+#include "webserver/ResultDecoder.h"
+
+#include "data/table/Errors.h"
+
+#include <ibase.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+
+namespace kestros::webserver {
+namespace {
+
+constexpr unsigned kCharsetUtf8 = 4;
+constexpr unsigned kCharsetUnicodeFss = 3;
+
+unsigned bytesPerChar(unsigned charset) {
+    switch (charset & 0xFFu) {
+    case kCharsetUtf8:
+        return 4;
+    case kCharsetUnicodeFss:
+        return 3;
+    default:
+        return 1;
+    }
+}
+
+unsigned baseType(unsigned sqlType) { return sqlType & ~1u; }
+
+} // namespace
+
+ResultDecoder::ResultDecoder(fb::Status& st, Firebird::IStatement& statement) {
+    fb::Ref<Firebird::IMessageMetadata> described(statement.getOutputMetadata(&st));
+    const unsigned count = described->getCount(&st);
+    fb::Ref<Firebird::IMetadataBuilder> builder(described->getBuilder(&st));
+
+    std::set<std::string> usedNames;
+    std::vector<Kind> kinds;
+    for (unsigned i = 0; i < count; ++i) {
+        FieldDef def;
+        def.name = described->getAlias(&st, i);
+        if (def.name.empty())
+            def.name = "F_" + std::to_string(i + 1);
+        std::string unique = def.name;
+        for (int n = 1; usedNames.count(unique); ++n)
+            unique = def.name + "_" + std::to_string(n);
+        def.name = unique;
+        usedNames.insert(unique);
+
+        const std::string relation = described->getRelation(&st, i);
+        const std::string column = described->getField(&st, i);
+        if (!relation.empty() && !column.empty())
+            def.origin = "\"" + relation + "\".\"" + column + "\"";
+
+        const unsigned type = baseType(described->getType(&st, i));
+        const int scale = described->getScale(&st, i);
+        const unsigned length = described->getLength(&st, i);
+        Kind kind = Kind::Fixed;
+        switch (type) {
+        case SQL_VARYING:
+            def.type = DataType::String;
+            def.size = static_cast<std::int32_t>(length / bytesPerChar(described->getCharSet(&st, i)));
+            kind = Kind::Varying;
+            break;
+        case SQL_TEXT:
+            def.type = DataType::FixedChar;
+            def.size = static_cast<std::int32_t>(length / bytesPerChar(described->getCharSet(&st, i)));
+            kind = Kind::FixedChar;
+            break;
+        case SQL_SHORT:
+        case SQL_LONG:
+        case SQL_INT64:
+            if (scale < 0) {
+                def.type = DataType::BCD;
+                def.scale = static_cast<std::int16_t>(scale);
+                builder->setType(&st, i, SQL_INT64 + 1);
+                builder->setLength(&st, i, 8);
+            } else {
+                def.type = type == SQL_SHORT ? DataType::SmallInt
+                           : type == SQL_LONG ? DataType::Integer
+                                              : DataType::LargeInt;
+            }
+            break;
+        case SQL_FLOAT:
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT:
+            def.type = DataType::Float;
+            builder->setType(&st, i, SQL_DOUBLE + 1);
+            builder->setLength(&st, i, 8);
+            break;
+        case SQL_TYPE_DATE:
+            def.type = DataType::Date;
+            kind = Kind::Date;
+            break;
+        case SQL_TYPE_TIME:
+            def.type = DataType::Time;
+            break;
+        case SQL_TIMESTAMP:
+            def.type = DataType::DateTime;
+            kind = Kind::Timestamp;
+            break;
+        case SQL_BOOLEAN:
+            def.type = DataType::Boolean;
+            break;
+        case SQL_BLOB:
+            def.type = described->getSubType(&st, i) == 1 ? DataType::Memo : DataType::Blob;
+            kind = Kind::Blob;
+            hasBlobs_ = true;
+            break;
+        case SQL_NULL:
+            def.type = DataType::String;
+            builder->setType(&st, i, SQL_VARYING + 1);
+            builder->setLength(&st, i, 1);
+            builder->setCharSet(&st, i, kCharsetUtf8);
+            kind = Kind::Varying;
+            break;
+        default:
+            throw DataSetError("column " + def.name + " has a type that cannot be read (" + std::to_string(type) +
+                               ")");
+        }
+        kinds.push_back(kind);
+        fields_.push_back(std::move(def));
+    }
+    meta_ = fb::Ref<Firebird::IMessageMetadata>(builder->getMetadata(&st));
+    length_ = meta_->getMessageLength(&st);
+    for (unsigned i = 0; i < count; ++i)
+        columns_.push_back(
+            Column{kinds[i], meta_->getOffset(&st, i), meta_->getNullOffset(&st, i), meta_->getLength(&st, i)});
+}
+
+TableData ResultDecoder::emptyTable() const {
+    TableData t;
+    for (const FieldDef& f : fields_)
+        t.addField(f);
+    return t;
+}
+
+void ResultDecoder::appendRow(const unsigned char* row, TableData& table, Firebird::IAttachment& att,
+                              Firebird::ITransaction& tra) {
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        const Column& c = columns_[i];
+        ColumnData& out = table.columns[i];
+        short isNull;
+        std::memcpy(&isNull, row + c.nullOffset, sizeof isNull);
+        if (isNull) {
+            out.appendNull();
+            continue;
+        }
+        const unsigned char* p = row + c.offset;
+        switch (c.kind) {
+        case Kind::Fixed:
+            out.appendFixed(p);
+            break;
+        case Kind::Varying: {
+            std::uint16_t len;
+            std::memcpy(&len, p, 2);
+            out.appendText(reinterpret_cast<const char*>(p + 2), len);
+            break;
+        }
+        case Kind::FixedChar: {
+            // CHAR values come padded to the column's byte length; the blanks are no data.
+            std::size_t len = c.length;
+            while (len > 0 && p[len - 1] == ' ')
+                --len;
+            out.appendText(reinterpret_cast<const char*>(p), len);
+            break;
+        }
+        case Kind::Date: {
+            ISC_DATE d;
+            std::memcpy(&d, p, 4);
+            const std::int32_t days = DateTime::fromFirebird(d, 0).days;
+            out.appendFixed(&days);
+            break;
+        }
+        case Kind::Timestamp: {
+            ISC_DATE d;
+            std::memcpy(&d, p, 4);
+            const std::int32_t days = DateTime::fromFirebird(d, 0).days;
+            unsigned char bytes[8];
+            std::memcpy(bytes, &days, 4);
+            std::memcpy(bytes + 4, p + 4, 4);
+            out.appendFixed(bytes);
+            break;
+        }
+        case Kind::Blob:
+            appendBlob(out, p, att, tra);
+            break;
+        }
+    }
+    ++table.rowCount;
+}
+
+void ResultDecoder::appendBlob(ColumnData& column, const unsigned char* blobId, Firebird::IAttachment& att,
+                               Firebird::ITransaction& tra) {
+    fb::Status st;
+    ISC_QUAD id;
+    std::memcpy(&id, blobId, sizeof id);
+    fb::Ref<Firebird::IBlob> blob(att.openBlob(&st, &tra, &id, 0, nullptr));
+    std::string contents;
+    blobChunk_.resize(32768);
+    for (;;) {
+        unsigned got = 0;
+        const int rc = blob->getSegment(&st, static_cast<unsigned>(blobChunk_.size()), blobChunk_.data(), &got);
+        if (rc == Firebird::IStatus::RESULT_OK || rc == Firebird::IStatus::RESULT_SEGMENT)
+            contents.append(blobChunk_.data(), got);
+        else
+            break;
+    }
+    blob->close(&st); // releases the interface on success
+    blob.releaseOwnership();
+    column.appendText(contents.data(), contents.size());
+}
+
+} // namespace kestros::webserver

@@ -1,0 +1,35 @@
+#include "webserver/ServerConfig.h"
+
+#include <arpa/inet.h>
+
+namespace kestros::webserver {
+
+bool isLoopbackAddress(const std::string& address) {
+    if (address == "localhost")
+        return true;
+    in_addr v4{};
+    if (inet_pton(AF_INET, address.c_str(), &v4) == 1)
+        return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6{};
+    if (inet_pton(AF_INET6, address.c_str(), &v6) == 1)
+        return IN6_IS_ADDR_LOOPBACK(&v6);
+    return false;
+}
+
+void validate(const ServerConfig& c) {
+    if (c.embedded && !isLoopbackAddress(c.listen))
+        throw ConfigError("--embedded opens database files without any password check, so the server listens on "
+                          "loopback only; " + c.listen + " is not a loopback address");
+    if (c.port < 0 || c.port > 65535)
+        throw ConfigError("--port must be between 0 and 65535");
+    if (c.threads < 1 || c.threads > 1024)
+        throw ConfigError("--threads must be between 1 and 1024");
+    if (c.compressionLevel < 1 || c.compressionLevel > 9)
+        throw ConfigError("--compression-level must be between 1 and 9");
+    if (c.maxBodyBytes < 64)
+        throw ConfigError("--max-body must be at least 64 bytes");
+    if (c.moduleName.empty() || c.moduleName.find('/') != std::string::npos)
+        throw ConfigError("--module must be one path segment, without \"/\"");
+}
+
+} // namespace kestros::webserver

@@ -1,0 +1,152 @@
+#include "webserver/SqlService.h"
+
+#include "data/fb/DatabaseError.h"
+#include "data/fb/FbTransaction.h"
+#include "webserver/ConnectionString.h"
+#include "webserver/PacketCompressor.h"
+#include "webserver/RowFetcher.h"
+
+#include <ibase.h>
+
+#include <vector>
+
+namespace kestros::webserver {
+namespace {
+
+constexpr std::intptr_t kLoginRefused = isc_login;
+
+// Errors after which the attachment itself is gone, not just the statement.
+bool connectionBroken(const DatabaseError& e) {
+    switch (e.gdsCode()) {
+    case isc_network_error:
+    case isc_net_read_err:
+    case isc_net_write_err:
+    case isc_lost_db_connection:
+    case isc_shutdown:
+    case isc_att_shutdown:
+    case isc_bad_db_handle:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::string statementClass(unsigned type) {
+    switch (type) {
+    case isc_info_sql_stmt_select:
+    case isc_info_sql_stmt_select_for_upd:
+        return "select";
+    case isc_info_sql_stmt_insert:
+        return "insert";
+    case isc_info_sql_stmt_update:
+        return "update";
+    case isc_info_sql_stmt_delete:
+        return "delete";
+    case isc_info_sql_stmt_ddl:
+        return "ddl";
+    case isc_info_sql_stmt_exec_procedure:
+        return "procedure";
+    default:
+        return "statement";
+    }
+}
+
+} // namespace
+
+bool SqlService::refusesEmbedded(const Credentials& c, Reply& reply) const {
+    if (embedded_ || namesDatabaseServer(c.database))
+        return false;
+    reply = errorPageReply("This web server opens databases only through a Firebird server, which checks the user "
+                           "and password: give the database as server:path (for example "
+                           "localhost:/data/qnv.fdb).",
+                           "refused: no server in connection string");
+    return true;
+}
+
+Reply SqlService::runSql(const SqlRequest& request) {
+    Reply reply;
+    if (refusesEmbedded(request.credentials, reply))
+        return reply;
+    try {
+        AttachmentPool::Lease lease = pool_.acquire(request.credentials);
+        try {
+            const fb::Attachment& att = lease.attachment();
+            fb::Transaction tra = fb::Transaction::start(att);
+            fb::Status st;
+            fb::Ref<Firebird::IStatement> stmt(att.get()->prepare(&st, tra.get(),
+                                                                 static_cast<unsigned>(request.statement.size()),
+                                                                 request.statement.c_str(), 3,
+                                                                 Firebird::IStatement::PREPARE_PREFETCH_METADATA));
+            const unsigned type = stmt->getType(&st);
+            if (type == isc_info_sql_stmt_start_trans || type == isc_info_sql_stmt_commit ||
+                type == isc_info_sql_stmt_rollback)
+                return errorPageReply("Transaction statements are not run through the web server: every statement "
+                                      "is committed on its own.",
+                                      "refused: transaction statement");
+            fb::Ref<Firebird::IMessageMetadata> input(stmt->getInputMetadata(&st));
+            if (input->getCount(&st) != 0)
+                return errorPageReply("The statement has parameters (\"?\"); the web server runs statements with "
+                                      "their values written in.",
+                                      "refused: parameters");
+
+            if (type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd) {
+                std::unique_ptr<PacketCompressor> compressor;
+                if (request.compressed)
+                    compressor = std::make_unique<PacketCompressor>(level_);
+                auto table = std::make_shared<TableData>(fetchAllRows(*att.get(), *tra.get(), *stmt.get(),
+                                                                      compressor.get()));
+                tra.commit();
+                reply.contentType = "application/octet-stream";
+                reply.rows = table->rowCount;
+                if (compressor) {
+                    reply.body = compressor->finish(*table);
+                    reply.outcome = "select, compressed";
+                } else {
+                    reply.table = std::move(table);
+                    reply.outcome = "select";
+                }
+                return reply;
+            }
+
+            // Procedures may answer with one row; it is read and dropped.
+            fb::Ref<Firebird::IMessageMetadata> output(stmt->getOutputMetadata(&st));
+            std::vector<unsigned char> outBuffer(output->getMessageLength(&st) + 1);
+            stmt->execute(&st, tra.get(), nullptr, nullptr, output.get(), outBuffer.data());
+            tra.commit();
+            reply.body = "OK";
+            reply.outcome = statementClass(type) + ", committed";
+            return reply;
+        } catch (const DatabaseError& e) {
+            if (connectionBroken(e))
+                lease.discard();
+            throw;
+        }
+    } catch (const DatabaseError& e) {
+        return errorPageReply(e.what(), "database error " + std::to_string(e.gdsCode()));
+    } catch (const std::exception& e) {
+        return errorPageReply(e.what(), "failed");
+    }
+}
+
+Reply SqlService::login(const Credentials& credentials) {
+    Reply reply;
+    if (refusesEmbedded(credentials, reply))
+        return reply;
+    try {
+        AttachmentPool::Lease lease = pool_.attachFresh(credentials);
+        reply.body = "true";
+        reply.outcome = "login accepted";
+    } catch (const DatabaseError& e) {
+        if (e.gdsCode() == kLoginRefused || e.sqlState() == "28000") {
+            reply.body = "false";
+            reply.outcome = "login refused";
+        } else {
+            reply = errorPageReply(e.what(), "database error " + std::to_string(e.gdsCode()));
+        }
+    } catch (const std::exception& e) {
+        reply = errorPageReply(e.what(), "failed");
+    }
+    return reply;
+}
+
+} // namespace kestros::webserver

@@ -1,0 +1,250 @@
+#include "webserver/WebServer.h"
+
+#include "data/remote/FormDecoding.h"
+#include "data/remote/RemoteErrors.h"
+#include "webserver/AttachmentPool.h"
+#include "webserver/PacketLayout.h"
+#include "webserver/RequestLog.h"
+#include "webserver/SqlService.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <optional>
+
+namespace kestros::webserver {
+namespace {
+
+fb::AttachOptions attachOptions(const ServerConfig& c) {
+    fb::AttachOptions o;
+    o.charset = "UTF8";
+    // Without --embedded only the remote provider may attach, so every
+    // attachment goes through a server that checks the password.
+    if (!c.embedded)
+        o.config += "Providers = Remote\n";
+    o.config += c.wireCrypt ? "WireCrypt = Enabled\n" : "WireCrypt = Disabled\n";
+    // Compressing Firebird's wire between here and the database costs more than
+    // it saves on the links this server sits on; its own replies compress better.
+    o.config += "WireCompression = false\n";
+    return o;
+}
+
+PoolOptions poolOptions(const ServerConfig& c) {
+    PoolOptions p;
+    p.base = attachOptions(c);
+    p.maxIdle = c.maxIdleAttachments;
+    p.maxIdlePerKey = std::max<std::size_t>(1, std::min<std::size_t>(c.maxIdleAttachments, 16));
+    p.idleTimeout = c.idleTimeout;
+    return p;
+}
+
+// The fields of one request, each at most once.
+class RequestFields {
+public:
+    explicit RequestFields(remote::FormFields fields) : fields_(std::move(fields)) {}
+
+    std::optional<std::string> get(const std::string& name) const {
+        std::optional<std::string> found;
+        for (const auto& [n, v] : fields_) {
+            if (n != name)
+                continue;
+            if (found)
+                throw remote::FormError("the form field \"" + name + "\" is given twice");
+            found = v;
+        }
+        return found;
+    }
+    std::string require(const std::string& name) const {
+        auto v = get(name);
+        if (!v)
+            throw remote::FormError("the form field \"" + name + "\" is missing");
+        return *v;
+    }
+
+private:
+    remote::FormFields fields_;
+};
+
+Credentials credentialsOf(const RequestFields& f) {
+    return Credentials{f.require("db"), f.require("u"), f.require("p")};
+}
+
+void apply(const Reply& reply, httplib::Response& res) {
+    res.status = reply.status;
+    if (!reply.table) {
+        res.set_content(reply.body, reply.contentType.c_str());
+        return;
+    }
+    auto table = reply.table;
+    auto pieces = std::make_shared<std::vector<PacketPiece>>(packetPieces(*table));
+    const std::size_t size = totalSize(*pieces);
+    res.set_content_provider(
+        size, reply.contentType.c_str(),
+        [table, pieces](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+            // Finds the piece holding `offset` and sends up to 1 MiB from there.
+            std::size_t start = 0;
+            for (const PacketPiece& p : *pieces) {
+                const std::string_view b = p.bytes();
+                if (offset < start + b.size()) {
+                    const std::size_t from = offset - start;
+                    const std::size_t n = std::min({b.size() - from, length, std::size_t{1} << 20});
+                    return sink.write(b.data() + from, n);
+                }
+                start += b.size();
+            }
+            return false;
+        });
+}
+
+} // namespace
+
+struct WebServer::Impl {
+    Impl(const ServerConfig& c, std::ostream* logStream)
+        : pool(poolOptions(c)), service(pool, c.embedded, c.compressionLevel), log(logStream) {}
+
+    AttachmentPool pool;
+    SqlService service;
+    RequestLog log;
+    httplib::Server server;
+    bool bound = false;
+};
+
+WebServer::WebServer(ServerConfig config, std::ostream* log) : config_(std::move(config)) {
+    validate(config_);
+    impl_ = std::make_unique<Impl>(config_, config_.quiet ? nullptr : log);
+    httplib::Server& svr = impl_->server;
+    const int threads = config_.threads;
+    svr.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
+    svr.set_payload_max_length(config_.maxBodyBytes);
+    svr.set_keep_alive_max_count(100);
+
+    const std::string sqlPath = "/" + config_.moduleName + "/sql";
+    const std::string loginPath = "/" + config_.moduleName + "/login";
+    Impl* impl = impl_.get();
+    const std::size_t maxBody = config_.maxBodyBytes;
+
+    // A body we would have to inflate first could grow past any limit.
+    svr.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+        const std::string encoding = req.get_header_value("Content-Encoding");
+        if (!encoding.empty() && encoding != "identity") {
+            res.status = 415;
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+
+    svr.Post(".*", [impl, sqlPath, loginPath, maxBody](const httplib::Request& req, httplib::Response& res,
+                                                      const httplib::ContentReader& reader) {
+        const auto started = std::chrono::steady_clock::now();
+        Reply reply;
+        std::string who;
+        if (req.path != sqlPath && req.path != loginPath) {
+            reply = refusal(404, "There is nothing at " + req.path + ": the web server answers " + sqlPath +
+                                     " and " + loginPath + ".");
+        } else {
+            std::string body;
+            bool tooLarge = false;
+            const bool read = reader([&](const char* data, std::size_t n) {
+                if (body.size() + n > maxBody) {
+                    tooLarge = true;
+                    return false;
+                }
+                body.append(data, n);
+                return true;
+            });
+            if (tooLarge) {
+                reply = refusal(413, "The request is larger than this web server takes (" + std::to_string(maxBody) +
+                                         " bytes).");
+            } else if (!read) {
+                reply = refusal(400, "The request's body could not be read.");
+            } else {
+                try {
+                    const RequestFields fields(remote::formDecode(body));
+                    const Credentials credentials = credentialsOf(fields);
+                    who = " user=" + credentials.user + " db=" + credentials.database;
+                    if (req.path == sqlPath) {
+                        const auto z = fields.get("z");
+                        if (z && *z != "true" && *z != "false")
+                            throw remote::FormError("the form field \"z\" must be \"true\" or \"false\"");
+                        reply = impl->service.runSql(SqlRequest{z && *z == "true", credentials, fields.require("q")});
+                        who += z && *z == "true" ? " z=true" : " z=false";
+                    } else {
+                        reply = impl->service.login(credentials);
+                    }
+                } catch (const remote::FormError& e) {
+                    reply = refusal(400, std::string("Malformed request: ") + e.what() + ".");
+                }
+            }
+        }
+        apply(reply, res);
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+        impl->log.write(req.remote_addr + " " + req.method + " " + req.path + " " + std::to_string(reply.status) +
+                        who + " " + reply.outcome + (reply.table || reply.rows ? " rows=" + std::to_string(reply.rows) : "") +
+                        " " + std::to_string(ms) + "ms");
+    });
+
+    // Everything that is not a POST, and errors found by the HTTP layer itself
+    // (413 for a body announced too large, 400 for a broken request), answer
+    // the error page too.
+    svr.Get(".*", [impl](const httplib::Request& req, httplib::Response& res) {
+        apply(refusal(405, "The web server takes POST requests only."), res);
+        impl->log.write(req.remote_addr + " " + req.method + " " + req.path + " 405");
+    });
+    svr.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
+        if (!res.body.empty())
+            return httplib::Server::HandlerResponse::Unhandled;
+        std::string message = "The request was refused (HTTP status " + std::to_string(res.status) + ").";
+        if (res.status == 413)
+            message = "The request is larger than this web server takes.";
+        else if (res.status == 415)
+            message = "The request's body must not be compressed.";
+        const Reply r = refusal(res.status, message);
+        res.set_content(r.body, r.contentType.c_str());
+        return httplib::Server::HandlerResponse::Handled;
+    }));
+    svr.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+        const Reply r = refusal(500, "The web server failed on this request.");
+        res.status = 500;
+        res.set_content(r.body, r.contentType.c_str());
+    });
+}
+
+WebServer::~WebServer() { stop(); }
+
+int WebServer::bind() {
+    httplib::Server& svr = impl_->server;
+    int port = config_.port;
+    if (port == 0) {
+        port = svr.bind_to_any_port(config_.listen);
+        if (port < 0)
+            throw ConfigError("cannot listen on " + config_.listen);
+    } else if (!svr.bind_to_port(config_.listen, port)) {
+        throw ConfigError("cannot listen on " + config_.listen + " port " + std::to_string(port));
+    }
+    impl_->bound = true;
+    return port;
+}
+
+void WebServer::run() { impl_->server.listen_after_bind(); }
+
+int WebServer::start() {
+    const int port = bind();
+    thread_ = std::thread([this] { run(); });
+    // stop() only reaches a server that is already listening.
+    while (!impl_->server.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return port;
+}
+
+void WebServer::stop() {
+    if (impl_)
+        impl_->server.stop();
+    if (thread_.joinable())
+        thread_.join();
+}
+
+std::size_t WebServer::idleAttachments() const { return impl_->pool.idleCount(); }
+std::uint64_t WebServer::attachmentsMade() const { return impl_->pool.attachmentsMade(); }
+
+} // namespace kestros::webserver
