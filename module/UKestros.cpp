@@ -8,10 +8,10 @@
 #include "ledger/Balances.h"
 #include "ledger/LedgerQuery.h"
 #include "ledger/PayeeList.h"
-#include "ledger/QuickSearch.h"
 #include "ledger/widgets/EnterMovesFocus.h"
 #include "ledger/widgets/FieldListFill.h"
 #include "ledger/widgets/LedgerGrid.h"
+#include "ledger/widgets/LocaleQuickSearch.h"
 #include "ledger/widgets/UCampos.h"
 #include "module/BusyCursor.h"
 #include "module/ClickableLabel.h"
@@ -30,7 +30,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QStyle>
@@ -428,24 +427,8 @@ void TFormPrincipal::CCDsClick() {
 
 void TFormPrincipal::EValorChange() {
     runGuarded([this] {
-        const QString text = evalor_->text();
-        const Field* field = fieldOfItem(*ccampos_, qryKestros_, ccampos_->currentIndex());
-        if (text.isEmpty() || field == nullptr)
-            return;
-        // Dates and numbers are typed the workstation's way; texts and whole numbers go as typed.
-        const QLocale locale;
-        if (isTemporal(field->dataType())) {
-            const QDate day = locale.toDate(text, QLocale::ShortFormat);
-            if (day.isValid())
-                quickSearchKey(qryKestros_, Value(workstation::toDateTime(day)), field);
-        } else if (isFloating(field->dataType())) {
-            bool ok = false;
-            const double number = locale.toDouble(text, &ok);
-            if (ok)
-                quickSearchKey(qryKestros_, Value(number), field);
-        } else {
-            quickSearch(qryKestros_, text.toStdString(), field);
-        }
+        // Dates and numbers are read the way the workstation writes them.
+        quickSearchText(qryKestros_, evalor_->text(), fieldOfItem(*ccampos_, qryKestros_, ccampos_->currentIndex()));
     });
 }
 

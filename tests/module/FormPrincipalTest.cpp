@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -396,6 +397,48 @@ TEST_F(FormPrincipalTest, BalanceLabelsRecomputeOnClick) {
     control<QLabel>("LSaldoGeral").setText(QStringLiteral("?"));
     QMetaObject::invokeMethod(&control<QLabel>("Label2"), "clicked");
     EXPECT_NE(control<QLabel>("LSaldoGeral").text(), QStringLiteral("?"));
+}
+
+TEST_F(FormPrincipalTest, TypingInTheSearchBoxMovesToTheFirstMatchingRow) {
+    place_.writeHostSnapshots();
+    TFormPrincipal& form = open();
+    control<QDateEdit>("Data1").setDate(asQDate(demoCentre("BORVEX").stats.firstDay));
+    control<QPushButton>("BtConsultar").click();
+    MemTable& ledger = form.Qry_Kestros();
+    ASSERT_GT(ledger.recordCount(), 100u);
+
+    // The first row, in the grid's order, whose field satisfies `matches`.
+    const auto firstRow = [&ledger](const char* field, const std::function<bool(const Field&)>& matches) {
+        for (ledger.first(); !ledger.eof(); ledger.next())
+            if (matches(ledger.fieldByName(field)))
+                return ledger.recNo();
+        return 0;
+    };
+    const int payment = firstRow("HISTORICO", [](const Field& f) { return f.asString().rfind("PGTO", 0) == 0; });
+    ASSERT_GT(payment, 1);
+    ledger.setRecNo(static_cast<int>(ledger.recordCount()) * 3 / 4);
+    const DateTime laterDay = ledger.fieldByName("DATA").asDateTime();
+    const int dayRow = firstRow("DATA", [laterDay](const Field& f) { return f.asDateTime() == laterDay; });
+    ledger.first();
+
+    QComboBox& fields = control<QComboBox>("CCampos");
+    QLineEdit& search = control<QLineEdit>("EValor");
+    fields.setCurrentIndex(fields.findText(QStringLiteral("Histórico")));
+    QTest::keyClicks(&search, QStringLiteral("pgto"));
+    EXPECT_EQ(search.text(), QStringLiteral("PGTO")) << "the box writes capitals";
+    EXPECT_EQ(ledger.recNo(), payment);
+
+    // A date is typed the workstation's way.
+    search.clear();
+    fields.setCurrentIndex(fields.findText(QStringLiteral("Data")));
+    QTest::keyClicks(&search, QLocale().toString(asQDate(laterDay), QLocale::ShortFormat));
+    EXPECT_EQ(ledger.recNo(), dayRow);
+
+    // Enter moves on to the next control and types nothing.
+    search.setFocus();
+    QTest::keyClick(&search, Qt::Key_Return);
+    EXPECT_NE(form.focusWidget(), &search);
+    EXPECT_EQ(ledger.recNo(), dayRow);
 }
 
 TEST_F(FormPrincipalTest, EveryControlCarriesItsName) {

@@ -1,0 +1,147 @@
+// Measures the ledger grid after Open:
+//   grid_first_paint_ms  from the rows of an Open arriving in the query's table
+//                        to the end of the grid's first paint (model reset,
+//                        header and column layout, the visible rows drawn)
+// Usage: kestros-bench-window [--fast] [DATABASE]
+//   DATABASE  a main database with a filled kestros table; without one a
+//             ledger of 1,000,000 rows (20,000 with --fast or BENCH_FAST=1) is
+//             generated once into $BENCH_DATA (default: bench-data beside
+//             this program) and kept.
+// Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+
+#include "data/tavik/TTavikIBDatabase.h"
+#include "data/tavik/TTavikIBQuery.h"
+#include "data/tavik/TTavikIBTransaction.h"
+#include "ledger/LedgerQuery.h"
+#include "ledger/widgets/LedgerGrid.h"
+#include "schema/DemoData.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QLocale>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using namespace kestros;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double msSince(Clock::time_point from) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
+}
+
+// Notes the end of each paint of the grid's viewport.
+class PaintWatch : public QObject {
+public:
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            painted = true;
+        return false;
+    }
+};
+
+std::string generatedLedger(std::size_t rows) {
+    const char* env = std::getenv("BENCH_DATA");
+    const std::filesystem::path folder =
+        env && *env ? std::filesystem::path(env) : std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "bench-data";
+    const std::filesystem::path file = folder / ("window-ledger-" + std::to_string(rows) + ".fdb");
+    if (std::filesystem::exists(file))
+        return file.string();
+    std::filesystem::create_directories(folder);
+    std::fprintf(stderr, "generating %zu ledger rows into %s\n", rows, file.c_str());
+    demo::MainProfile profile;
+    profile.today = demo::localToday();
+    profile.months = 1;
+    profile.payees = 40;
+    profile.entriesPerDay = 0;
+    profile.salesPerDay = 0;
+    const std::string partial = file.string() + ".part";
+    std::filesystem::remove(partial);
+    demo::createMainDatabase(partial, profile);
+    demo::LargeLedgerOptions options;
+    options.lastDay = profile.today;
+    demo::fillLargeLedger(partial, rows, options);
+    std::filesystem::rename(partial, file);
+    return file.string();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+
+    bool fast = std::getenv("BENCH_FAST") != nullptr && std::string_view(std::getenv("BENCH_FAST")) == "1";
+    std::string database;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--fast")
+            fast = true;
+        else
+            database = argv[i];
+    }
+    try {
+        if (database.empty())
+            database = generatedLedger(fast ? 20000 : 1000000);
+
+        TTavikIBDatabase db;
+        db.setUseRegProps(false); // local mode whatever the machine's settings say
+        db.setDatabaseName(database);
+        db.params() = {"user_name=SYSDBA", "password=masterkey"};
+        db.setConnected(true);
+        TTavikIBTransaction tr;
+        tr.setDefaultDatabase(&db);
+        TTavikIBQuery q;
+        q.setDatabase(&db);
+        q.setTransaction(&tr);
+        defineLedgerFields(q);
+        prepareLedgerStatement(q, 0, "", DateTime::fromDate(1900, 1, 1), DateTime::fromDate(2100, 12, 31));
+        const auto openStart = Clock::now();
+        q.open();
+        const double openMs = msSince(openStart);
+        const TableData rows = q.data();
+        q.close();
+
+        LedgerGrid grid;
+        grid.setTable(&q);
+        grid.resize(1016, 440);
+        grid.show();
+        PaintWatch watch;
+        grid.viewport()->installEventFilter(&watch);
+        QCoreApplication::processEvents();
+
+        std::vector<double> samples;
+        const int runs = fast ? 3 : 7;
+        for (int run = 0; run < runs; ++run) {
+            q.close();
+            QCoreApplication::processEvents();
+            TableData copy = rows; // outside the clock: Open hands its rows over, it does not copy them
+            watch.painted = false;
+            const auto start = Clock::now();
+            q.loadData(std::move(copy));
+            while (!watch.painted)
+                QCoreApplication::processEvents();
+            samples.push_back(msSince(start));
+        }
+        std::sort(samples.begin(), samples.end());
+        std::printf("# ledger grid, %zu rows (Open itself took %.0f ms)\n", rows.rowCount, openMs);
+        std::printf("grid_first_paint_ms: %.2f\n", samples[samples.size() / 2]);
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "kestros-bench-window: %s\n", e.what());
+        return 1;
+    }
+}
