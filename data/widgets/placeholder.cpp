@@ -1,1 +1,0 @@
-// The widgets library needs at least one source until its windows arrive.

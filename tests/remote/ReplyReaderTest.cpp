@@ -1,0 +1,117 @@
+#include "data/packet/ResultPacket.h"
+#include "data/remote/ErrorPage.h"
+#include "data/remote/RemoteErrors.h"
+#include "data/remote/ReplyReader.h"
+
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+namespace kestros::remote {
+namespace {
+
+TableData sampleTable() {
+    TableData t;
+    t.addField(FieldDef{"ID", DataType::Integer, 0, 0, ""});
+    t.addField(FieldDef{"NOME", DataType::String, 20, 0, ""});
+    for (int i = 0; i < 300; ++i)
+        t.appendRow({Value(i), i % 7 ? Value("Ação " + std::to_string(i)) : Value()});
+    return t;
+}
+
+std::string zlibOf(std::string_view bytes, int level = 6) {
+    uLongf n = compressBound(static_cast<uLong>(bytes.size()));
+    std::string out(n, '\0');
+    compress2(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(bytes.data()),
+              static_cast<uLong>(bytes.size()), level);
+    out.resize(n);
+    return out;
+}
+
+// Feeds the body in pieces of `step` bytes, the way it comes off the network.
+ReplyOutcome read(bool compressed, bool query, std::string_view body, std::size_t step) {
+    ReplyReader reader(compressed, query);
+    for (std::size_t at = 0; at < body.size(); at += step)
+        reader.feed(body.substr(at, step), body.size());
+    return reader.finish();
+}
+
+class PieceSizes : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(PieceSizes, ACompressedPacketLoadsWhateverPiecesItArrivesIn) {
+    const TableData t = sampleTable();
+    const ReplyOutcome out = read(true, true, zlibOf(packet::encode(t)), GetParam());
+    ASSERT_EQ(out.kind, ReplyOutcome::Kind::Rows);
+    EXPECT_EQ(packet::encode(out.rows), packet::encode(t));
+}
+
+TEST_P(PieceSizes, APlainPacketLoadsWhateverPiecesItArrivesIn) {
+    const TableData t = sampleTable();
+    const ReplyOutcome out = read(false, true, packet::encode(t), GetParam());
+    ASSERT_EQ(out.kind, ReplyOutcome::Kind::Rows);
+    EXPECT_EQ(packet::encode(out.rows), packet::encode(t));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pieces, PieceSizes, ::testing::Values(1, 2, 7, 4096, 1 << 20));
+
+struct BadCompressed {
+    const char* what;
+    std::function<std::string()> body;
+};
+
+class BadCompressedReplies : public ::testing::TestWithParam<BadCompressed> {};
+
+TEST_P(BadCompressedReplies, RaiseAReplyError) {
+    EXPECT_THROW(read(true, true, GetParam().body(), 3), ReplyError) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, BadCompressedReplies,
+    ::testing::Values(
+        BadCompressed{"not zlib at all", [] { return std::string("this is no zlib stream"); }},
+        BadCompressed{"empty", [] { return std::string(); }},
+        BadCompressed{"one byte", [] { return std::string("x"); }},
+        BadCompressed{"truncated", [] { const std::string z = zlibOf(packet::encode(sampleTable())); return z.substr(0, z.size() / 2); }},
+        BadCompressed{"checksum broken", [] { std::string z = zlibOf(packet::encode(sampleTable())); z.back() ^= 1; return z; }},
+        BadCompressed{"bytes after the stream", [] { return zlibOf(packet::encode(sampleTable())) + "xx"; }},
+        BadCompressed{"inflates to no packet", [] { return zlibOf("not a packet"); }},
+        BadCompressed{"inflates to nothing", [] { return zlibOf(""); }},
+        BadCompressed{"packet cut short", [] { const std::string p = packet::encode(sampleTable()); return zlibOf(p.substr(0, p.size() - 1)); }}),
+    [](const ::testing::TestParamInfo<BadCompressed>& param) { return "body" + std::to_string(param.index); });
+
+TEST(ReplyReader, AnErrorPageIsShownInEitherExchange) {
+    const std::string page = buildErrorPage("Table unknown\n-<X>");
+    for (const bool compressed : {false, true}) {
+        const ReplyOutcome out = read(compressed, true, page, 5);
+        EXPECT_EQ(out.kind, ReplyOutcome::Kind::ErrorBox);
+        EXPECT_EQ(out.message, "Table unknown\n-<X>");
+    }
+    // Not a query: only the error-page test applies.
+    EXPECT_EQ(read(false, false, page, 5).kind, ReplyOutcome::Kind::ErrorBox);
+}
+
+TEST(ReplyReader, APlainReplyThatIsNoPacketGivesTheFailureAndTheServerMessage) {
+    const std::string body = "garbage" + std::string(kMessageOpen) + "server said" + std::string(kMessageClose);
+    const ReplyOutcome out = read(false, true, body, 4096);
+    ASSERT_EQ(out.kind, ReplyOutcome::Kind::ErrorBox);
+    EXPECT_NE(out.message.find("offset"), std::string::npos) << out.message; // the packet reader's own message
+    EXPECT_TRUE(out.message.ends_with("\r\rserver said")) << out.message;
+
+    const ReplyOutcome bare = read(false, true, "OK", 4096);
+    ASSERT_EQ(bare.kind, ReplyOutcome::Kind::ErrorBox);
+    EXPECT_TRUE(bare.message.ends_with("\r\r")) << bare.message;
+}
+
+TEST(ReplyReader, TheReplyToAStatementWithoutRowsIsNotRead) {
+    EXPECT_EQ(read(false, false, "OK", 1).kind, ReplyOutcome::Kind::Nothing);
+    EXPECT_EQ(read(false, false, "", 1).kind, ReplyOutcome::Kind::Nothing);
+}
+
+TEST(ReplyReader, AnInflationBombStopsAtTheLimit) {
+    const std::string bomb = zlibOf(std::string(64 << 20, '\0'), 9);
+    ReplyReader reader(true, true, 1 << 20);
+    EXPECT_THROW(reader.feed(bomb), ReplyError);
+}
+
+} // namespace
+} // namespace kestros::remote

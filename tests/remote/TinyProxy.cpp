@@ -1,0 +1,87 @@
+#include "TinyProxy.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace kestros::test {
+namespace {
+
+constexpr const char* kTinyProxy = "/usr/bin/tinyproxy";
+
+int freePort() {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
+    ::close(s);
+    return ntohs(addr.sin_port);
+}
+
+bool accepts(int port) {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<std::uint16_t>(port));
+    const bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    ::close(s);
+    return ok;
+}
+
+} // namespace
+
+bool TinyProxy::available() { return ::access(kTinyProxy, X_OK) == 0; }
+
+TinyProxy::TinyProxy(const std::string& user, const std::string& password) {
+    const std::string config = (dir_ / "tinyproxy.conf").string();
+    port_ = freePort();
+    {
+        std::ofstream out(config);
+        out << "Port " << port_ << "\nListen 127.0.0.1\nTimeout 30\nMaxClients 16\nAllow 127.0.0.1\n"
+            << "LogLevel Info\nLogFile \"" << (dir_ / "tinyproxy.log").string() << "\"\n";
+        if (!user.empty())
+            out << "BasicAuth " << user << " " << password << "\n";
+    }
+    const char* argv[] = {kTinyProxy, "-d", "-c", config.c_str(), nullptr};
+    if (posix_spawn(&pid_, kTinyProxy, nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
+        throw std::runtime_error("tinyproxy could not be started");
+    for (int i = 0; i < 500; ++i) {
+        if (accepts(port_))
+            return;
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            throw std::runtime_error("tinyproxy stopped at start; see " + (dir_ / "tinyproxy.log").string());
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+    throw std::runtime_error("tinyproxy did not listen on port " + std::to_string(port_));
+}
+
+TinyProxy::~TinyProxy() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGTERM);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+    }
+}
+
+} // namespace kestros::test
