@@ -2,8 +2,13 @@
 // into calls of the module; docs/module-abi.md gives the contract.
 #include "module/ModuleAbi.h"
 
+#include "data/ui/UserMessages.h"
+#include "data/ui/WaitIndicator.h"
+#include "data/widgets/QtUserMessages.h"
+#include "data/widgets/QtWaitIndicator.h"
 #include "module/ModuleLauncher.h"
-#include "module/ModuleMessageBoxes.h"
+
+#include <QApplication>
 
 namespace {
 
@@ -12,6 +17,15 @@ constexpr std::int32_t kSelectIcon = 38;
 // Static storage: the host may keep the pointers for as long as the library is loaded.
 constexpr char16_t kCategory[] = u"Financeiro";
 constexpr char16_t kDescription[] = u"Kestros";
+
+// The library keeps its own copy of the message and wait sinks, hidden from
+// the host's; they live as long as the library.
+void installQtSinks() {
+    static kestros::QtUserMessages messages;
+    static kestros::QtWaitIndicator wait;
+    kestros::installUserMessages(&messages);
+    kestros::installWaitIndicator(&wait);
+}
 
 } // namespace
 
@@ -28,7 +42,9 @@ KESTROS_ABI_EXPORT void NewPosition() { kestros::newPosition(); }
 KESTROS_ABI_EXPORT void CallProc(const char* caption, std::uintptr_t parentWindow, std::int32_t instance,
                                  std::int32_t /*reserved*/, const char* databaseName, const char* userName,
                                  const char* password, const char* /*reserved2*/) {
-    // The module's messages appear as dialogs of the host's application.
-    kestros::installModuleMessageBoxes();
+    // The module's messages appear as dialogs of the host's application;
+    // without one, CallProc can only say so on standard error.
+    if (QApplication::instance() != nullptr)
+        installQtSinks();
     kestros::callProc({caption, parentWindow, instance, databaseName, userName, password});
 }

@@ -26,7 +26,16 @@ HandlerTarget& target() {
 
 } // namespace
 
-void installModuleErrorHandler(TFormPrincipal& window) { target().window = &window; }
+void installModuleErrorHandler(TFormPrincipal& window) {
+    HandlerTarget& t = target();
+    t.window = &window;
+    t.lastCaption = window.windowTitle().toStdString();
+    // Errors after the window has gone still name the module it showed.
+    QObject::connect(&window, &QWidget::windowTitleChanged, &window, [&window](const QString& title) {
+        if (target().window == &window)
+            target().lastCaption = title.toStdString();
+    });
+}
 
 void handleModuleError(const std::exception& error) noexcept {
     try {
@@ -35,10 +44,8 @@ void handleModuleError(const std::exception& error) noexcept {
         entry.when = workstation::nowText();
         entry.errorClass = errorClassName(error);
         entry.message = error.what();
-        if (t.window) {
+        if (t.window)
             entry.focusedControl = t.window->activeControlName();
-            t.lastCaption = t.window->windowTitle().toStdString();
-        }
         entry.moduleCaption = t.lastCaption;
         std::filesystem::path logFile;
         try {

@@ -4,6 +4,7 @@
 #include "cache/SnapshotCache.h"
 #include "data/ui/UserMessages.h"
 #include "ledger/BalanceFormat.h"
+#include "module/ModuleErrorHandler.h"
 #include "module/ModuleLauncher.h"
 #include "module/UKestros.h"
 
@@ -384,6 +385,25 @@ TEST_F(FormPrincipalTest, AnErrorOfAPickIsLoggedWithTheFocusedControlAndShown) {
     EXPECT_NE(message.find("gone.fdb"), std::string::npos) << message;
     // The query stopped after its first step, which reset the balances.
     EXPECT_EQ(control<QLabel>("LSaldo").text().toStdString(), "0,00 / 0,00 / 0,00");
+}
+
+TEST_F(FormPrincipalTest, AnErrorAfterTheWindowHasClosedIsStillLoggedAndShown) {
+    place_.writeHostSnapshots();
+    open();
+    form_->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(form_.isNull());
+
+    runGuarded([] { throw std::runtime_error("late"); });
+    ASSERT_EQ(messages_.shown.size(), 1u);
+    EXPECT_EQ(messages_.shown[0].text, std::string("late") + kHint);
+    const std::string log = test::readFileBytes(place_.errorLog());
+    EXPECT_NE(log.find("Tipo de Erro.........: std::runtime_error\r\n"
+                       "Descrição............: late\r\n"
+                       "Objeto com foco......: \r\n"
+                       "Módulo...............: Kestros - teste\r\n"),
+              std::string::npos)
+        << log;
 }
 
 TEST_F(FormPrincipalTest, BalanceLabelsRecomputeOnClick) {
