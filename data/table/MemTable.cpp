@@ -4,9 +4,14 @@
 #include "data/table/TextCollation.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 
 namespace kestros {
+
+// TextCollation.cpp: the first weights of compareText, for sort keys.
+char* writePrimaryWeights(std::string_view text, char* out);
+
 namespace {
 
 bool sameName(std::string_view a, std::string_view b) { return textEquals(a, b, true); }
@@ -59,14 +64,224 @@ int compareCells(const ColumnData& c, std::size_t a, std::size_t b, bool caseIns
         return cmpFixed<double>(c, a, b);
     case DataType::DateTime:
     case DataType::TimeStamp: {
-        const Value x = c.valueAt(a, 0), y = c.valueAt(b, 0);
-        const DateTime dx = x.asDateTime(), dy = y.asDateTime();
-        return dx < dy ? -1 : (dx > dy ? 1 : 0);
+        // Stored as the day (int32) then the time of day (uint32); read in
+        // place rather than through a Value per comparison.
+        const char* base = c.fixedBytes().data();
+        std::int32_t da, db;
+        std::uint32_t ta, tb;
+        std::memcpy(&da, base + a * 8, 4);
+        std::memcpy(&db, base + b * 8, 4);
+        if (da != db)
+            return da < db ? -1 : 1;
+        std::memcpy(&ta, base + a * 8 + 4, 4);
+        std::memcpy(&tb, base + b * 8 + 4, 4);
+        return ta < tb ? -1 : (ta > tb ? 1 : 0);
     }
     default:
         return compareText(c.textAt(a), c.textAt(b), caseInsensitive);
     }
 }
+
+// The base-letter weights of every row of one text column
+// (writePrimaryWeights), made once per sort rather than once per comparison.
+class TextWeights {
+public:
+    explicit TextWeights(const ColumnData& c) {
+        const std::size_t n = c.size();
+        // Spare bytes let chunk() always read eight at once, also at `from` + 8.
+        bytes_.resize(2 * c.chars().size() + 16);
+        offsets_.resize(n + 1);
+        char* const base = bytes_.data();
+        char* out = base;
+        offsets_[0] = 0;
+        for (std::size_t row = 0; row < n; ++row) {
+            if (!c.isNull(row))
+                out = writePrimaryWeights(c.textAt(row), out);
+            offsets_[row + 1] = static_cast<std::size_t>(out - base);
+        }
+    }
+
+    std::size_t size(std::size_t row) const { return offsets_[row + 1] - offsets_[row]; }
+
+    void prefetchOffset(std::size_t row) const { prefetch(&offsets_[row]); }
+    void prefetchChunk(std::size_t row, std::size_t from) const {
+        prefetch(bytes_.data() + std::min(offsets_[row] + from, bytes_.size() - 1));
+    }
+
+    // Bytes [from, from + 8) of a row's weights as a big-endian number,
+    // zero-padded past the row's end.
+    std::uint64_t chunk(std::size_t row, std::size_t from) const {
+        const std::size_t begin = offsets_[row] + from, end = offsets_[row + 1];
+        if (begin >= end)
+            return 0;
+        unsigned char b[8];
+        std::memcpy(b, bytes_.data() + begin, 8);
+        std::uint64_t v = 0;
+        for (const unsigned char x : b)
+            v = (v << 8) | x;
+        const std::size_t have = end - begin;
+        return have >= 8 ? v : v & ~(~std::uint64_t{0} >> (8 * have));
+    }
+
+private:
+    static void prefetch([[maybe_unused]] const void* p) {
+#if defined(__GNUC__) || defined(__clang__)
+        __builtin_prefetch(p);
+#endif
+    }
+
+    std::vector<char> bytes_;
+    std::vector<std::size_t> offsets_;
+};
+
+// Orders rows by a list of sort keys as compareCells would, with equal rows in
+// stored order. Text keys, the slow ones to compare, are sorted sixteen weight
+// bytes at a time (a most-significant-digit sort): each pass orders compact
+// entries held in one array, and only the rows still tied go on to the next
+// sixteen bytes. Rows whose weights are all equal are left to compareText for
+// accents, case and bytes. Other keys compare with compareCells.
+class RowSorter {
+public:
+    struct Key {
+        const ColumnData* column;
+        bool descending;
+        bool caseInsensitive;
+    };
+
+    explicit RowSorter(std::vector<Key> keys) : keys_(std::move(keys)), weights_(keys_.size()) {
+        for (std::size_t i = 0; i < keys_.size(); ++i)
+            if (keys_[i].column->isVariable() && isTextual(keys_[i].column->type()))
+                weights_[i] = std::make_unique<TextWeights>(*keys_[i].column);
+    }
+
+    void sort(std::vector<std::uint32_t>& rows) {
+        entries_.resize(rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            entries_[i] = Entry{0, 0, 0, rows[i]};
+        sortRange(0, entries_.size(), 0, 0);
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            rows[i] = entries_[i].row;
+    }
+
+private:
+    // One pass's sixteen weight bytes of a row, as two big-endian numbers.
+    // `rest` places a row among those with the same bytes: 0 for NULL, 1 + the
+    // bytes left for weights that end within this pass, kContinues beyond.
+    struct Entry {
+        std::uint64_t chunk;
+        std::uint64_t chunk2;
+        std::uint32_t rest;
+        std::uint32_t row;
+    };
+    static constexpr std::size_t kPassBytes = 16;
+    static constexpr std::uint32_t kContinues = kPassBytes + 2;
+
+    using Iter = std::vector<Entry>::iterator;
+
+    template <typename Compare> void eachGroup(std::size_t lo, std::size_t hi, Compare same, auto&& then) {
+        for (std::size_t i = lo; i < hi;) {
+            std::size_t j = i + 1;
+            while (j < hi && same(entries_[i], entries_[j]))
+                ++j;
+            then(i, j);
+            i = j;
+        }
+    }
+
+    void sortRange(std::size_t lo, std::size_t hi, std::size_t key, std::size_t depth) {
+        if (hi - lo < 2)
+            return;
+        const Iter first = entries_.begin() + static_cast<std::ptrdiff_t>(lo);
+        const Iter last = entries_.begin() + static_cast<std::ptrdiff_t>(hi);
+        if (key == keys_.size()) {
+            std::sort(first, last, [](const Entry& a, const Entry& b) { return a.row < b.row; });
+            return;
+        }
+        const Key& k = keys_[key];
+        if (!weights_[key]) {
+            sortBy(first, last, key, [&](const Entry& a, const Entry& b) {
+                return compareCells(*k.column, a.row, b.row, k.caseInsensitive);
+            });
+            return;
+        }
+        const TextWeights& w = *weights_[key];
+        const std::size_t from = depth * kPassBytes;
+        const std::size_t count = hi - lo;
+        for (std::size_t i = 0; i < count; ++i) {
+            // Past the first pass the rows come in no useful order: ask for
+            // their weights ahead of use, so the reads overlap.
+            if (i + 32 < count)
+                w.prefetchOffset(first[static_cast<std::ptrdiff_t>(i + 32)].row);
+            if (i + 16 < count)
+                w.prefetchChunk(first[static_cast<std::ptrdiff_t>(i + 16)].row, from);
+            const Iter e = first + static_cast<std::ptrdiff_t>(i);
+            if (depth == 0 && k.column->isNull(e->row)) {
+                e->chunk = e->chunk2 = 0;
+                e->rest = 0;
+                continue;
+            }
+            const std::size_t size = w.size(e->row);
+            e->chunk = w.chunk(e->row, from);
+            e->chunk2 = w.chunk(e->row, from + 8);
+            e->rest = size > from + kPassBytes ? kContinues : static_cast<std::uint32_t>(size - from + 1);
+        }
+        sortUnlessSorted(first, last, [&](const Entry& a, const Entry& b) {
+            if (a.chunk != b.chunk)
+                return k.descending ? a.chunk > b.chunk : a.chunk < b.chunk;
+            if (a.chunk2 != b.chunk2)
+                return k.descending ? a.chunk2 > b.chunk2 : a.chunk2 < b.chunk2;
+            if (a.rest != b.rest)
+                return k.descending ? a.rest > b.rest : a.rest < b.rest;
+            return a.row < b.row;
+        });
+        eachGroup(
+            lo, hi,
+            [](const Entry& a, const Entry& b) { return a.chunk == b.chunk && a.chunk2 == b.chunk2 && a.rest == b.rest; },
+            [&](std::size_t i, std::size_t j) {
+                const std::uint32_t rest = entries_[i].rest;
+                if (rest == kContinues)
+                    sortRange(i, j, key, depth + 1);
+                else if (rest == 0) // NULLs: equal here
+                    sortRange(i, j, key + 1, 0);
+                else // equal weights: accents, case and bytes decide
+                    sortBy(entries_.begin() + static_cast<std::ptrdiff_t>(i),
+                           entries_.begin() + static_cast<std::ptrdiff_t>(j), key,
+                           [&](const Entry& a, const Entry& b) {
+                               const std::string_view ta = k.column->textAt(a.row), tb = k.column->textAt(b.row);
+                               return ta == tb ? 0 : compareText(ta, tb, k.caseInsensitive);
+                           });
+            });
+    }
+
+    // Entries arrive in row order within a tie, and texts often share whole
+    // stretches (the same first words, the same value): checking first spares
+    // sorting what is in order already.
+    template <typename Less> static void sortUnlessSorted(Iter first, Iter last, Less less) {
+        if (!std::is_sorted(first, last, less))
+            std::sort(first, last, less);
+    }
+
+    // Sorts by a three-way comparison of key `key`, then hands each run of
+    // equal rows to the next key.
+    template <typename Compare> void sortBy(Iter first, Iter last, std::size_t key, Compare cmp) {
+        const bool descending = keys_[key].descending;
+        sortUnlessSorted(first, last, [&](const Entry& a, const Entry& b) {
+            const int r = cmp(a, b);
+            if (r != 0)
+                return descending ? r > 0 : r < 0;
+            return a.row < b.row;
+        });
+        const auto lo = static_cast<std::size_t>(first - entries_.begin());
+        const auto hi = static_cast<std::size_t>(last - entries_.begin());
+        eachGroup(
+            lo, hi, [&](const Entry& a, const Entry& b) { return cmp(a, b) == 0; },
+            [&](std::size_t i, std::size_t j) { sortRange(i, j, key + 1, 0); });
+    }
+
+    std::vector<Key> keys_;
+    std::vector<std::unique_ptr<TextWeights>> weights_;
+    std::vector<Entry> entries_;
+};
 
 } // namespace
 
@@ -464,14 +679,10 @@ void MemTable::rebuildView() {
     view_.resize(data_.rowCount);
     std::iota(view_.begin(), view_.end(), 0u);
     if (!keys.empty()) {
-        std::stable_sort(view_.begin(), view_.end(), [&](std::uint32_t a, std::uint32_t b) {
-            for (const SortKey& k : keys) {
-                const int r = compareCells(data_.columns[k.column], a, b, k.caseInsensitive);
-                if (r != 0)
-                    return k.descending ? r > 0 : r < 0;
-            }
-            return false;
-        });
+        std::vector<RowSorter::Key> sortKeys;
+        for (const SortKey& k : keys)
+            sortKeys.push_back(RowSorter::Key{&data_.columns[k.column], k.descending, k.caseInsensitive});
+        RowSorter(std::move(sortKeys)).sort(view_);
     }
     if (filtering) {
         std::erase_if(view_, [&](std::uint32_t row) { return !filterExpr_->matches(data_, row, filterOptions_); });

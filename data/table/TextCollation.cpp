@@ -95,6 +95,42 @@ int compareText(std::string_view a, std::string_view b, bool caseInsensitive) {
     return cmp(a, b);
 }
 
+// The base letters of `text` in the order compareText weighs them first,
+// written as UTF-8, which keeps the code points' order byte for byte. Two
+// texts whose weights differ compare as their weights do, whatever their
+// accents and case; only texts with equal weights need compareText itself.
+// Writes at most two bytes per byte of `text` (a stray continuation byte
+// becomes a two-byte code point) and returns the end of what it wrote.
+// Declared where it is used, by the in-memory table's sort.
+char* writePrimaryWeights(std::string_view text, char* out) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) { // the common case, without decoding
+            *out++ = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+            ++i;
+            continue;
+        }
+        const char32_t base = weigh(decode(text, i)).base;
+        if (base < 0x80) {
+            *out++ = static_cast<char>(base);
+        } else if (base < 0x800) {
+            *out++ = static_cast<char>(0xC0 | (base >> 6));
+            *out++ = static_cast<char>(0x80 | (base & 0x3F));
+        } else if (base < 0x10000) {
+            *out++ = static_cast<char>(0xE0 | (base >> 12));
+            *out++ = static_cast<char>(0x80 | ((base >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (base & 0x3F));
+        } else {
+            *out++ = static_cast<char>(0xF0 | (base >> 18));
+            *out++ = static_cast<char>(0x80 | ((base >> 12) & 0x3F));
+            *out++ = static_cast<char>(0x80 | ((base >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (base & 0x3F));
+        }
+    }
+    return out;
+}
+
 bool textEquals(std::string_view value, std::string_view key, bool caseInsensitive) {
     if (!caseInsensitive)
         return value == key;

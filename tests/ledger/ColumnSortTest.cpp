@@ -3,9 +3,15 @@
 
 #include "data/table/Errors.h"
 #include "data/table/MemTable.h"
+#include "data/table/TextCollation.h"
 #include "ledger/ColumnSort.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+#include <optional>
+#include <random>
 
 namespace kestros {
 namespace {
@@ -76,6 +82,55 @@ TEST_F(ColumnSort, AnEmptyTableSortsAndAClosedOneFails) {
 
     MemTable closed;
     EXPECT_THROW(sortByField(closed, "VALOR"), DataSetError);
+}
+
+
+// The table sorts texts by weights made once per sort; whatever the texts,
+// the order must be the one compareText gives, equal texts in stored order.
+TEST(ColumnSortOrder, AgreesWithTheCollationForAnyTexts) {
+    const std::vector<std::string> pieces = {
+        "a", "A", "b", "B", "z", "Z", "á", "Á", "ã", "Ã", "ç", "Ç", "é", "É", " ", "0", "9", "-",
+        std::string(1, '\0'), "\xC3", "\x80", "Ω", "\xF0\x9F\x98\x80", "COMISSÃO VENDA ", "comissão venda "};
+    std::mt19937 rng(7);
+    TableData t;
+    t.addField({"TEXTO", DataType::String, 200, 0, {}});
+    t.addField({"N", DataType::Integer, 0, 0, {}});
+    std::vector<std::optional<std::string>> texts;
+    for (int row = 0; row < 3000; ++row) {
+        std::optional<std::string> text;
+        if (rng() % 40 != 0) {
+            text.emplace();
+            const int parts = static_cast<int>(rng() % 12);
+            for (int p = 0; p < parts; ++p)
+                *text += pieces[rng() % pieces.size()];
+        }
+        texts.push_back(text);
+        t.appendRow({text ? Value(*text) : Value(), static_cast<int>(rng() % 3)});
+    }
+    MemTable table;
+    table.loadData(std::move(t));
+
+    for (const bool descending : {false, true})
+        for (const bool caseInsensitive : {false, true})
+            for (const bool twoKeys : {false, true}) {
+                std::vector<std::size_t> expected(texts.size());
+                std::iota(expected.begin(), expected.end(), std::size_t{0});
+                std::stable_sort(expected.begin(), expected.end(), [&](std::size_t a, std::size_t b) {
+                    const auto& x = texts[a];
+                    const auto& y = texts[b];
+                    int r = x && y ? compareText(*x, *y, caseInsensitive) : (x ? 1 : 0) - (y ? 1 : 0);
+                    if (r == 0 && twoKeys)
+                        r = table.data().value(a, 1).asInteger() - table.data().value(b, 1).asInteger();
+                    return r != 0 && (descending ? r > 0 : r < 0);
+                });
+                table.clearIndexDefs();
+                table.addIndex("ORDER", twoKeys ? "TEXTO;N" : "TEXTO", IndexOptions{descending, caseInsensitive});
+                table.setIndexName("ORDER");
+                for (std::size_t pos = 0; pos < expected.size(); ++pos)
+                    ASSERT_EQ(table.dataRowAt(pos), expected[pos])
+                        << "position " << pos << (descending ? " descending" : "")
+                        << (caseInsensitive ? " ignoring case" : "") << (twoKeys ? " two keys" : "");
+            }
 }
 
 } // namespace
