@@ -24,6 +24,8 @@ bool namesDatabaseServer(std::string_view cs) {
     for (std::string_view url : {"inet://", "inet4://", "inet6://"})
         if (startsWithIgnoringCase(cs, url))
             return cs.size() > url.size();
+    if (cs.find("://") != std::string_view::npos)
+        return false; // xnet://, wnet:// and the like stay on this machine
     std::size_t hostEnd = 0;
     if (!cs.empty() && cs.front() == '[') {
         hostEnd = cs.find(']');

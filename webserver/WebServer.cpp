@@ -152,7 +152,8 @@ WebServer::WebServer(ServerConfig config, std::ostream* log) : config_(std::move
                 body.append(data, n);
                 return true;
             });
-            if (tooLarge) {
+            // httplib refuses a body beyond its own limit (the same size) itself.
+            if (tooLarge || (!read && res.status == 413)) {
                 reply = refusal(413, "The request is larger than this web server takes (" + std::to_string(maxBody) +
                                          " bytes).");
             } else if (!read) {

@@ -1,0 +1,211 @@
+#include "ServerDatabase.h"
+
+#include "../remote/RecordingMessages.h"
+#include "data/packet/ResultPacket.h"
+#include "data/table/Errors.h"
+#include "data/tavik/TTavikIBDatabase.h"
+#include "data/tavik/TTavikIBQuery.h"
+#include "data/tavik/TTavikIBTransaction.h"
+#include "support/FirebirdServer.h"
+#include "support/HostEnvironment.h"
+#include "webserver/WebServer.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+
+namespace kestros {
+namespace {
+
+// The module in multi-tier mode, our web server, and a real Firebird server,
+// all on loopback; the parameter says whether queries ask for compression.
+class MultiTier : public ::testing::TestWithParam<bool> {
+protected:
+    static void SetUpTestSuite() {
+        db = new test::ServerDatabase("multi-tier");
+        db->run("create table tipos (id integer not null primary key, nome varchar(40), letra char(3), "
+                "valor double precision, pct numeric(9,2), dia date, hora time, quando timestamp, ativo boolean, "
+                "grande bigint, pequeno smallint, memo blob sub_type text)");
+        db->run("insert into tipos values (1, 'Ação O''Brien € ñ', 'ÁB', 1234.5, 12.34, '2008-03-05', '13:45:10', "
+                "'2008-03-05 13:45:10.5', true, 1099511627776, -7, 'Memo çã')");
+        db->run("insert into tipos (id) values (2)");
+        db->run("insert into tipos values (3, '', 'x', -0.125, -1, '1899-12-30', '00:00:00', '2099-12-31 23:59:59', "
+                "false, -1, 32767, '')");
+        db->run("create table contas (codigo integer, nome varchar(20))");
+        db->run("insert into contas values (7, 'O''Brien')");
+        db->run("insert into contas values (8, ':b')");
+        db->run("insert into contas values (9, 'x')");
+        db->run("create table muitos (id integer, texto varchar(30), valor double precision)");
+        db->run("execute block as declare i int = 1; begin while (i <= 20000) do begin "
+                "insert into muitos values (:i, iif(mod(:i, 5) = 0, null, 'linha ' || :i || ' çã'), :i * 1.5); "
+                "i = i + 1; end end");
+        webserver::ServerConfig config;
+        config.port = 0;
+        server = new webserver::WebServer(config, &log);
+        port = server->start();
+    }
+    static void TearDownTestSuite() {
+        delete server;
+        delete db;
+    }
+
+    void SetUp() override {
+        host.writeIni("WebServerActive=1\r\nURLBase=http://127.0.0.1:" + std::to_string(port) + "\r\n");
+        conn.setDatabaseName(db->connectionString());
+        conn.params() = {"user_name=SYSDBA", "password=" + test::FirebirdServer::sysdbaPassword()};
+        conn.setConnected(true);
+        conn.tavikMultiTierProps().compressed = GetParam();
+        tr.setDefaultDatabase(&conn);
+        q.setDatabase(&conn);
+        q.setTransaction(&tr);
+    }
+
+    void expectSameAsLocal(const std::string& sql) {
+        q.setSQLText(sql);
+        q.open();
+        ASSERT_TRUE(q.isActive());
+        EXPECT_EQ(packet::encode(q.data()), packet::encode(db->fetch(sql))) << sql;
+    }
+
+    static test::ServerDatabase* db;
+    static webserver::WebServer* server;
+    static std::ostringstream log;
+    static int port;
+
+    test::HostEnvironment host;
+    test::RecordingMessages messages;
+    TTavikIBDatabase conn;
+    TTavikIBTransaction tr;
+    TTavikIBQuery q;
+};
+
+test::ServerDatabase* MultiTier::db = nullptr;
+webserver::WebServer* MultiTier::server = nullptr;
+std::ostringstream MultiTier::log;
+int MultiTier::port = 0;
+
+TEST_P(MultiTier, RowsAndTypesArriveAsFirebirdGivesThem) {
+    expectSameAsLocal("select * from tipos order by id");
+    EXPECT_EQ(q.fieldByName("NOME").asString(), "Ação O'Brien € ñ");
+    EXPECT_EQ(q.fieldByName("LETRA").asString(), "ÁB");
+    EXPECT_EQ(q.fieldByName("MEMO").asString(), "Memo çã");
+    EXPECT_EQ(q.fieldByName("DIA").asDateTime(), DateTime::fromDate(2008, 3, 5));
+    expectSameAsLocal("select * from muitos order by id"); // large enough for the server's second thread
+    EXPECT_EQ(q.recordCount(), 20000u);
+    expectSameAsLocal("select * from muitos where id < 0");
+}
+
+struct InlineCase {
+    const char* sql;
+    std::function<void(ParamList&)> values;
+    std::vector<std::int32_t> expected; // first column of every row
+};
+
+TEST_P(MultiTier, ParameterValuesWrittenIntoTheTextFindTheirRows) {
+    const std::vector<InlineCase> cases = {
+        {"select codigo from contas where (codigo =:c)", [](ParamList& p) { p[0].setAsInteger(7); }, {7}},
+        {"select codigo from contas where (nome =:c)", [](ParamList& p) { p[0].setAsString("O'Brien"); }, {7}},
+        {"select codigo from contas where nome = :a or nome = :b order by 1",
+         [](ParamList& p) { p[0].setAsString(":b"); p[1].setAsString("x"); }, {8, 9}},
+        {"select codigo from contas where codigo = :C", [](ParamList& p) { p[0].setAsInteger(9); }, {9}},
+        {"select id from tipos where dia = :d",
+         [](ParamList& p) { p[0].setAsDateTime(DateTime::fromParts(2008, 3, 5, 15, 0, 0)); }, {1}},
+        {"select id from tipos where valor = :v", [](ParamList& p) { p[0].setAsFloat(1234.5); }, {1}},
+        {"select id from tipos where valor = :v", [](ParamList& p) { p[0].setAsFloat(-0.125); }, {3}},
+        {"select count(*) from muitos where id between :xdata1 and :xdata10",
+         [](ParamList& p) { p[0].setAsInteger(1); p[1].setAsInteger(10); }, {10}},
+        {"  SELECT count(*) from contas", [](ParamList&) {}, {3}},
+    };
+    for (const InlineCase& c : cases) {
+        q.setSQLText(c.sql);
+        c.values(q.params());
+        q.open();
+        std::vector<std::int32_t> got;
+        for (q.first(); !q.eof(); q.next())
+            got.push_back(q.field(0).asInteger());
+        EXPECT_EQ(got, c.expected) << c.sql;
+    }
+    EXPECT_TRUE(messages.boxes.empty());
+}
+
+// A tab after "select" makes no query for the module, so nothing is loaded.
+TEST_P(MultiTier, ATabAfterSelectIsNoQuery) {
+    q.setSQLText("select\tcount(*) from contas");
+    EXPECT_THROW(q.open(), DataSetError);
+    EXPECT_FALSE(q.isActive());
+    EXPECT_TRUE(messages.boxes.empty());
+}
+
+TEST_P(MultiTier, OtherStatementsAreExecutedAndCommitted) {
+    q.setSQLText("insert into contas values (:c, :n)");
+    q.params()[0].setAsInteger(100 + GetParam());
+    q.params()[1].setAsString("nova ç");
+    q.execSQL();
+    EXPECT_FALSE(q.isActive());
+    const std::string check = "select nome from contas where codigo = " + std::to_string(100 + GetParam());
+    EXPECT_EQ(db->fetch(check).value(0, 0).asString(), "nova ç"); // seen from another attachment: committed
+    q.setSQLText("delete from contas where codigo >= 100");
+    q.execSQL();
+    EXPECT_EQ(db->fetch(check).rowCount, 0u);
+}
+
+TEST_P(MultiTier, FirebirdsMessageReachesTheUserThroughTheErrorPage) {
+    q.setSQLText("select * from \"A<B>&C\"");
+    try {
+        q.open();
+        FAIL() << "opened a missing table";
+    } catch (const DataSetError& e) {
+        EXPECT_STREQ(e.what(), "Missing data provider or data packet");
+    }
+    ASSERT_EQ(messages.boxes.size(), 1u);
+    EXPECT_EQ(messages.boxes[0].title, "Error");
+    EXPECT_NE(messages.boxes[0].text.find("Table unknown"), std::string::npos) << messages.boxes[0].text;
+    EXPECT_NE(messages.boxes[0].text.find("A<B>&C"), std::string::npos) << messages.boxes[0].text;
+
+    // A failed write is reported the same way, and raises nothing.
+    q.setSQLText("insert into tipos (id) values (1)");
+    EXPECT_NO_THROW(q.execSQL());
+    ASSERT_EQ(messages.boxes.size(), 2u);
+    EXPECT_NE(messages.boxes[1].text.find("PRIMARY or UNIQUE KEY"), std::string::npos) << messages.boxes[1].text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Exchanges, MultiTier, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Compressed" : "Plain"; });
+
+// The login request of a connection with AlwaysConnected, answered by our server.
+TEST(MultiTierLogin, TrueForGoodCredentialsFalseWithAMessageForBadOnesSilentOtherwise) {
+    test::ServerDatabase db("login");
+    webserver::ServerConfig config;
+    config.port = 0;
+    webserver::WebServer server(config, nullptr);
+    const int port = server.start();
+    test::HostEnvironment host;
+    host.writeIni("WebServerActive=1\r\nURLBase=http://127.0.0.1:" + std::to_string(port) + "\r\n");
+    test::RecordingMessages messages;
+
+    struct Case {
+        std::string database, password;
+        bool connected;
+        bool box;
+    };
+    const std::string good = test::FirebirdServer::sysdbaPassword();
+    for (const Case& c : {Case{db.connectionString(), good, true, false},
+                          Case{db.connectionString(), good + "-wrong", false, true},
+                          Case{test::FirebirdServer::connectionString("no-such-database.fdb"), good, false, false}}) {
+        messages.boxes.clear();
+        TTavikIBDatabase conn;
+        conn.setDatabaseName(c.database);
+        conn.params() = {"user_name=SYSDBA", "password=" + c.password};
+        conn.setAlwaysConnected(true);
+        conn.setConnected(true);
+        EXPECT_EQ(conn.connected(), c.connected) << c.password << " " << c.database;
+        ASSERT_EQ(messages.boxes.size(), c.box ? 1u : 0u);
+        if (c.box) {
+            EXPECT_EQ(messages.boxes[0].text, "Não foi possível conectar. Usuário/Senha inválidos\rfalse");
+        }
+    }
+}
+
+} // namespace
+} // namespace kestros

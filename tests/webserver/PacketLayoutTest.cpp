@@ -1,0 +1,118 @@
+#include "data/packet/ResultPacket.h"
+#include "webserver/PacketCompressor.h"
+#include "webserver/PacketLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include <random>
+
+namespace kestros::webserver {
+namespace {
+
+std::string inflated(const std::string& z) {
+    z_stream s{};
+    inflateInit(&s);
+    std::string out(1 << 20, '\0');
+    std::size_t used = 0;
+    s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(z.data()));
+    s.avail_in = static_cast<uInt>(z.size());
+    int rc = Z_OK;
+    while (rc == Z_OK) {
+        if (used == out.size())
+            out.resize(out.size() * 2);
+        s.next_out = reinterpret_cast<Bytef*>(out.data() + used);
+        s.avail_out = static_cast<uInt>(out.size() - used);
+        rc = inflate(&s, Z_NO_FLUSH);
+        used = out.size() - s.avail_out;
+    }
+    EXPECT_EQ(rc, Z_STREAM_END) << (s.msg ? s.msg : "");
+    EXPECT_EQ(s.avail_in, 0u) << "bytes after the stream";
+    inflateEnd(&s);
+    out.resize(used);
+    return out;
+}
+
+// A table of every stored kind, with NULLs in some columns, none in others, and
+// a row count that does not fill the last byte of the NULL bitmaps.
+TableData table(std::size_t rows, bool nulls) {
+    TableData t;
+    t.addField(FieldDef{"ID", DataType::Integer, 0, 0, "\"T\".\"ID\""});
+    t.addField(FieldDef{"NOME", DataType::String, 40, 0, ""});
+    t.addField(FieldDef{"VALOR", DataType::Float, 0, 0, ""});
+    t.addField(FieldDef{"PCT", DataType::BCD, 0, -2, ""});
+    t.addField(FieldDef{"DIA", DataType::Date, 0, 0, ""});
+    t.addField(FieldDef{"HORA", DataType::Time, 0, 0, ""});
+    t.addField(FieldDef{"QUANDO", DataType::DateTime, 0, 0, ""});
+    t.addField(FieldDef{"OK", DataType::Boolean, 0, 0, ""});
+    t.addField(FieldDef{"MEMO", DataType::Memo, 0, 0, ""});
+    t.addField(FieldDef{"BIG", DataType::LargeInt, 0, 0, ""});
+    std::mt19937 random(7);
+    for (std::size_t i = 0; i < rows; ++i) {
+        const bool n = nulls && random() % 5 == 0;
+        t.appendRow({Value(static_cast<int>(i)), n ? Value() : Value("Ação nº " + std::to_string(random() % 1000)),
+                     Value(static_cast<double>(random() % 100000) / 7.0), n ? Value() : Value(12.34),
+                     Value(DateTime::fromDate(2024, 1 + static_cast<int>(i % 12), 1)),
+                     n ? Value() : Value(DateTime::fromTime(13, 5, 9)),
+                     Value(DateTime::fromParts(2024, 5, 6, 7, 8, 9)), Value(i % 2 == 0),
+                     Value(std::string(random() % 50, 'x')), Value(static_cast<std::int64_t>(i) << 33)});
+    }
+    return t;
+}
+
+struct Shape {
+    std::size_t rows;
+    bool nulls;
+};
+
+class Layout : public ::testing::TestWithParam<Shape> {};
+
+TEST_P(Layout, PiecesAreExactlyThePacket) {
+    const TableData t = table(GetParam().rows, GetParam().nulls);
+    const auto pieces = packetPieces(t);
+    std::string joined;
+    for (const PacketPiece& p : pieces)
+        joined += p.bytes();
+    EXPECT_EQ(joined, packet::encode(t));
+    EXPECT_EQ(totalSize(pieces), joined.size());
+}
+
+// Rows arrive in uneven batches, each followed by an update; the stream that
+// comes out is one ordinary zlib stream of the exact packet.
+TEST_P(Layout, CompressingWhileRowsArriveGivesTheZlibStreamOfThePacket) {
+    const TableData whole = table(GetParam().rows, GetParam().nulls);
+    TableData growing;
+    for (const FieldDef& f : whole.fields)
+        growing.addField(f);
+    PacketCompressor compressor(1);
+    std::mt19937 random(11);
+    compressor.update(growing);
+    for (std::size_t row = 0; row < whole.rowCount;) {
+        const std::size_t batch = std::min<std::size_t>(whole.rowCount - row, 1 + random() % 3000);
+        for (std::size_t i = 0; i < batch; ++i, ++row) {
+            std::vector<Value> values;
+            for (std::size_t c = 0; c < whole.fields.size(); ++c)
+                values.push_back(whole.value(row, c));
+            growing.appendRow(values);
+        }
+        compressor.update(growing);
+    }
+    const std::string z = compressor.finish(growing);
+    EXPECT_EQ(inflated(z), packet::encode(whole));
+    EXPECT_EQ(static_cast<unsigned char>(z[0]), 0x78);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, Layout,
+                         ::testing::Values(Shape{0, false}, Shape{1, true}, Shape{13, true}, Shape{13, false},
+                                           Shape{20001, true}));
+
+TEST(PacketCompressor, ShrinksALedgerLikeTableSeveralTimes) {
+    const TableData t = table(20000, true);
+    PacketCompressor compressor(1);
+    const std::string z = compressor.finish(t);
+    EXPECT_LT(z.size() * 3, packet::encode(t).size());
+}
+
+} // namespace
+} // namespace kestros::webserver

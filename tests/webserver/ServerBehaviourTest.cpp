@@ -1,0 +1,147 @@
+#include "RawHttp.h"
+
+#include "data/remote/ErrorPage.h"
+#include "data/remote/FormEncoding.h"
+#include "data/tavik/TQNVAppDataSet.h"
+#include "support/ScratchDatabase.h"
+#include "webserver/WebServer.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace kestros::webserver {
+namespace {
+
+using test::bodyOf;
+using test::formPost;
+using test::rawExchange;
+using test::statusOf;
+
+// Requests the server refuses before any database is involved.
+class Refusals : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ServerConfig c;
+        c.port = 0;
+        c.maxBodyBytes = 1000;
+        c.threads = 2;
+        server = std::make_unique<WebServer>(c, &log);
+        port = server->start();
+    }
+    std::string sqlBody(const std::string& db = "localhost:/nowhere.fdb") {
+        return remote::formEncode({{"z", "false"}, {"db", db}, {"u", "SYSDBA"}, {"p", "x"}, {"q", "select 1"}});
+    }
+
+    std::ostringstream log;
+    std::unique_ptr<WebServer> server;
+    int port = 0;
+};
+
+struct RefusalCase {
+    const char* what;
+    std::function<std::string(const std::string& validBody)> request;
+    int status;
+    const char* message; // part of the error page's message
+};
+
+class RefusedRequests : public Refusals, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(RefusedRequests, GetTheErrorPageWithA4xxStatus) {
+    const RefusalCase& c = GetParam();
+    const std::string reply = rawExchange(port, c.request(sqlBody()));
+    EXPECT_EQ(statusOf(reply), c.status) << c.what << "\n" << reply;
+    const std::string body = bodyOf(reply);
+    EXPECT_TRUE(remote::isErrorPage(body)) << c.what << "\n" << reply;
+    EXPECT_NE(remote::extractServerMessage(body).find(c.message), std::string::npos) << c.what << "\n" << body;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, RefusedRequests,
+    ::testing::Values(
+        RefusalCase{"GET", [](auto&) { return std::string("GET /iqnvwebserver.dll/sql HTTP/1.0\r\n\r\n"); }, 405,
+                    "POST requests only"},
+        RefusalCase{"other path", [](auto& b) { return formPost("/other.dll/sql", b); }, 404, "nothing at /other.dll/sql"},
+        RefusalCase{"too large", [](auto&) { return formPost("/iqnvwebserver.dll/sql", "q=" + std::string(2000, 'a')); },
+                    413, "larger than"},
+        RefusalCase{"bad escape", [](auto& b) { return formPost("/iqnvwebserver.dll/sql", b + "x=%G1&"); }, 400,
+                    "two hexadecimal digits"},
+        RefusalCase{"no statement",
+                    [](auto&) { return formPost("/iqnvwebserver.dll/sql", "z=false&db=h:x&u=A&p=&"); }, 400,
+                    "\"q\" is missing"},
+        RefusalCase{"no user", [](auto&) { return formPost("/iqnvwebserver.dll/login", "db=h:x&p=&"); }, 400,
+                    "\"u\" is missing"},
+        RefusalCase{"field twice", [](auto& b) { return formPost("/iqnvwebserver.dll/sql", b + "u=B&"); }, 400,
+                    "given twice"},
+        RefusalCase{"bad z",
+                    [](auto&) { return formPost("/iqnvwebserver.dll/sql", "z=yes&db=h:x&u=A&p=&q=select+1&"); }, 400,
+                    "\"z\""},
+        RefusalCase{"compressed body",
+                    [](auto& b) {
+                        return "POST /iqnvwebserver.dll/sql HTTP/1.0\r\nContent-Encoding: gzip\r\nContent-Length: " +
+                               std::to_string(b.size()) + "\r\n\r\n" + b;
+                    },
+                    415, "must not be compressed"},
+        RefusalCase{"no HTTP at all", [](auto&) { return std::string("hello there\r\n\r\n"); }, 400, "refused"}),
+    [](const ::testing::TestParamInfo<RefusalCase>& param) { return "request" + std::to_string(param.index); });
+
+// The module shows a 200 error page to its user; this one says why.
+TEST_F(Refusals, ADatabaseFileWithoutAServerIsRefusedUnlessEmbeddedAccessWasAskedFor) {
+    for (const char* path : {"/iqnvwebserver.dll/sql", "/iqnvwebserver.dll/login"}) {
+        const std::string reply = rawExchange(port, formPost(path, sqlBody("/tmp/some.fdb")));
+        EXPECT_EQ(statusOf(reply), 200);
+        EXPECT_NE(remote::extractServerMessage(bodyOf(reply)).find("only through a Firebird server"), std::string::npos)
+            << reply;
+    }
+}
+
+TEST_F(Refusals, TheLogNamesUserAndOutcomeButNeverThePasswordOrStatement) {
+    const std::string body = remote::formEncode(
+        {{"z", "false"}, {"db", "/tmp/x.fdb"}, {"u", "MARIA"}, {"p", "Segredo-91"}, {"q", "select 'sigiloso'"}});
+    rawExchange(port, formPost("/iqnvwebserver.dll/sql", body));
+    server->stop();
+    const std::string text = log.str();
+    EXPECT_NE(text.find("user=MARIA"), std::string::npos) << text;
+    EXPECT_NE(text.find("refused"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Segredo"), std::string::npos) << text;
+    EXPECT_EQ(text.find("sigiloso"), std::string::npos) << text;
+}
+
+TEST(ServerModuleName, IsTheOnePathSegmentConfigured) {
+    ServerConfig c;
+    c.port = 0;
+    c.moduleName = "qnvwebserver.exe";
+    WebServer server(c, nullptr);
+    const int port = server.start();
+    const std::string body = remote::formEncode({{"db", "/tmp/x.fdb"}, {"u", "A"}, {"p", ""}});
+    EXPECT_EQ(statusOf(rawExchange(port, formPost("/qnvwebserver.exe/login", body))), 200);
+    EXPECT_EQ(statusOf(rawExchange(port, formPost("/iqnvwebserver.dll/login", body))), 404);
+}
+
+// With --embedded the server opens files itself - and Firebird then takes any
+// password, which is why that mode stays on loopback.
+TEST(EmbeddedServer, OpensDatabaseFilesInProcessAndChecksNoPassword) {
+    test::ScratchDatabase db;
+    db.run("create table t (id integer, nome varchar(20))");
+    db.run("insert into t values (1, 'Ação')");
+    ServerConfig c;
+    c.port = 0;
+    c.embedded = true;
+    WebServer server(c, nullptr);
+    const int port = server.start();
+
+    TQNVAppDataSet ds;
+    ds.settings().url = "http://127.0.0.1:" + std::to_string(port);
+    ds.settings().dataBaseName = db.path();
+    ds.settings().user = "SYSDBA";
+    ds.settings().password = "not-checked";
+    ds.remoteStatement("select * from t", false);
+    ASSERT_TRUE(ds.isActive());
+    EXPECT_EQ(ds.fieldByName("NOME").asString(), "Ação");
+
+    c.listen = "0.0.0.0";
+    EXPECT_THROW(WebServer(c, nullptr), ConfigError);
+}
+
+} // namespace
+} // namespace kestros::webserver
