@@ -152,10 +152,10 @@ int main(int argc, char** argv) {
         if (x && y)
             std::cout << name << ": " << *x / *y << std::endl;
     };
-    ratio("packet_decode_vs_memcpy", "packet_decode", "packet_memcpy");
-    ratio("packet_decode_cold_vs_memcpy_cold", "packet_decode_cold", "packet_memcpy_cold");
+    ratio("synthetic_packet_decode_warm_vs_memcpy", "packet_decode", "packet_memcpy");
+    ratio("synthetic_packet_decode_cold_vs_memcpy_cold", "packet_decode_cold", "packet_memcpy_cold");
     const TableData loaded = packet::decode(packet);
-    std::cout << "table_bytes_per_raw_byte: "
+    std::cout << "synthetic_table_bytes_per_raw_byte: "
               << static_cast<double>(loaded.memoryBytes()) / static_cast<double>(raw) << std::endl;
     return 0;
 }
