@@ -1,22 +1,117 @@
 #include "ledger/QuickSearch.h"
 
+#include "data/table/TextCollation.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
 namespace kestros {
 namespace {
 
-// The search runs on every keystroke over up to a million rows: a text field
-// is scanned straight from its column, with the same rule as the table's
-// locate (a non-NULL value that begins with the text, bytes compared).
-bool locateTextPrefix(MemTable& table, const Field& field, std::string_view prefix) {
+bool sameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+           });
+}
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && s.front() == ' ')
+        s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ')
+        s.remove_suffix(1);
+    return s;
+}
+
+// Whether the table's rows are in ascending order of `field` alone, as a
+// column sort leaves them (with or without regard to case: either way the
+// rows are in order of their base letters first).
+bool orderedBy(const MemTable& table, const Field& field) {
+    if (!table.indexName().empty()) {
+        for (const IndexDef& d : table.indexDefs())
+            if (sameName(d.name, table.indexName()))
+                return !d.options.descending && sameName(trimmed(d.fields), field.fieldName());
+        return false;
+    }
+    return sameName(trimmed(table.indexFieldNames()), field.fieldName());
+}
+
+std::string weightsOf(std::string_view text) {
+    std::string w(2 * text.size(), '\0');
+    w.resize(static_cast<std::size_t>(writePrimaryWeights(text, w.data()) - w.data()));
+    return w;
+}
+
+// The first position in [lo, hi) where `holds` stops being true.
+template <typename Pred> std::size_t partitionPoint(std::size_t lo, std::size_t hi, Pred holds) {
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (holds(mid))
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+// In rows ordered by a text field, every value that begins with `prefix` has
+// base letters that begin with those of `prefix`, and such values sit
+// together: NULLs first, then lower weights, then this stretch, then higher.
+// Two binary searches find the stretch, so the scan reads only it.
+void narrowToStretch(const MemTable& table, const ColumnData& c, std::string_view prefix, std::size_t& from,
+                     std::size_t& to) {
+    const std::string key = weightsOf(prefix);
+    const auto weightsAt = [&](std::size_t pos) { return weightsOf(c.textAt(table.dataRowAt(pos))); };
+    from = partitionPoint(from, to, [&](std::size_t pos) { return c.isNull(table.dataRowAt(pos)); });
+    from = partitionPoint(from, to, [&](std::size_t pos) { return weightsAt(pos) < key; });
+    to = partitionPoint(from, to, [&](std::size_t pos) { return weightsAt(pos).starts_with(key); });
+}
+
+void prefetch([[maybe_unused]] const void* p) {
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(p);
+#endif
+}
+
+// The search runs on every keystroke over up to a million rows, so a text
+// field is read straight from its column, with the rule of the table's locate:
+// a non-NULL value that begins with the text, bytes compared.
+void locateTextPrefix(MemTable& table, const Field& field, std::string_view prefix) {
     const ColumnData& c = table.data().columns[field.column()];
-    const std::size_t n = table.recordCount();
-    for (std::size_t pos = 0; pos < n; ++pos) {
+    std::size_t from = 0, to = table.recordCount();
+    if (orderedBy(table, field))
+        narrowToStretch(table, c, prefix, from, to);
+    const bool scattered = !table.indexName().empty() || !table.indexFieldNames().empty();
+    const std::uint32_t* offsets = c.offsets().data();
+    const char* chars = c.chars().data();
+    if (!scattered && (!table.filtered() || trimmed(table.filter()).empty())) {
+        // Every row in stored order: position and row are one. A NULL has an
+        // empty stretch of bytes, so it never passes the length test.
+        const char first = prefix.front();
+        for (std::size_t row = from; row < to; ++row) {
+            const std::uint32_t at = offsets[row];
+            if (offsets[row + 1] - at >= prefix.size() && chars[at] == first &&
+                std::memcmp(chars + at, prefix.data(), prefix.size()) == 0 && !c.isNull(row)) {
+                table.setRecNo(static_cast<int>(row + 1));
+                return;
+            }
+        }
+        return;
+    }
+    // In a sort order the rows lie anywhere in memory: ask for the next ones'
+    // bytes ahead of use, so the reads overlap. A filtered stored order reads
+    // forwards, which the processor foresees by itself.
+    for (std::size_t pos = from; pos < to; ++pos) {
+        if (scattered && pos + 16 < to)
+            prefetch(offsets + table.dataRowAt(pos + 16));
+        if (scattered && pos + 8 < to)
+            prefetch(chars + offsets[table.dataRowAt(pos + 8)]);
         const std::size_t row = table.dataRowAt(pos);
         if (!c.isNull(row) && c.textAt(row).substr(0, prefix.size()) == prefix) {
             table.setRecNo(static_cast<int>(pos + 1));
-            return true;
+            return;
         }
     }
-    return false;
 }
 
 } // namespace
@@ -28,7 +123,8 @@ void quickSearchKey(MemTable& table, const Value& key, const Field* field) noexc
         if (key.isString() && table.isActive() && table.findField(field->fieldName()) == field &&
             isTextual(table.data().columns[field->column()].type())) {
             const std::string text = key.asString();
-            locateTextPrefix(table, *field, text);
+            if (!text.empty())
+                locateTextPrefix(table, *field, text);
             return;
         }
         table.locate(field->fieldName(), key, LocateOptions{.caseInsensitive = false, .partialKey = true});

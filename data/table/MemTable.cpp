@@ -8,10 +8,6 @@
 #include <numeric>
 
 namespace kestros {
-
-// TextCollation.cpp: the first weights of compareText, for sort keys.
-char* writePrimaryWeights(std::string_view text, char* out);
-
 namespace {
 
 bool sameName(std::string_view a, std::string_view b) { return textEquals(a, b, true); }
@@ -88,10 +84,11 @@ class TextWeights {
 public:
     explicit TextWeights(const ColumnData& c) {
         const std::size_t n = c.size();
-        // Spare bytes let chunk() always read eight at once, also at `from` + 8.
-        bytes_.resize(2 * c.chars().size() + 16);
+        // Left uninitialised: only what the weights fill is ever read.
+        capacity_ = 2 * c.chars().size() + 1;
+        bytes_ = std::make_unique_for_overwrite<char[]>(capacity_);
         offsets_.resize(n + 1);
-        char* const base = bytes_.data();
+        char* const base = bytes_.get();
         char* out = base;
         offsets_[0] = 0;
         for (std::size_t row = 0; row < n; ++row) {
@@ -105,7 +102,7 @@ public:
 
     void prefetchOffset(std::size_t row) const { prefetch(&offsets_[row]); }
     void prefetchChunk(std::size_t row, std::size_t from) const {
-        prefetch(bytes_.data() + std::min(offsets_[row] + from, bytes_.size() - 1));
+        prefetch(bytes_.get() + std::min(offsets_[row] + from, capacity_ - 1));
     }
 
     // Bytes [from, from + 8) of a row's weights as a big-endian number,
@@ -114,13 +111,12 @@ public:
         const std::size_t begin = offsets_[row] + from, end = offsets_[row + 1];
         if (begin >= end)
             return 0;
-        unsigned char b[8];
-        std::memcpy(b, bytes_.data() + begin, 8);
+        unsigned char b[8] = {};
+        std::memcpy(b, bytes_.get() + begin, std::min<std::size_t>(end - begin, 8));
         std::uint64_t v = 0;
         for (const unsigned char x : b)
             v = (v << 8) | x;
-        const std::size_t have = end - begin;
-        return have >= 8 ? v : v & ~(~std::uint64_t{0} >> (8 * have));
+        return v;
     }
 
 private:
@@ -130,7 +126,8 @@ private:
 #endif
     }
 
-    std::vector<char> bytes_;
+    std::unique_ptr<char[]> bytes_;
+    std::size_t capacity_ = 0;
     std::vector<std::size_t> offsets_;
 };
 

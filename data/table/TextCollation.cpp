@@ -95,13 +95,9 @@ int compareText(std::string_view a, std::string_view b, bool caseInsensitive) {
     return cmp(a, b);
 }
 
-// The base letters of `text` in the order compareText weighs them first,
-// written as UTF-8, which keeps the code points' order byte for byte. Two
-// texts whose weights differ compare as their weights do, whatever their
-// accents and case; only texts with equal weights need compareText itself.
-// Writes at most two bytes per byte of `text` (a stray continuation byte
-// becomes a two-byte code point) and returns the end of what it wrote.
-// Declared where it is used, by the in-memory table's sort.
+// Only texts with equal weights need compareText itself. At most two bytes
+// are written per byte of `text`: a stray continuation byte becomes a two-byte
+// code point.
 char* writePrimaryWeights(std::string_view text, char* out) {
     std::size_t i = 0;
     while (i < text.size()) {

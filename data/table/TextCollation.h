@@ -11,6 +11,13 @@ namespace kestros {
 // (but accents still count).
 int compareText(std::string_view a, std::string_view b, bool caseInsensitive);
 
+// The base letters of `text` in the order compareText weighs them first,
+// written as UTF-8 (which keeps the code points' order byte for byte) to
+// `out`, which must have room for twice the bytes of `text`; returns the end
+// of what was written. Texts whose weights differ compare as their weights
+// do, so sorts and searches can work on weights made once.
+char* writePrimaryWeights(std::string_view text, char* out);
+
 // Equality and prefix tests used by locate: exact bytes, or ASCII/Latin letters
 // compared without regard to case.
 bool textEquals(std::string_view value, std::string_view key, bool caseInsensitive);

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <random>
+
 namespace kestros {
 namespace {
 
@@ -69,6 +73,77 @@ TEST_F(QuickSearch, IgnoresWhatItCannotDo) {
     empty.loadData(test::ledgerRows({}));
     EXPECT_NO_THROW(quickSearch(empty, "JO", &empty.fieldByName("HISTORICO")));
     EXPECT_EQ(empty.recNo(), 0);
+}
+
+
+// Whatever the order, the search lands where the table's own locate would:
+// in stored order, sorted by the searched field (where it looks only at the
+// stretch of rows that can match), sorted by another field, descending,
+// filtered.
+TEST(QuickSearchOrders, LandWhereLocateWould) {
+    const std::vector<std::string> pieces = {"JO", "jo", "JÓ", "A", "Ã", "ã", "ÇA", "NF ", "1", "Z", " ", "Ω",
+                                             "COMISSÃO VENDA ", "comissão venda "};
+    std::mt19937 rng(11);
+    std::vector<test::LedgerRowSpec> rows;
+    std::vector<std::string> texts;
+    for (int i = 0; i < 1500; ++i) {
+        std::string text;
+        const int parts = static_cast<int>(rng() % 6);
+        for (int p = 0; p < parts; ++p)
+            text += pieces[rng() % pieces.size()];
+        texts.push_back(text);
+        rows.push_back({static_cast<int>(rng() % 50), "", static_cast<double>(rng() % 100), DateTime{}});
+    }
+    TableData data = test::ledgerRows({});
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        data.appendRow({rows[i].codigo, i % 37 == 0 ? Value() : Value(texts[i]), rows[i].valor, DateTime{}});
+    MemTable table;
+    table.loadData(std::move(data));
+    const Field* historico = &table.fieldByName("HISTORICO");
+
+    std::vector<std::string> keys = {"X", "JOZ", "ÇÃ", "Ω", "z", "COMISSÃO VENDA Ã"};
+    for (std::size_t i = 0; i < 60; ++i) {
+        const std::string& t = texts[rng() % texts.size()];
+        std::size_t cut = 1 + rng() % std::max<std::size_t>(t.size(), 1);
+        while (cut < t.size() && (static_cast<unsigned char>(t[cut]) & 0xC0) == 0x80)
+            ++cut; // whole characters, as typed
+        if (!t.empty())
+            keys.push_back(t.substr(0, cut));
+    }
+
+    const std::function<void()> orders[] = {
+        [&] { table.setIndexFieldNames(""); },
+        [&] { table.setIndexFieldNames("HISTORICO"); },
+        [&] {
+            table.clearIndexDefs();
+            table.addIndex("CI", "HISTORICO", IndexOptions{.caseInsensitive = true});
+            table.setIndexName("CI");
+        },
+        [&] {
+            table.clearIndexDefs();
+            table.addIndex("DESC", "HISTORICO", IndexOptions{.descending = true});
+            table.setIndexName("DESC");
+        },
+        [&] { table.setIndexFieldNames("VALOR"); },
+        [&] {
+            table.setIndexFieldNames("HISTORICO");
+            table.setFilter("VALOR > 40");
+            table.setFiltered(true);
+        },
+    };
+    int order = 0;
+    for (const auto& setOrder : orders) {
+        setOrder();
+        for (const std::string& key : keys) {
+            table.setRecNo(3);
+            const bool found = table.locate("HISTORICO", Value(key), LocateOptions{.partialKey = true});
+            const int expected = found ? table.recNo() : 3;
+            table.setRecNo(3);
+            quickSearch(table, key, historico);
+            ASSERT_EQ(table.recNo(), expected) << "order " << order << ", key '" << key << "'";
+        }
+        ++order;
+    }
 }
 
 } // namespace
