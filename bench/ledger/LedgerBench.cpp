@@ -1,0 +1,154 @@
+// The ledger browser's work on a period of a million rows held in memory:
+// the balances' sums, a sort by Histórico and the quick search per keystroke,
+// each with the grid attached and repainted, as the user sees them.
+//
+//   ledger_bench [--fast] [--rows N]
+// --fast (or KESTROS_BENCH_FAST=1, or BENCH_FAST=1 as bench/run sets it) uses
+// 100,000 rows, for smoke runs.
+// Prints "name: value" lines. The machines are shared and noisy, so each
+// figure is the best of several runs; its median follows as a detail line.
+#include "bench/ledger/LedgerBenchRows.h"
+#include "data/tavik/TTavikIBQuery.h"
+#include "ledger/Balances.h"
+#include "ledger/ColumnSort.h"
+#include "ledger/LedgerQuery.h"
+#include "ledger/widgets/LedgerGrid.h"
+#include "ledger/widgets/LocaleQuickSearch.h"
+
+#include <QApplication>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace kestros;
+using Clock = std::chrono::steady_clock;
+
+double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+struct Times {
+    double best;
+    double median;
+};
+
+Times summary(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return {v.front(), v[v.size() / 2]};
+}
+
+void print(const char* name, Times t) {
+    std::printf("%s: %.2f\n", name, t.best);
+    std::printf("%s_median: %.2f\n", name, t.median);
+}
+
+// Runs `work` and a synchronous repaint of the grid, `runs` times.
+Times timed(LedgerGrid& grid, int runs, const std::function<void()>& prepare, const std::function<void()>& work) {
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        prepare();
+        QApplication::processEvents();
+        const auto start = Clock::now();
+        work();
+        grid.viewport()->repaint();
+        times.push_back(ms(Clock::now() - start));
+    }
+    return summary(times);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    const auto envOn = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v && std::strcmp(v, "0") != 0;
+    };
+    bool fast = envOn("KESTROS_BENCH_FAST") || envOn("BENCH_FAST");
+    std::size_t rows = 0;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--fast") == 0)
+            fast = true;
+        else if (std::strcmp(argv[i], "--rows") == 0 && i + 1 < argc)
+            rows = std::strtoull(argv[++i], nullptr, 10);
+    }
+    if (rows == 0)
+        rows = fast ? 100000 : 1000000;
+    const int runs = fast ? 3 : 5;
+
+    TTavikIBQuery ledger;
+    defineLedgerFields(ledger);
+    ledger.loadData(bench::ledgerBenchRows(rows));
+
+    LedgerGrid grid;
+    grid.setTable(&ledger);
+    grid.applyTitleStyling();
+    grid.resize(1016, 470);
+    grid.show();
+    QApplication::processEvents();
+
+    std::printf("rows: %zu\n", ledger.recordCount());
+
+    Balances sums;
+    print("balances_ms", timed(grid, runs, [&] { ledger.setRecNo(static_cast<int>(rows / 2)); },
+                               [&] { sums = sumLedgerRows(ledger); }));
+    std::printf("balances_line: %s\n", balanceLine(sums, NumberSeparators{}).c_str());
+
+    print("sort_historico_ms",
+          timed(grid, runs, [&] { sortByField(ledger, "CODDH"); }, [&] { sortByField(ledger, "HISTORICO"); }));
+
+    // Typing a history letter by letter, as the text box reports each change.
+    const Field* historico = &ledger.fieldByName("HISTORICO");
+    const auto typing = [&](const QString& word, const char* name) {
+        std::vector<double> perKey;
+        double worst = 0;
+        for (int run = 0; run < runs; ++run) {
+            ledger.first();
+            QApplication::processEvents();
+            const auto start = Clock::now();
+            for (qsizetype n = 1; n <= word.size(); ++n) {
+                const auto key = Clock::now();
+                quickSearchText(ledger, word.left(n), historico);
+                grid.viewport()->repaint();
+                worst = std::max(worst, ms(Clock::now() - key));
+            }
+            perKey.push_back(ms(Clock::now() - start) / static_cast<double>(word.size()));
+        }
+        print(name, summary(perKey));
+        std::printf("%s_worst: %.2f\n", name, worst);
+    };
+
+    // In the order the ledger query delivers (stored order), for the history
+    // of the last row, so that each keystroke reads most of the rows.
+    ledger.setIndexFieldNames("");
+    ledger.last();
+    const QString lastHistory = QString::fromStdString(ledger.fieldByName("HISTORICO").asString());
+    typing(lastHistory, "quick_search_keystroke_ms");
+    std::printf("quick_search_found_row: %d\n", ledger.recNo());
+    // A text no history begins with: every keystroke reads every row.
+    typing(QStringLiteral("XYZW"), "quick_search_miss_keystroke_ms");
+    // After a click on the "Histórico" title.
+    sortByField(ledger, "HISTORICO");
+    typing(lastHistory, "quick_search_sorted_keystroke_ms");
+    // Sorted by another column: the rows are read in a scattered order.
+    sortByField(ledger, "VALOR");
+    typing(QStringLiteral("XYZW"), "quick_search_other_order_miss_keystroke_ms");
+
+    // The grid following a jump of the cursor far down (a search, a click on
+    // the scroll bar): it paints only the rows it shows.
+    int target = 1;
+    print("grid_jump_ms", timed(grid, runs, [&] { target = target * 7919 % static_cast<int>(rows) + 1; },
+                                [&] { ledger.setRecNo(target); }));
+
+    grid.setTable(nullptr);
+    return 0;
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "data/table/TableData.h"
+
+#include <cstddef>
+
+namespace kestros::bench {
+
+// A ledger period of `rows` entries in memory, with every column of kestros
+// and the spread of a real one: many payees, repeated and varied histories
+// with accents, some NULL sales. Deterministic.
+TableData ledgerBenchRows(std::size_t rows);
+
+} // namespace kestros::bench
