@@ -18,21 +18,25 @@ namespace {
 constexpr std::size_t kBatchRows = 4096;
 constexpr std::size_t kBatches = 3;
 
+// Left uninitialised on purpose: a one-row result touches one page of it, not
+// megabytes, which matters when the server answers thousands of small selects.
 struct Batch {
-    std::vector<unsigned char> bytes;
+    explicit Batch(std::size_t bytes) : data(new unsigned char[bytes]) {}
+    std::unique_ptr<unsigned char[]> data;
     std::size_t rows = 0;
 };
 
 // Batches travel from the fetching thread to the decoding one and back empty.
 class BatchExchange {
 public:
-    explicit BatchExchange(std::size_t messageLength) {
-        for (std::size_t i = 0; i < kBatches; ++i)
-            free_.push_back(std::make_unique<Batch>(Batch{std::vector<unsigned char>(messageLength * kBatchRows), 0}));
-    }
+    explicit BatchExchange(std::size_t messageLength) : batchBytes_(messageLength * kBatchRows) {}
 
     std::unique_ptr<Batch> takeFree() {
         std::unique_lock lock(mutex_);
+        if (free_.empty() && made_ < kBatches) {
+            ++made_;
+            return std::make_unique<Batch>(batchBytes_);
+        }
         changed_.wait(lock, [&] { return !free_.empty() || failed_; });
         if (failed_)
             return nullptr;
@@ -78,6 +82,8 @@ public:
     }
 
 private:
+    const std::size_t batchBytes_;
+    std::size_t made_ = 0;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<std::unique_ptr<Batch>> free_, full_;
@@ -103,7 +109,7 @@ private:
 // Fills a batch from the cursor; false once the cursor has no more rows.
 bool fill(fb::Status& st, Firebird::IResultSet& cursor, Batch& b, unsigned length) {
     while (b.rows < kBatchRows) {
-        if (cursor.fetchNext(&st, b.bytes.data() + b.rows * length) != Firebird::IStatus::RESULT_OK)
+        if (cursor.fetchNext(&st, b.data.get() + b.rows * length) != Firebird::IStatus::RESULT_OK)
             return false;
         ++b.rows;
     }
@@ -122,7 +128,7 @@ TableData fetchAllRows(Firebird::IAttachment& att, Firebird::ITransaction& tra, 
 
     const auto decode = [&](const Batch& b) {
         for (std::size_t r = 0; r < b.rows; ++r)
-            decoder.appendRow(b.bytes.data() + r * length, table, att, tra);
+            decoder.appendRow(b.data.get() + r * length, table, att, tra);
         if (compressor)
             compressor->update(table);
     };

@@ -117,6 +117,9 @@ WebServer::WebServer(ServerConfig config, std::ostream* log) : config_(std::move
     svr.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
     svr.set_payload_max_length(config_.maxBodyBytes);
     svr.set_keep_alive_max_count(100);
+    // Replies go out as headers and body in separate writes; without this the
+    // body of a small reply waits for the client's delayed acknowledgement.
+    svr.set_tcp_nodelay(true);
 
     const std::string sqlPath = "/" + config_.moduleName + "/sql";
     const std::string loginPath = "/" + config_.moduleName + "/login";

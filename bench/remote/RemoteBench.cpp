@@ -1,0 +1,227 @@
+// Measures the multi-tier mode against Firebird's own wire protocol, in one run,
+// all on TCP loopback, against a Firebird server and a running qnv-webserver:
+//   remote_open_plain_vs_fb_wire       Open through qnv-webserver, Compressed false /
+//                                      fetching the same rows over Firebird's wire (no encryption)
+//   remote_open_z_vs_fb_wire_z         the same with Compressed true / Firebird's wire compression on
+//   remote_z_bytes_vs_fb_wire_z_bytes  bytes on the wire of those two, both directions
+//   server_rps_small_select            one-row selects per second, 16 clients at once
+//   server_errors                      requests of that load that failed
+// Usage: KESTROS_BENCH_PASSWORD=... kestros-bench-remote FB_PORT DATABASE_PATH WEBSERVER_PORT [--fast]
+// (bench/remote/run.sh starts both servers and calls this.)
+
+#include "ByteCountingRelay.h"
+
+#include "data/fb/FbStatement.h"
+#include "data/table/MemTable.h"
+#include "data/tavik/TTavikIBDatabase.h"
+#include "data/tavik/TTavikIBQuery.h"
+#include "data/ui/UserMessages.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace kestros;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr const char* kStatement = "select * from kestros";
+
+double seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+
+struct Setup {
+    int fbPort = 0;
+    std::string databasePath;
+    int webPort = 0;
+    std::string password;
+    bool fast = false;
+
+    std::string database(int port) const { return "127.0.0.1/" + std::to_string(port) + ":" + databasePath; }
+};
+
+// Counts message boxes instead of showing them; called from many threads.
+class CountingMessages final : public UserMessages {
+public:
+    void showMessage(MessageKind, const std::string&, const std::string& text) override {
+        if (shown.fetch_add(1) == 0)
+            std::fprintf(stderr, "first message box: %s\n", text.c_str());
+    }
+    std::atomic<int> shown{0};
+};
+
+// The baseline: every row over Firebird's own protocol into the in-memory
+// table, as the module's local mode does it.
+double fbOpen(const Setup& s, int port, bool wireCompression, std::size_t& rows) {
+    fb::AttachOptions o;
+    o.user = "SYSDBA";
+    o.password = s.password;
+    o.config = std::string("WireCrypt = Disabled\nWireCompression = ") + (wireCompression ? "true" : "false") + "\n";
+    // The module's connection is attached before its queries run, as the web
+    // server's pooled attachments are; the open itself is what is timed.
+    fb::Attachment att = fb::Attachment::attach(s.database(port), o);
+    const auto start = Clock::now();
+    fb::Transaction tra = fb::Transaction::start(att);
+    MemTable table;
+    table.loadData(fb::Statement::prepare(att, tra, kStatement).fetchAll(tra, {}));
+    tra.commit();
+    const double t = seconds(start);
+    rows = table.recordCount();
+    return t;
+}
+
+// Writes the INI file that puts connections into multi-tier mode.
+void multiTierIni(const std::filesystem::path& ini, int webPort) {
+    std::ofstream(ini, std::ios::trunc) << "[General]\r\nWebServerActive=1\r\nURLBase=http://127.0.0.1:" << webPort
+                                        << "\r\n";
+    ::setenv("QNV_INI", ini.c_str(), 1);
+}
+
+struct RemoteQuery {
+    RemoteQuery(const Setup& s, bool compressed) {
+        conn.setDatabaseName(s.database(s.fbPort));
+        conn.params() = {"user_name=SYSDBA", "password=" + s.password};
+        conn.setConnected(true);
+        conn.tavikMultiTierProps().compressed = compressed;
+        q.setDatabase(&conn);
+    }
+    TTavikIBDatabase conn;
+    TTavikIBQuery q;
+};
+
+double remoteOpen(const Setup& s, bool compressed, std::size_t& rows) {
+    RemoteQuery r(s, compressed);
+    r.q.setSQLText(kStatement);
+    const auto start = Clock::now();
+    r.q.open();
+    const double t = seconds(start);
+    rows = r.q.recordCount();
+    return t;
+}
+
+std::vector<std::string> someKeys(const Setup& s, std::size_t n) {
+    fb::AttachOptions o;
+    o.user = "SYSDBA";
+    o.password = s.password;
+    fb::Attachment att = fb::Attachment::attach(s.database(s.fbPort), o);
+    fb::Transaction tra = fb::Transaction::start(att);
+    const TableData keys =
+        fb::Statement::prepare(att, tra, "select first " + std::to_string(n) + " CODDH from kestros").fetchAll(tra, {});
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < keys.rowCount; ++i)
+        out.push_back(keys.value(i, 0).asString());
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: KESTROS_BENCH_PASSWORD=... %s FB_PORT DATABASE_PATH WEBSERVER_PORT [--fast]\n",
+                     argv[0]);
+        return 2;
+    }
+    Setup s;
+    s.fbPort = std::atoi(argv[1]);
+    s.databasePath = argv[2];
+    s.webPort = std::atoi(argv[3]);
+    s.fast = (argc > 4 && std::string(argv[4]) == "--fast") || (std::getenv("BENCH_FAST") && std::string(std::getenv("BENCH_FAST")) == "1");
+    if (const char* p = std::getenv("KESTROS_BENCH_PASSWORD"))
+        s.password = p;
+    CountingMessages messages;
+    installUserMessages(&messages);
+
+    try {
+        const std::filesystem::path ini = std::filesystem::temp_directory_path() / "kestros-bench-remote.ini";
+        multiTierIni(ini, s.webPort);
+
+        std::size_t rows = 0, check = 0;
+        fbOpen(s, s.fbPort, false, rows); // warms the server's page cache
+        double fbPlain = 1e30, fbZ = 1e30, remotePlain = 1e30, remoteZ = 1e30;
+        const int rounds = s.fast ? 2 : 3;
+        // Alternated, best of each: a noisy neighbour should not decide a ratio.
+        for (int i = 0; i < rounds; ++i) {
+            fbPlain = std::min(fbPlain, fbOpen(s, s.fbPort, false, check));
+            remotePlain = std::min(remotePlain, remoteOpen(s, false, check));
+            if (check != rows)
+                throw std::runtime_error("the remote open gave " + std::to_string(check) + " rows, not " +
+                                         std::to_string(rows));
+            remoteZ = std::min(remoteZ, remoteOpen(s, true, check));
+            fbZ = std::min(fbZ, fbOpen(s, s.fbPort, true, check));
+        }
+        std::printf("rows: %zu\n", rows);
+        std::printf("fb_wire_open_s: %.3f\n", fbPlain);
+        std::printf("remote_open_plain_s: %.3f\n", remotePlain);
+        std::printf("fb_wire_z_open_s: %.3f\n", fbZ);
+        std::printf("remote_open_z_s: %.3f\n", remoteZ);
+        std::printf("remote_open_plain_vs_fb_wire: %.3f\n", remotePlain / fbPlain);
+        std::printf("remote_open_z_vs_fb_wire_z: %.3f\n", remoteZ / fbZ);
+
+        // Bytes, through counting relays (not timed).
+        std::uint64_t fbBytes = 0, remoteBytes = 0;
+        {
+            bench::ByteCountingRelay fbRelay(s.fbPort);
+            fbOpen(s, fbRelay.port(), true, check);
+            fbBytes = fbRelay.bytes();
+            bench::ByteCountingRelay webRelay(s.webPort);
+            multiTierIni(ini, webRelay.port());
+            remoteOpen(s, true, check);
+            remoteBytes = webRelay.bytes();
+            multiTierIni(ini, s.webPort);
+        }
+        std::printf("fb_wire_z_bytes: %llu\n", static_cast<unsigned long long>(fbBytes));
+        std::printf("remote_z_bytes: %llu\n", static_cast<unsigned long long>(remoteBytes));
+        std::printf("remote_z_bytes_vs_fb_wire_z_bytes: %.3f\n",
+                    static_cast<double>(remoteBytes) / static_cast<double>(fbBytes));
+
+        // Many small requests at once.
+        const std::vector<std::string> keys = someKeys(s, 1000);
+        const int clients = 16;
+        const double duration = s.fast ? 2.0 : 10.0;
+        std::atomic<std::uint64_t> done{0}, failed{0};
+        const int boxesBefore = messages.shown;
+        std::vector<std::thread> threads;
+        const auto start = Clock::now();
+        for (int c = 0; c < clients; ++c)
+            threads.emplace_back([&, c] {
+                RemoteQuery r(s, false);
+                std::size_t k = static_cast<std::size_t>(c);
+                while (seconds(start) < duration) {
+                    const std::string& key = keys[k++ % keys.size()];
+                    try {
+                        r.q.setSQLText("select * from kestros where CODDH = :k");
+                        r.q.params()[0].setAsString(key);
+                        r.q.open();
+                        if (r.q.recordCount() == 1 && r.q.fieldByName("CODDH").asString() == key)
+                            ++done;
+                        else
+                            ++failed;
+                    } catch (const std::exception& e) {
+                        if (failed.fetch_add(1) == 0)
+                            std::fprintf(stderr, "first failed request: %s\n", e.what());
+                    }
+                }
+            });
+        for (auto& t : threads)
+            t.join();
+        const double elapsed = seconds(start);
+        std::printf("server_rps_small_select: %.0f\n", static_cast<double>(done.load()) / elapsed);
+        std::printf("server_errors: %llu\n",
+                    static_cast<unsigned long long>(failed.load()) + static_cast<unsigned long long>(messages.shown - boxesBefore));
+        std::filesystem::remove(ini);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "benchmark failed: %s\n", e.what());
+        installUserMessages(nullptr);
+        return 1;
+    }
+    installUserMessages(nullptr);
+    return 0;
+}

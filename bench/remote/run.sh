@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Runs the multi-tier benchmark: starts a private Firebird server (wire
+# encryption allowed off, wire compression allowed on) and qnv-webserver, both
+# on loopback, puts the large ledger on the server and prints the figures as
+# "name: value" lines.
+#
+#   bench/remote/run.sh BUILD_DIR DATA_DIR ROWS
+#
+# DATA_DIR/ledger-ROWS.fdb is generated with kestros-demo-data when missing (as
+# bench/run does). BENCH_FAST=1 shortens the load test. Needs root (the server
+# runs as user firebird) and ports 127.0.0.1:$BENCH_FB_PORT (default 3071).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=${1:?build folder}
+data=${2:?data folder}
+rows=${3:?rows}
+fbport=${BENCH_FB_PORT:-3071}
+fbdir=$data/remote-fb
+
+ledger=$data/ledger-$rows.fdb
+mkdir -p "$data/lock"
+export FIREBIRD_LOCK=$data/lock
+if [ ! -f "$ledger" ]; then
+  "$build/schema/kestros-demo-data" --large-ledger "$ledger" --rows "$rows" >&2
+fi
+
+fast=
+if [ "${BENCH_FAST:-0}" = 1 ]; then fast=--fast; fi
+
+webpid=
+cleanup() {
+  [ -n "$webpid" ] && kill "$webpid" 2>/dev/null && wait "$webpid" 2>/dev/null
+  bash "$root/tests/support/firebird-server.sh" stop "$fbdir" >/dev/null 2>&1 || true
+}
+trap cleanup EXIT
+
+bash "$root/tests/support/firebird-server.sh" start "$fbdir" "$fbport" >&2
+served=$fbdir/db/ledger-$rows.fdb
+if [ ! -f "$served" ] || [ "$ledger" -nt "$served" ]; then
+  cp "$ledger" "$served"
+  chown firebird:firebird "$served"
+fi
+
+"$build/webserver/qnv-webserver" --port 0 --wire-crypt off --quiet >"$fbdir/webserver.out" 2>"$fbdir/webserver.err" &
+webpid=$!
+webport=
+for _ in $(seq 1 100); do
+  webport=$(sed -n 's|.*127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$fbdir/webserver.out")
+  [ -n "$webport" ] && break
+  sleep 0.05
+done
+[ -n "$webport" ] || { echo "qnv-webserver did not start:" >&2; cat "$fbdir/webserver.err" >&2; exit 1; }
+
+KESTROS_BENCH_PASSWORD=$(sed -n 's/^ISC_PASSWORD="\{0,1\}\([^"]*\)"\{0,1\}$/\1/p' /etc/firebird/3.0/SYSDBA.password) \
+  "$build/bench/remote/kestros-bench-remote" "$fbport" "$served" "$webport" $fast

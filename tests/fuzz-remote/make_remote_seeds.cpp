@@ -1,0 +1,62 @@
+// Writes the seed inputs of corpus/form/ and corpus/reply/ again: request bodies
+// as the module sends them, and replies of each kind (a plain and a compressed
+// packet, an error page, a broken zlib stream), each behind the reply fuzzer's
+// mode byte.
+
+#include "data/packet/ResultPacket.h"
+#include "data/remote/ErrorPage.h"
+#include "data/remote/FormEncoding.h"
+
+#include <zlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace kestros;
+
+namespace {
+
+void write(const std::filesystem::path& file, const std::string& bytes) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string zlibOf(const std::string& bytes) {
+    uLongf n = compressBound(static_cast<uLong>(bytes.size()));
+    std::string out(n, '\0');
+    compress2(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(bytes.data()),
+              static_cast<uLong>(bytes.size()), 1);
+    out.resize(n);
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::filesystem::path dir = argc > 1 ? argv[1] : "corpus";
+    write(dir / "form" / "sql.txt", remote::formEncode({{"z", "true"},
+                                                        {"db", "localhost:/dados/QNV.FDB"},
+                                                        {"u", "ANA"},
+                                                        {"p", "s3nha"},
+                                                        {"q", "select * from kestros where DATA >= '03/05/2008'"}}));
+    write(dir / "form" / "login.txt", remote::formEncode({{"db", "C:\\DADOS.FDB"}, {"u", "ANA"}, {"p", ""}}));
+    write(dir / "form" / "accents.txt", remote::formEncode({{"q", "update t set n = 'Ação € ñ'"}}));
+
+    TableData t;
+    t.addField(FieldDef{"CODIGO", DataType::Integer, 0, 0, "\"T\".\"CODIGO\""});
+    t.addField(FieldDef{"NOME", DataType::String, 30, 0, ""});
+    t.addField(FieldDef{"DATA", DataType::Date, 0, 0, ""});
+    for (int i = 0; i < 20; ++i)
+        t.appendRow({Value(i), i % 3 ? Value("Conta " + std::to_string(i)) : Value(),
+                     Value(DateTime::fromDate(2024, 1, 1 + i))});
+    const std::string packet = packet::encode(t);
+    const char plainQuery = 2, compressedQuery = 3, plainStatement = 0;
+    write(dir / "reply" / "plain-packet.bin", std::string(1, plainQuery) + packet);
+    write(dir / "reply" / "zlib-packet.bin", std::string(1, compressedQuery) + zlibOf(packet));
+    write(dir / "reply" / "error-page.bin", std::string(1, compressedQuery) + remote::buildErrorPage("Table unknown <T>"));
+    write(dir / "reply" / "ok.bin", std::string(1, plainStatement) + "OK");
+    std::string broken = zlibOf(packet);
+    broken[broken.size() / 2] ^= 0x55;
+    write(dir / "reply" / "broken-zlib.bin", std::string(1, compressedQuery) + broken);
+    return 0;
+}
