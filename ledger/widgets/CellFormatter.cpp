@@ -27,14 +27,14 @@ QString CellFormatter::text(const ColumnData& column, std::size_t row, const Fie
     const Value v = column.valueAt(row, field.scale());
     switch (type) {
     case DataType::Date:
-        return toQDate(v.asDateTime()).toString(dateFormat_);
+        return locale_.toString(toQDate(v.asDateTime()), dateFormat_);
     case DataType::Time:
-        return toQTime(v.asDateTime()).toString(timeFormat_);
+        return locale_.toString(toQTime(v.asDateTime()), timeFormat_);
     case DataType::DateTime:
     case DataType::TimeStamp: {
         const DateTime dt = v.asDateTime();
-        const QString day = toQDate(dt).toString(dateFormat_);
-        return dt.ticks == 0 ? day : day + QLatin1Char(' ') + toQTime(dt).toString(timeFormat_);
+        const QString day = locale_.toString(toQDate(dt), dateFormat_);
+        return dt.ticks == 0 ? day : day + QLatin1Char(' ') + locale_.toString(toQTime(dt), timeFormat_);
     }
     case DataType::Boolean:
         return v.asBoolean() ? QStringLiteral("True") : QStringLiteral("False");
