@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace kestros {
 namespace {
 
@@ -19,6 +21,8 @@ struct StatementCase {
     int payeeIndex;
     const char* code;
     std::vector<std::string> lines;
+
+    friend void PrintTo(const StatementCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class LedgerStatement : public ::testing::TestWithParam<StatementCase> {};
