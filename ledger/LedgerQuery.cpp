@@ -9,7 +9,7 @@
 namespace kestros {
 namespace {
 
-struct LedgerFieldSpec {
+struct LedgerFieldDef {
     const char* name;
     DataType type;
     std::int32_t size;
@@ -17,7 +17,7 @@ struct LedgerFieldSpec {
     std::string_view format;
 };
 
-const std::array<LedgerFieldSpec, 12> kLedgerFields{{
+const std::array<LedgerFieldDef, 12> kLedgerFields{{
     {"CODDH", DataType::String, 30, "Cód DH", {}},
     {"DATA", DataType::Date, 0, "Data", {}},
     {"HORA", DataType::Time, 0, "Hora", {}},
@@ -35,10 +35,10 @@ const std::array<LedgerFieldSpec, 12> kLedgerFields{{
 } // namespace
 
 void defineLedgerFields(TTavikIBQuery& q) {
-    for (const LedgerFieldSpec& spec : kLedgerFields) {
-        Field& f = q.addPersistentField(spec.name, spec.type, spec.size);
-        f.setDisplayLabel(spec.label);
-        f.setDisplayFormat(std::string(spec.format));
+    for (const LedgerFieldDef& def : kLedgerFields) {
+        Field& f = q.addPersistentField(def.name, def.type, def.size);
+        f.setDisplayLabel(def.label);
+        f.setDisplayFormat(std::string(def.format));
     }
 }
 
