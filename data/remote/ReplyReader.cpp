@@ -85,7 +85,9 @@ private:
 };
 
 ReplyReader::ReplyReader(bool compressed, bool query, std::uint64_t maxInflated)
-    : compressed_(compressed), query_(query), maxInflated_(maxInflated) {}
+    // Only queries are ever asked for compressed replies; anything else is read
+    // as a plain reply, whose body matters only when it is the error page.
+    : compressed_(compressed && query), query_(query), maxInflated_(maxInflated) {}
 
 ReplyReader::~ReplyReader() = default;
 

@@ -30,6 +30,9 @@ struct ReplyOutcome {
 // query shows the server's message whichever exchange was asked for.
 // Anything else that cannot be inflated or loaded throws ReplyError.
 //
+// A statement that is no query is never a compressed exchange, whatever
+// `compressed` says.
+//
 // Plain exchange: the error page gives an ErrorBox with the server's message;
 // otherwise a query's body is the result packet, and one that does not load
 // gives an ErrorBox with the failure, two carriage returns and whatever server

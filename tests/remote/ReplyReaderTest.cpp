@@ -105,6 +105,9 @@ TEST(ReplyReader, APlainReplyThatIsNoPacketGivesTheFailureAndTheServerMessage) {
 TEST(ReplyReader, TheReplyToAStatementWithoutRowsIsNotRead) {
     EXPECT_EQ(read(false, false, "OK", 1).kind, ReplyOutcome::Kind::Nothing);
     EXPECT_EQ(read(false, false, "", 1).kind, ReplyOutcome::Kind::Nothing);
+    // No statement but a query is a compressed exchange, so not even a valid
+    // compressed packet is loaded for one.
+    EXPECT_EQ(read(true, false, zlibOf(packet::encode(sampleTable())), 3).kind, ReplyOutcome::Kind::Nothing);
 }
 
 TEST(ReplyReader, AnInflationBombStopsAtTheLimit) {
