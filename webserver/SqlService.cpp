@@ -8,6 +8,7 @@
 
 #include <ibase.h>
 
+#include <optional>
 #include <vector>
 
 namespace kestros::webserver {
@@ -68,10 +69,22 @@ Reply SqlService::runSql(const SqlRequest& request) {
     if (refusesEmbedded(request.credentials, reply))
         return reply;
     try {
-        AttachmentPool::Lease lease = pool_.acquire(request.credentials);
+        std::optional<AttachmentPool::Lease> lease(pool_.acquire(request.credentials));
+        fb::Transaction tra;
         try {
-            const fb::Attachment& att = lease.attachment();
-            fb::Transaction tra = fb::Transaction::start(att);
+            tra = fb::Transaction::start(lease->attachment());
+        } catch (const DatabaseError& e) {
+            // An idle attachment whose server went away fails at its first call,
+            // before anything ran: one fresh attachment is tried instead.
+            if (!connectionBroken(e))
+                throw;
+            lease->discard();
+            lease.reset();
+            lease.emplace(pool_.attachFresh(request.credentials));
+            tra = fb::Transaction::start(lease->attachment());
+        }
+        try {
+            const fb::Attachment& att = lease->attachment();
             fb::Status st;
             fb::Ref<Firebird::IStatement> stmt(att.get()->prepare(&st, tra.get(),
                                                                  static_cast<unsigned>(request.statement.size()),
@@ -118,7 +131,7 @@ Reply SqlService::runSql(const SqlRequest& request) {
             return reply;
         } catch (const DatabaseError& e) {
             if (connectionBroken(e))
-                lease.discard();
+                lease->discard();
             throw;
         }
     } catch (const DatabaseError& e) {

@@ -94,6 +94,18 @@ TEST_F(AttachmentReuse, OtherCredentialsNeverGetAnAttachmentOpenedForSomeoneElse
     EXPECT_EQ(connectionId(kUser, "Outra-Senha1"), other);
 }
 
+// The server (or an administrator) may close an idle attachment; the next
+// request then gets a fresh one instead of an error.
+TEST_F(AttachmentReuse, AnAttachmentClosedByTheServerIsReplacedWithoutAFailedRequest) {
+    const std::string sysdba = test::FirebirdServer::sysdbaPassword();
+    const std::int64_t first = connectionId("SYSDBA", sysdba);
+    db->run("delete from mon$attachments where mon$attachment_id = " + std::to_string(first));
+    const std::int64_t second = connectionId("SYSDBA", sysdba);
+    EXPECT_NE(second, first);
+    EXPECT_GT(second, 0);
+    EXPECT_EQ(server->attachmentsMade(), 2u);
+}
+
 // 16 clients at once, each checking every answer it gets.
 TEST_F(AttachmentReuse, ManyClientsAtOnceEachGetTheirOwnAnswers) {
     const std::string sysdba = test::FirebirdServer::sysdbaPassword();
