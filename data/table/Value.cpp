@@ -4,8 +4,8 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
+#include <optional>
 
 namespace kestros {
 namespace {
@@ -16,6 +16,37 @@ std::string_view trimmed(std::string_view s) {
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
         s.remove_suffix(1);
     return s;
+}
+
+// Reads `count` decimal digits at `pos`, nothing else.
+bool digits(std::string_view s, std::size_t pos, std::size_t count, int& out) {
+    if (pos + count > s.size())
+        return false;
+    out = 0;
+    for (std::size_t i = pos; i < pos + count; ++i) {
+        if (s[i] < '0' || s[i] > '9')
+            return false;
+        out = out * 10 + (s[i] - '0');
+    }
+    return true;
+}
+
+// yyyy-mm-dd, optionally followed by a blank and hh:nn or hh:nn:ss.
+std::optional<DateTime> parseIsoDateTime(std::string_view text) {
+    const std::string_view t = trimmed(text);
+    int y = 0, m = 0, d = 0, h = 0, n = 0, sec = 0;
+    if (!digits(t, 0, 4, y) || t.size() < 10 || t[4] != '-' || !digits(t, 5, 2, m) || t[7] != '-' ||
+        !digits(t, 8, 2, d) || !isValidDate(y, m, d))
+        return std::nullopt;
+    if (t.size() > 10) {
+        const bool withSeconds = t.size() == 19;
+        if ((t.size() != 16 && !withSeconds) || t[10] != ' ' || !digits(t, 11, 2, h) || t[13] != ':' ||
+            !digits(t, 14, 2, n) || (withSeconds && (t[16] != ':' || !digits(t, 17, 2, sec))))
+            return std::nullopt;
+        if (h > 23 || n > 59 || sec > 59)
+            return std::nullopt;
+    }
+    return DateTime::fromParts(y, m, d, h, n, sec);
 }
 
 [[noreturn]] void notA(const std::string& text, const char* what) {
@@ -127,15 +158,11 @@ DateTime Value::asDateTime() const {
             else if constexpr (std::is_same_v<T, std::int64_t>)
                 return DateTime::fromDelphi(static_cast<double>(x));
             else if constexpr (std::is_same_v<T, std::string>) {
-                // Texts are read in ISO form (yyyy-mm-dd[ hh:nn[:ss]]); regional forms are the
-                // business of the windows that take them from the user.
-                int y = 0, m = 0, d = 0, h = 0, n = 0, s = 0;
-                char tail = 0;
-                const auto t = std::string(trimmed(x));
-                const int got = std::sscanf(t.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &y, &m, &d, &h, &n, &s, &tail);
-                if ((got != 3 && got != 5 && got != 6) || !isValidDate(y, m, d) || h > 23 || n > 59 || s > 59)
-                    notA(x, "date and time");
-                return DateTime::fromParts(y, m, d, h, n, s);
+                // Texts are read in ISO form; regional forms are the business of the
+                // windows that take them from the user.
+                if (const auto dt = parseIsoDateTime(x))
+                    return *dt;
+                notA(x, "date and time");
             } else
                 throw ConversionError("a Boolean is not a valid date and time");
         },
