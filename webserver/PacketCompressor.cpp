@@ -12,6 +12,19 @@ namespace kestros::webserver {
 
 // One raw deflate stream whose output can be spliced into a larger stream: it
 // is ended with a sync flush (byte-aligned, never the final block).
+// A part of the stream restarts the deflate state, so it can be inflated
+// without the parts before it. Parts of a few MiB keep many cores busy on the
+// client while costing a few bytes each.
+constexpr std::size_t kPartInput = std::size_t{4} << 20;
+
+struct Part {
+    std::uint64_t compressed;
+    std::uint64_t inflated;
+};
+
+// One raw deflate stream whose output can be spliced into a larger stream: it
+// is ended with a sync flush (byte-aligned, never the final block), and every
+// kPartInput bytes of input it restarts its state with a full flush.
 class PacketCompressor::Stream {
 public:
     explicit Stream(int level) {
@@ -23,26 +36,36 @@ public:
     Stream& operator=(const Stream&) = delete;
 
     void feed(const char* data, std::size_t n) {
-        if (n == 0)
-            return;
         adler_ = adler32_z(adler_, reinterpret_cast<const Bytef*>(data), n);
         length_ += n;
         while (n > 0) {
-            const std::size_t step = std::min<std::size_t>(n, std::numeric_limits<uInt>::max() / 2);
+            const std::size_t step = std::min(n, kPartInput - partInput_);
             run(data, step, Z_NO_FLUSH);
+            partInput_ += step;
             data += step;
             n -= step;
+            if (partInput_ == kPartInput)
+                endPart(Z_FULL_FLUSH);
         }
     }
     // Ends the stream on a byte boundary and hands over what it wrote.
     std::string take() {
-        run(nullptr, 0, Z_SYNC_FLUSH);
+        if (partInput_ > 0 || parts_.empty())
+            endPart(Z_SYNC_FLUSH);
+        out_.resize(used_);
         return std::move(out_);
     }
     uLong adler() const { return adler_; }
     std::uint64_t length() const { return length_; }
+    const std::vector<Part>& parts() const { return parts_; }
 
 private:
+    void endPart(int flush) {
+        run(nullptr, 0, flush);
+        parts_.push_back(Part{used_ - partStart_, partInput_});
+        partStart_ = used_;
+        partInput_ = 0;
+    }
     void run(const char* data, std::size_t n, int flush) {
         z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
         z_.avail_in = static_cast<uInt>(n);
@@ -56,13 +79,14 @@ private:
             deflate(&z_, flush);
             used_ += before - z_.avail_out;
         } while (z_.avail_out == 0 || z_.avail_in > 0);
-        if (flush != Z_NO_FLUSH)
-            out_.resize(used_);
     }
 
     z_stream z_{};
     std::string out_;
     std::size_t used_ = 0;
+    std::size_t partStart_ = 0;
+    std::size_t partInput_ = 0;
+    std::vector<Part> parts_;
     uLong adler_ = adler32(0, nullptr, 0);
     std::uint64_t length_ = 0;
 };
@@ -113,11 +137,17 @@ std::string PacketCompressor::finish(const TableData& table) {
 
     std::string out = "\x78\x01"; // deflate, 32 KiB window, fastest level
     uLong adler = adler32(0, nullptr, 0);
+    parts_.clear();
     const auto append = [&](Stream& s) {
         const uLong partAdler = s.adler();
         const auto partLength = static_cast<z_off_t>(s.length());
         out += s.take();
         adler = adler32_combine(adler, partAdler, partLength);
+        for (const Part& p : s.parts()) {
+            if (!parts_.empty())
+                parts_ += ',';
+            parts_ += std::to_string(p.compressed) + "/" + std::to_string(p.inflated);
+        }
     };
     const auto appendSmall = [&](const std::string& bytes) {
         Stream s(level_);

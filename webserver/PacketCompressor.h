@@ -34,6 +34,13 @@ public:
     // The complete stream for the table as it is now; the compressor is spent.
     std::string finish(const TableData& table);
 
+    // After finish: the stream's independent parts, for the reply header that
+    // lets a client inflate them in parallel (see docs/webserver.md): each part
+    // as "compressed/inflated" byte counts, comma-separated, in stream order.
+    // Every part starts with a fresh deflate state and ends on a byte boundary;
+    // together they are everything between the zlib header and the final block.
+    const std::string& parts() const { return parts_; }
+
     std::uint64_t bytesIn() const { return bytesIn_; }
 
 private:
@@ -42,6 +49,7 @@ private:
     int level_;
     std::vector<std::unique_ptr<ColumnStreams>> columns_;
     std::uint64_t bytesIn_ = 0;
+    std::string parts_;
 };
 
 } // namespace kestros::webserver

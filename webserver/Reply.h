@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kestros::webserver {
 
@@ -16,6 +18,7 @@ struct Reply {
     // When set, the body is this table's result packet, sent straight from its
     // columns (body is then empty).
     std::shared_ptr<const TableData> table;
+    std::vector<std::pair<std::string, std::string>> headers;
 
     // For the request log: what happened, never any request data.
     std::string outcome;

@@ -2,6 +2,7 @@
 
 #include "data/fb/DatabaseError.h"
 #include "data/fb/FbTransaction.h"
+#include "data/remote/ZlibParts.h"
 #include "webserver/ConnectionString.h"
 #include "webserver/PacketCompressor.h"
 #include "webserver/RowFetcher.h"
@@ -113,6 +114,7 @@ Reply SqlService::runSql(const SqlRequest& request) {
                 reply.rows = table->rowCount;
                 if (compressor) {
                     reply.body = compressor->finish(*table);
+                    reply.headers.emplace_back(std::string(remote::kZlibPartsHeader), compressor->parts());
                     reply.outcome = "select, compressed";
                 } else {
                     reply.table = std::move(table);

@@ -71,6 +71,8 @@ Credentials credentialsOf(const RequestFields& f) {
 
 void apply(const Reply& reply, httplib::Response& res) {
     res.status = reply.status;
+    for (const auto& [name, value] : reply.headers)
+        res.set_header(name.c_str(), value);
     if (!reply.table) {
         res.set_content(reply.body, reply.contentType.c_str());
         return;

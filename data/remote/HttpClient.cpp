@@ -15,6 +15,7 @@ constexpr long kReceiveBuffer = 512 * 1024;
 struct Exchange {
     CURL* handle = nullptr;
     const HttpClient::BodySink* sink = nullptr;
+    const HttpClient::HeaderSink* headers = nullptr;
     long status = 0;
     std::string reason;
     std::exception_ptr failure;
@@ -40,6 +41,19 @@ std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user
             while (!rest.empty() && (rest.back() == '\r' || rest.back() == '\n' || rest.back() == ' '))
                 rest.remove_suffix(1);
             ex.reason = std::string(rest);
+        }
+    } else if (const std::size_t colon = line.find(':'); colon != std::string_view::npos && ex.headers &&
+                                                         *ex.headers && ex.statusOk()) {
+        std::string_view value = line.substr(colon + 1);
+        while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+            value.remove_prefix(1);
+        while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' '))
+            value.remove_suffix(1);
+        try {
+            (*ex.headers)(line.substr(0, colon), value);
+        } catch (...) {
+            ex.failure = std::current_exception();
+            return 0; // ends the exchange; the failure is raised after it
         }
     }
     return size * count;
@@ -93,13 +107,15 @@ std::string HttpClient::post(const std::string& url, std::string_view body) {
     return reply;
 }
 
-void HttpClient::post(const std::string& url, std::string_view body, const BodySink& sink) {
+void HttpClient::post(const std::string& url, std::string_view body, const BodySink& sink,
+                      const HeaderSink& headerSink) {
     CURL* h = curl_->handle;
     curl_easy_reset(h);
     bytes_ = {};
     Exchange ex;
     ex.handle = h;
     ex.sink = &sink;
+    ex.headers = &headerSink;
     char errorText[CURL_ERROR_SIZE] = {};
 
     struct HeaderList {

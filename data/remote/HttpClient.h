@@ -46,9 +46,14 @@ public:
     // exception thrown here ends the exchange and reaches the caller of post.
     using BodySink = std::function<void(std::string_view piece, std::uint64_t sizeHint)>;
 
+    // Receives each header of the reply (name and value, blanks trimmed)
+    // before the first piece of its body.
+    using HeaderSink = std::function<void(std::string_view name, std::string_view value)>;
+
     // Throws HttpError when the server cannot be reached or the exchange
     // breaks (status 0) and when the status is outside 200-299.
-    void post(const std::string& url, std::string_view body, const BodySink& sink);
+    void post(const std::string& url, std::string_view body, const BodySink& sink,
+              const HeaderSink& headers = nullptr);
     std::string post(const std::string& url, std::string_view body);
 
     const ExchangeBytes& lastExchangeBytes() const { return bytes_; }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <thread>
 
 namespace kestros::remote {
 namespace {
@@ -96,6 +97,11 @@ void ReplyReader::startInflating() {
     decided_ = true;
 }
 
+void ReplyReader::setZlibParts(std::string_view header) {
+    if (auto parts = parseZlibParts(header))
+        parts_ = std::move(*parts);
+}
+
 void ReplyReader::feed(std::string_view piece, std::uint64_t sizeHint) {
     if (!compressed_) {
         if (raw_.empty() && sizeHint > raw_.capacity() && sizeHint < std::numeric_limits<std::size_t>::max())
@@ -110,10 +116,17 @@ void ReplyReader::feed(std::string_view piece, std::uint64_t sizeHint) {
             raw_.append(piece);
         return;
     }
+    if (raw_.empty() && !parts_.empty() && sizeHint > raw_.capacity() &&
+        sizeHint < std::numeric_limits<std::size_t>::max())
+        raw_.reserve(static_cast<std::size_t>(sizeHint));
     raw_.append(piece);
     if (raw_.size() < 2)
         return;
     if (looksLikeZlib(static_cast<unsigned char>(raw_[0]), static_cast<unsigned char>(raw_[1]))) {
+        if (!parts_.empty()) {
+            decided_ = true; // kept whole, inflated in parts at the end
+            return;
+        }
         startInflating();
         inflater_->reserveFor(sizeHint);
         std::string first;
@@ -147,6 +160,18 @@ ReplyOutcome ReplyReader::finish() {
     if (!compressed_)
         return plainOutcome(raw_);
 
+    inflatedInParts_ = false;
+    if (!inflater_ && !parts_.empty() && raw_.size() >= 2 &&
+        looksLikeZlib(static_cast<unsigned char>(raw_[0]), static_cast<unsigned char>(raw_[1]))) {
+        const unsigned threads = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+        if (auto bytes = inflateParts(raw_, parts_, maxInflated_, threads)) {
+            inflatedInParts_ = true;
+            return loadCompressed(bytes->view());
+        }
+        // Not as announced: the ordinary way says what is wrong, if anything.
+        startInflating();
+        inflater_->feed(raw_);
+    }
     if (!inflater_) {
         if (isErrorPage(raw_))
             return plainOutcome(raw_);
@@ -154,7 +179,10 @@ ReplyOutcome ReplyReader::finish() {
             throw ReplyError("the web server's compressed reply is empty: it holds no result packet");
         throw ReplyError("the web server's compressed reply is not a valid zlib stream (incorrect header check)");
     }
-    const std::string packetBytes = inflater_->finish();
+    return loadCompressed(inflater_->finish());
+}
+
+ReplyOutcome ReplyReader::loadCompressed(std::string_view packetBytes) const {
     ReplyOutcome out;
     try {
         out.rows = packet::decode(packetBytes);

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "data/remote/ZlibParts.h"
 #include "data/table/TableData.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kestros::remote {
 
@@ -48,14 +50,23 @@ public:
     ReplyReader(const ReplyReader&) = delete;
     ReplyReader& operator=(const ReplyReader&) = delete;
 
+    // The reply's X-Kestros-Zlib-Parts header (data/remote/ZlibParts.h), given
+    // before the body: a compressed body is then kept whole and inflated on
+    // several threads at the end. A header that does not fit is ignored.
+    void setZlibParts(std::string_view header);
+
     // sizeHint: the announced body length, 0 when unknown.
     void feed(std::string_view piece, std::uint64_t sizeHint = 0);
+
+    // Whether the last finish() inflated the reply in parts.
+    bool inflatedInParts() const { return inflatedInParts_; }
     ReplyOutcome finish();
 
 private:
     class Inflater;
     void startInflating();
     ReplyOutcome plainOutcome(const std::string& text) const;
+    ReplyOutcome loadCompressed(std::string_view packetBytes) const;
 
     bool compressed_;
     bool query_;
@@ -63,6 +74,8 @@ private:
     std::string raw_; // plain body, or the first bytes of a compressed one until they are recognised
     std::unique_ptr<Inflater> inflater_;
     bool decided_ = false;
+    std::vector<ZlibPart> parts_;
+    bool inflatedInParts_ = false;
 };
 
 } // namespace kestros::remote

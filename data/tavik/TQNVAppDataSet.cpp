@@ -14,6 +14,17 @@
 namespace kestros {
 namespace {
 
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    }
+    return true;
+}
+
 std::optional<remote::ProxySettings> proxyOf(const QNVAppSettings& s) {
     if (!s.useProxy)
         return std::nullopt;
@@ -56,8 +67,13 @@ void TQNVAppDataSet::remoteStatement(const std::string& statementText, bool show
                                        {"q", q}};
 
     remote::ReplyReader reader(compressedExchange, query);
-    client.post(settings_.url + "/" + settings_.webServer + "/sql", remote::formEncode(fields),
-                [&reader](std::string_view piece, std::uint64_t sizeHint) { reader.feed(piece, sizeHint); });
+    client.post(
+        settings_.url + "/" + settings_.webServer + "/sql", remote::formEncode(fields),
+        [&reader](std::string_view piece, std::uint64_t sizeHint) { reader.feed(piece, sizeHint); },
+        [&reader](std::string_view name, std::string_view value) {
+            if (equalsIgnoringCase(name, remote::kZlibPartsHeader))
+                reader.setZlibParts(value);
+        });
     remote::ReplyOutcome outcome = reader.finish();
     wait.reset();
 

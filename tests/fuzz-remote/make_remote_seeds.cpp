@@ -6,6 +6,7 @@
 #include "data/packet/ResultPacket.h"
 #include "data/remote/ErrorPage.h"
 #include "data/remote/FormEncoding.h"
+#include "webserver/PacketCompressor.h"
 
 #include <zlib.h>
 
@@ -55,6 +56,10 @@ int main(int argc, char** argv) {
     write(dir / "reply" / "zlib-packet.bin", std::string(1, compressedQuery) + zlibOf(packet));
     write(dir / "reply" / "error-page.bin", std::string(1, compressedQuery) + remote::buildErrorPage("Table unknown <T>"));
     write(dir / "reply" / "ok.bin", std::string(1, plainStatement) + "OK");
+    // The way qnv-webserver answers: in parts, announced before the body.
+    webserver::PacketCompressor compressor(1);
+    const std::string inParts = compressor.finish(t);
+    write(dir / "reply" / "zlib-parts.bin", std::string(1, compressedQuery | 4) + compressor.parts() + "\n" + inParts);
     std::string broken = zlibOf(packet);
     broken[broken.size() / 2] ^= 0x55;
     write(dir / "reply" / "broken-zlib.bin", std::string(1, compressedQuery) + broken);

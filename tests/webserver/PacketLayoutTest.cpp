@@ -1,4 +1,7 @@
 #include "data/packet/ResultPacket.h"
+#include "data/remote/RemoteErrors.h"
+#include "data/remote/ReplyReader.h"
+#include "data/remote/ZlibParts.h"
 #include "webserver/PacketCompressor.h"
 #include "webserver/PacketLayout.h"
 
@@ -106,6 +109,52 @@ TEST_P(Layout, CompressingWhileRowsArriveGivesTheZlibStreamOfThePacket) {
 INSTANTIATE_TEST_SUITE_P(Tables, Layout,
                          ::testing::Values(Shape{0, false}, Shape{1, true}, Shape{13, true}, Shape{13, false},
                                            Shape{20001, true}));
+
+// A text column of about 9 MiB: its stream is cut into parts that the module
+// inflates side by side; a header that does not fit the body is ignored.
+TEST(PacketCompressor, PartsInflateSideBySideToTheSamePacket) {
+    TableData t;
+    t.addField(FieldDef{"TEXTO", DataType::String, 60, 0, ""});
+    t.addField(FieldDef{"N", DataType::Integer, 0, 0, ""});
+    std::mt19937 random(3);
+    for (int i = 0; i < 200000; ++i) {
+        std::string text(40, 'a');
+        for (char& c : text)
+            c = static_cast<char>('a' + random() % 26);
+        t.appendRow({Value(text), Value(i)});
+    }
+    PacketCompressor compressor(1);
+    compressor.update(t);
+    const std::string z = compressor.finish(t);
+    const auto parts = remote::parseZlibParts(compressor.parts());
+    ASSERT_TRUE(parts);
+    EXPECT_GE(parts->size(), 7u); // prologue, two prefixes, offsets, numbers, the text in two parts or more
+
+    const std::string packet = packet::encode(t);
+    const auto read = [&](const std::string& header, const std::string& body) {
+        remote::ReplyReader reader(true, true);
+        reader.setZlibParts(header);
+        for (std::size_t at = 0; at < body.size(); at += 65536)
+            reader.feed(std::string_view(body).substr(at, 65536), body.size());
+        remote::ReplyOutcome out = reader.finish();
+        EXPECT_EQ(out.kind, remote::ReplyOutcome::Kind::Rows);
+        EXPECT_EQ(packet::encode(out.rows), packet);
+        return reader.inflatedInParts();
+    };
+    EXPECT_TRUE(read(compressor.parts(), z));
+
+    std::string wrongSizes = compressor.parts();
+    wrongSizes.back() = wrongSizes.back() == '1' ? '2' : '1';
+    EXPECT_FALSE(read(wrongSizes, z));
+    EXPECT_FALSE(read("1/1", z));
+
+    std::string broken = z;
+    broken[broken.size() / 2] ^= 0x40;
+    remote::ReplyReader reader(true, true);
+    reader.setZlibParts(compressor.parts());
+    reader.feed(broken, broken.size());
+    EXPECT_THROW(reader.finish(), remote::ReplyError);
+}
 
 TEST(PacketCompressor, ShrinksALedgerLikeTableSeveralTimes) {
     const TableData t = table(20000, true);
