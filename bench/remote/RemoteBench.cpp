@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
         std::size_t rows = 0, check = 0;
         fbOpen(s, s.fbPort, false, rows); // warms the server's page cache
         double fbPlain = 1e30, fbZ = 1e30, remotePlain = 1e30, remoteZ = 1e30;
-        const int rounds = s.fast ? 2 : 3;
+        const int rounds = s.fast ? 2 : 5;
         // Alternated, best of each: a noisy neighbour should not decide a ratio.
         for (int i = 0; i < rounds; ++i) {
             fbPlain = std::min(fbPlain, fbOpen(s, s.fbPort, false, check));

@@ -9,14 +9,17 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <thread>
 
 namespace kestros {
 namespace {
 
-// Keeps the test user's name apart from other runs on the same server.
-const std::string kUser = "KESTROS_REUSE";
+// Each test runs in a process of its own, several at once: the user each
+// creates and drops is its own too.
+const std::string kUser = "KESTROS_REUSE_" + std::to_string(::getpid());
 
 class AttachmentReuse : public ::testing::Test {
 protected:
