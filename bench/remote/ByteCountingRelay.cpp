@@ -1,4 +1,4 @@
-#include "ByteCountingRelay.h"
+#include "bench/remote/ByteCountingRelay.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

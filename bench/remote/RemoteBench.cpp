@@ -9,7 +9,7 @@
 // Usage: KESTROS_BENCH_PASSWORD=... kestros-bench-remote FB_PORT DATABASE_PATH WEBSERVER_PORT [--fast]
 // (bench/remote/run.sh starts both servers and calls this.)
 
-#include "ByteCountingRelay.h"
+#include "bench/remote/ByteCountingRelay.h"
 
 #include "data/fb/FbStatement.h"
 #include "data/table/MemTable.h"

@@ -1,6 +1,6 @@
-#include "RecordingServer.h"
-#include "SampleTable.h"
-#include "TinyProxy.h"
+#include "tests/remote/RecordingServer.h"
+#include "tests/remote/SampleTable.h"
+#include "tests/remote/TinyProxy.h"
 
 #include "data/packet/ResultPacket.h"
 #include "data/remote/RemoteErrors.h"

@@ -1,4 +1,4 @@
-#include "RecordingServer.h"
+#include "tests/remote/RecordingServer.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -1,6 +1,6 @@
-#include "RecordingMessages.h"
-#include "RecordingServer.h"
-#include "SampleTable.h"
+#include "tests/remote/RecordingMessages.h"
+#include "tests/remote/RecordingServer.h"
+#include "tests/remote/SampleTable.h"
 
 #include "data/packet/ResultPacket.h"
 #include "data/remote/ErrorPage.h"

@@ -1,4 +1,4 @@
-#include "TinyProxy.h"
+#include "tests/remote/TinyProxy.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -1,6 +1,6 @@
-#include "ServerDatabase.h"
+#include "tests/webserver/ServerDatabase.h"
 
-#include "../remote/RecordingMessages.h"
+#include "tests/remote/RecordingMessages.h"
 #include "data/packet/ResultPacket.h"
 #include "data/table/Errors.h"
 #include "data/tavik/TTavikIBDatabase.h"

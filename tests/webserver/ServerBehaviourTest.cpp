@@ -1,4 +1,4 @@
-#include "RawHttp.h"
+#include "tests/webserver/RawHttp.h"
 
 #include "data/remote/ErrorPage.h"
 #include "data/remote/FormEncoding.h"

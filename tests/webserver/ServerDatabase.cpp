@@ -1,4 +1,4 @@
-#include "ServerDatabase.h"
+#include "tests/webserver/ServerDatabase.h"
 
 #include "data/fb/FbStatement.h"
 #include "data/fb/FbTransaction.h"

@@ -1,4 +1,4 @@
-#include "ServerDatabase.h"
+#include "tests/webserver/ServerDatabase.h"
 
 #include "data/remote/FormEncoding.h"
 #include "data/remote/HttpClient.h"
