@@ -36,6 +36,13 @@ std::string rawExchange(int port, const std::string& request, int timeoutMs) {
         if (n <= 0)
             break;
         reply.append(buf, static_cast<std::size_t>(n));
+        // A reply that says its length is complete then; the server may keep
+        // the connection open for more.
+        const std::size_t end = reply.find("\r\n\r\n");
+        const std::size_t length = reply.find("Content-Length: ");
+        if (end != std::string::npos && length != std::string::npos && length < end &&
+            reply.size() >= end + 4 + std::stoul(reply.substr(length + 16)))
+            break;
     }
     ::close(s);
     return reply;
