@@ -1,5 +1,6 @@
 #include "data/remote/ReplyReader.h"
 
+#include "data/packet/PacketFormat.h"
 #include "data/packet/ResultPacket.h"
 #include "data/remote/ErrorPage.h"
 #include "data/remote/RemoteErrors.h"
@@ -139,7 +140,10 @@ void ReplyReader::feed(std::string_view piece, std::uint64_t sizeHint) {
 
 ReplyOutcome ReplyReader::plainOutcome(const std::string& text) const {
     ReplyOutcome out;
-    if (isErrorPage(text)) {
+    // A result packet is never the error page, whatever its rows say: a text
+    // column holding the page's title must not turn rows into an error box.
+    const bool packetFirst = query_ && std::string_view(text).starts_with(packet::format::kMagic);
+    if (!packetFirst && isErrorPage(text)) {
         out.kind = ReplyOutcome::Kind::ErrorBox;
         out.message = extractServerMessage(text);
         return out;

@@ -35,10 +35,12 @@ struct ReplyOutcome {
 // A statement that is no query is never a compressed exchange, whatever
 // `compressed` says.
 //
-// Plain exchange: the error page gives an ErrorBox with the server's message;
-// otherwise a query's body is the result packet, and one that does not load
-// gives an ErrorBox with the failure, two carriage returns and whatever server
-// message the body holds. A statement without rows gives Nothing.
+// Plain exchange: the error page gives an ErrorBox with the server's message
+// (a query's body that starts as a result packet is taken as one, even when
+// its rows hold the page's title); otherwise a query's body is the result
+// packet, and one that does not load gives an ErrorBox with the failure, two
+// carriage returns and whatever server message the body holds. A statement
+// without rows gives Nothing.
 class ReplyReader {
 public:
     // Inflated replies larger than maxInflated throw ReplyError instead of

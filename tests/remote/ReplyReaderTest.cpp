@@ -90,6 +90,19 @@ TEST(ReplyReader, AnErrorPageIsShownInEitherExchange) {
     EXPECT_EQ(read(false, false, page, 5).kind, ReplyOutcome::Kind::ErrorBox);
 }
 
+// Rows may hold any text, the error page's title and markers included.
+TEST(ReplyReader, RowsThatHoldTheErrorPagesTitleAreStillRows) {
+    TableData t;
+    t.addField(FieldDef{"HISTORICO", DataType::String, 200, 0, ""});
+    t.appendRow({Value(buildErrorPage("not an error"))});
+    for (const bool compressed : {false, true}) {
+        const std::string packet = packet::encode(t);
+        const ReplyOutcome out = read(compressed, true, compressed ? zlibOf(packet) : packet, 100);
+        ASSERT_EQ(out.kind, ReplyOutcome::Kind::Rows);
+        EXPECT_EQ(out.rows.value(0, 0).asString(), buildErrorPage("not an error"));
+    }
+}
+
 TEST(ReplyReader, APlainReplyThatIsNoPacketGivesTheFailureAndTheServerMessage) {
     const std::string body = "garbage" + std::string(kMessageOpen) + "server said" + std::string(kMessageClose);
     const ReplyOutcome out = read(false, true, body, 4096);
