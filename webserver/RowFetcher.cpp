@@ -1,7 +1,7 @@
 #include "webserver/RowFetcher.h"
 
 #include "webserver/PacketCompressor.h"
-#include "webserver/ResultDecoder.h"
+#include "data/fb/FbRowDecoder.h"
 
 #include <condition_variable>
 #include <deque>
@@ -121,7 +121,7 @@ bool fill(fb::Status& st, Firebird::IResultSet& cursor, Batch& b, unsigned lengt
 TableData fetchAllRows(Firebird::IAttachment& att, Firebird::ITransaction& tra, Firebird::IStatement& statement,
                        PacketCompressor* compressor) {
     fb::Status st;
-    ResultDecoder decoder(st, statement);
+    fb::RowDecoder decoder(st, statement);
     TableData table = decoder.emptyTable();
     const unsigned length = decoder.messageLength();
     CursorCloser cursor(statement.openCursor(&st, &tra, nullptr, nullptr, decoder.metadata(), 0));

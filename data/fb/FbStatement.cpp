@@ -1,6 +1,7 @@
 #include "data/fb/FbStatement.h"
 
 #include "data/fb/FbMessages_p.h"
+#include "data/fb/FbRowDecoder.h"
 
 #include <ibase.h>
 
@@ -54,14 +55,17 @@ void Statement::execute(const Transaction& transaction, const std::vector<BoundP
 TableData Statement::fetchAll(const Transaction& transaction, const std::vector<BoundParam>& params) {
     Status st;
     InputMessage in(st, *stmt_.get(), *att_, *transaction.get(), params);
-    RowDecoder decoder(st, *stmt_.get(), *att_, *transaction.get());
+    RowDecoder decoder(st, *stmt_.get());
+    std::vector<unsigned char> message(decoder.messageLength());
+    TableData data = decoder.emptyTable();
     Ref<Firebird::IResultSet> cursor(
         stmt_->openCursor(&st, transaction.get(), in.metadata(), in.buffer(), decoder.metadata(), 0));
-    while (cursor->fetchNext(&st, decoder.buffer()) == Firebird::IStatus::RESULT_OK)
-        decoder.appendRow();
+    while (cursor->fetchNext(&st, message.data()) == Firebird::IStatus::RESULT_OK)
+        decoder.appendRow(message.data(), data, *att_, *transaction.get());
     cursor->close(&st); // releases the interface on success
     cursor.releaseOwnership();
-    return decoder.finish();
+    data.shrinkToFit();
+    return data;
 }
 
 } // namespace kestros::fb

@@ -6,16 +6,16 @@
 #include <cstdint>
 #include <vector>
 
-namespace kestros::webserver {
+namespace kestros::fb {
 
 // Turns Firebird's output messages of one query into the columns of a table,
-// row by row, so the server can hand growing columns to the compressor while
-// the fetch goes on. Names, types and conversions are those of the module's
-// own Firebird fetcher (a test holds the two together), so a table reads the
-// same whichever way its rows came.
-class ResultDecoder {
+// row by row: the whole-result fetch of Statement uses it, and so does the web
+// server, which hands growing columns to its compressor while the fetch goes
+// on. It asks Firebird for a message layout of its own (scaled numerics as
+// 64-bit integers, floats as doubles), so the columns need no conversion later.
+class RowDecoder {
 public:
-    ResultDecoder(fb::Status& st, Firebird::IStatement& statement);
+    RowDecoder(Status& st, Firebird::IStatement& statement);
 
     // The message layout to fetch with, and its length in bytes.
     Firebird::IMessageMetadata* metadata() const { return meta_.get(); }
@@ -42,7 +42,7 @@ private:
     void appendBlob(ColumnData& column, const unsigned char* blobId, Firebird::IAttachment& att,
                     Firebird::ITransaction& tra);
 
-    fb::Ref<Firebird::IMessageMetadata> meta_;
+    Ref<Firebird::IMessageMetadata> meta_;
     unsigned length_ = 0;
     std::vector<FieldDef> fields_;
     std::vector<Column> columns_;
@@ -50,4 +50,4 @@ private:
     std::vector<char> blobChunk_;
 };
 
-} // namespace kestros::webserver
+} // namespace kestros::fb

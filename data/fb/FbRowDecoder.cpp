@@ -1,4 +1,4 @@
-#include "webserver/ResultDecoder.h"
+#include "data/fb/FbRowDecoder.h"
 
 #include "data/table/Errors.h"
 
@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-namespace kestros::webserver {
+namespace kestros::fb {
 namespace {
 
 constexpr unsigned kCharsetUtf8 = 4;
@@ -29,10 +29,10 @@ unsigned baseType(unsigned sqlType) { return sqlType & ~1u; }
 
 } // namespace
 
-ResultDecoder::ResultDecoder(fb::Status& st, Firebird::IStatement& statement) {
-    fb::Ref<Firebird::IMessageMetadata> described(statement.getOutputMetadata(&st));
+RowDecoder::RowDecoder(Status& st, Firebird::IStatement& statement) {
+    Ref<Firebird::IMessageMetadata> described(statement.getOutputMetadata(&st));
     const unsigned count = described->getCount(&st);
-    fb::Ref<Firebird::IMetadataBuilder> builder(described->getBuilder(&st));
+    Ref<Firebird::IMetadataBuilder> builder(described->getBuilder(&st));
 
     std::set<std::string> usedNames;
     std::vector<Kind> kinds;
@@ -121,21 +121,21 @@ ResultDecoder::ResultDecoder(fb::Status& st, Firebird::IStatement& statement) {
         kinds.push_back(kind);
         fields_.push_back(std::move(def));
     }
-    meta_ = fb::Ref<Firebird::IMessageMetadata>(builder->getMetadata(&st));
+    meta_ = Ref<Firebird::IMessageMetadata>(builder->getMetadata(&st));
     length_ = meta_->getMessageLength(&st);
     for (unsigned i = 0; i < count; ++i)
         columns_.push_back(
             Column{kinds[i], meta_->getOffset(&st, i), meta_->getNullOffset(&st, i), meta_->getLength(&st, i)});
 }
 
-TableData ResultDecoder::emptyTable() const {
+TableData RowDecoder::emptyTable() const {
     TableData t;
     for (const FieldDef& f : fields_)
         t.addField(f);
     return t;
 }
 
-void ResultDecoder::appendRow(const unsigned char* row, TableData& table, Firebird::IAttachment& att,
+void RowDecoder::appendRow(const unsigned char* row, TableData& table, Firebird::IAttachment& att,
                               Firebird::ITransaction& tra) {
     for (std::size_t i = 0; i < columns_.size(); ++i) {
         const Column& c = columns_[i];
@@ -190,12 +190,12 @@ void ResultDecoder::appendRow(const unsigned char* row, TableData& table, Firebi
     ++table.rowCount;
 }
 
-void ResultDecoder::appendBlob(ColumnData& column, const unsigned char* blobId, Firebird::IAttachment& att,
+void RowDecoder::appendBlob(ColumnData& column, const unsigned char* blobId, Firebird::IAttachment& att,
                                Firebird::ITransaction& tra) {
-    fb::Status st;
+    Status st;
     ISC_QUAD id;
     std::memcpy(&id, blobId, sizeof id);
-    fb::Ref<Firebird::IBlob> blob(att.openBlob(&st, &tra, &id, 0, nullptr));
+    Ref<Firebird::IBlob> blob(att.openBlob(&st, &tra, &id, 0, nullptr));
     std::string contents;
     blobChunk_.resize(32768);
     for (;;) {
@@ -211,4 +211,4 @@ void ResultDecoder::appendBlob(ColumnData& column, const unsigned char* blobId, 
     column.appendText(contents.data(), contents.size());
 }
 
-} // namespace kestros::webserver
+} // namespace kestros::fb
