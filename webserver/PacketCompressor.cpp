@@ -1,6 +1,6 @@
 #include "webserver/PacketCompressor.h"
 
-#include "webserver/PacketLayout.h"
+#include "data/packet/PacketPieces.h"
 
 #include <zlib.h>
 
@@ -155,9 +155,9 @@ std::string PacketCompressor::finish(const TableData& table) {
         append(s);
     };
 
-    appendSmall(packetPrologue(table));
+    appendSmall(packet::prologue(table));
     for (std::size_t i = 0; i < columns_.size(); ++i) {
-        appendSmall(sectionPrefix(table.columns[i], table.rowCount));
+        appendSmall(packet::sectionPrefix(table.columns[i], table.rowCount));
         append(*columns_[i]->values);
         if (columns_[i]->text)
             append(*columns_[i]->text);

@@ -3,7 +3,7 @@
 #include "data/remote/FormDecoding.h"
 #include "data/remote/RemoteErrors.h"
 #include "webserver/AttachmentPool.h"
-#include "webserver/PacketLayout.h"
+#include "data/packet/PacketPieces.h"
 #include "webserver/RequestLog.h"
 #include "webserver/SqlService.h"
 
@@ -78,14 +78,14 @@ void apply(const Reply& reply, httplib::Response& res) {
         return;
     }
     auto table = reply.table;
-    auto pieces = std::make_shared<std::vector<PacketPiece>>(packetPieces(*table));
-    const std::size_t size = totalSize(*pieces);
+    auto pieces = std::make_shared<std::vector<packet::PacketPiece>>(packet::packetPieces(*table));
+    const std::size_t size = packet::totalSize(*pieces);
     res.set_content_provider(
         size, reply.contentType.c_str(),
         [table, pieces](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
             // Finds the piece holding `offset` and sends up to 1 MiB from there.
             std::size_t start = 0;
-            for (const PacketPiece& p : *pieces) {
+            for (const packet::PacketPiece& p : *pieces) {
                 const std::string_view b = p.bytes();
                 if (offset < start + b.size()) {
                     const std::size_t from = offset - start;

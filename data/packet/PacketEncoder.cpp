@@ -1,4 +1,5 @@
 #include "data/packet/PacketFormat.h"
+#include "data/packet/PacketPieces.h"
 #include "data/packet/ResultPacket.h"
 #include "data/table/Errors.h"
 
@@ -74,13 +75,8 @@ std::size_t sectionBytes(const ColumnData& c, std::size_t rows, bool nulls) {
 }
 
 void putSection(std::string& out, const FieldDef& field, const ColumnData& c, std::size_t rows, bool nulls) {
-    out.push_back(static_cast<char>(nulls ? format::kSectionHasNulls : 0));
+    out.append(sectionPrefix(c, rows));
     const auto& bits = c.nullBits();
-    if (nulls) {
-        out.append(reinterpret_cast<const char*>(bits.data()), bits.size());
-        if (rows % 8 != 0)
-            out.back() = static_cast<char>(bits.back() & ((1u << (rows % 8)) - 1u));
-    }
     if (!c.isVariable()) {
         const std::size_t start = out.size();
         out.append(c.fixedBytes().data(), c.fixedBytes().size());
@@ -103,6 +99,36 @@ void putSection(std::string& out, const FieldDef& field, const ColumnData& c, st
 
 } // namespace
 
+std::string prologue(const TableData& table) {
+    std::string out;
+    out.reserve(format::kHeaderBytes + table.fields.size() * 48);
+    out.append(format::kMagic);
+    put(out, format::kVersion);
+    put(out, std::uint16_t{0});
+    put(out, static_cast<std::uint32_t>(table.fields.size()));
+    put(out, static_cast<std::uint64_t>(table.rowCount));
+    for (const FieldDef& f : table.fields) {
+        putShortString(out, f.name, f, "name");
+        put(out, static_cast<std::uint8_t>(f.type));
+        put(out, f.size);
+        put(out, f.scale);
+        putShortString(out, f.origin, f, "origin");
+    }
+    return out;
+}
+
+std::string sectionPrefix(const ColumnData& column, std::size_t rows) {
+    const bool nulls = hasNulls(column.nullBits(), rows);
+    std::string out(1, static_cast<char>(nulls ? format::kSectionHasNulls : 0));
+    if (nulls) {
+        const auto& bits = column.nullBits();
+        out.append(reinterpret_cast<const char*>(bits.data()), format::bitmapBytes(rows));
+        if (rows % 8 != 0)
+            out.back() = static_cast<char>(static_cast<unsigned char>(out.back()) & ((1u << (rows % 8)) - 1u));
+    }
+    return out;
+}
+
 std::string encode(const TableData& table) {
     const std::size_t rows = table.rowCount;
     if (table.fields.size() != table.columns.size())
@@ -124,18 +150,7 @@ std::string encode(const TableData& table) {
 
     std::string out;
     out.reserve(total);
-    out.append(format::kMagic);
-    put(out, format::kVersion);
-    put(out, std::uint16_t{0});
-    put(out, static_cast<std::uint32_t>(table.columns.size()));
-    put(out, static_cast<std::uint64_t>(rows));
-    for (const FieldDef& f : table.fields) {
-        putShortString(out, f.name, f, "name");
-        put(out, static_cast<std::uint8_t>(f.type));
-        put(out, f.size);
-        put(out, f.scale);
-        putShortString(out, f.origin, f, "origin");
-    }
+    out.append(prologue(table));
     for (std::size_t i = 0; i < table.columns.size(); ++i)
         putSection(out, table.fields[i], table.columns[i], rows, nulls[i]);
     return out;

@@ -7,16 +7,15 @@
 #include <string_view>
 #include <vector>
 
-// The result packet of a table cut into the pieces it is made of, so the server
+// The result packet of a table cut into the pieces it is made of, so a server
 // can send a large packet straight from the table's columns, or compress each
 // column while its rows still arrive, without first copying everything into one
-// buffer. The bytes are exactly those of packet::encode (a test holds the two
-// together); the layout is in docs/packet-format.md.
-namespace kestros::webserver {
+// buffer. Joined, the pieces are exactly the bytes of packet::encode.
+namespace kestros::packet {
 
 // Header and column descriptors: everything before the first column section.
-// Throws DataSetError where packet::encode would (names too long for the format).
-std::string packetPrologue(const TableData& table);
+// Throws DataSetError where encode would (names too long for the format).
+std::string prologue(const TableData& table);
 
 // The start of one column's section: its flags and, when a row is NULL, the
 // NULL bitmap with the bits past the last row clear.
@@ -35,4 +34,4 @@ struct PacketPiece {
 std::vector<PacketPiece> packetPieces(const TableData& table);
 std::size_t totalSize(const std::vector<PacketPiece>& pieces);
 
-} // namespace kestros::webserver
+} // namespace kestros::packet

@@ -3,7 +3,7 @@
 #include "data/remote/ReplyReader.h"
 #include "data/remote/ZlibParts.h"
 #include "webserver/PacketCompressor.h"
-#include "webserver/PacketLayout.h"
+#include "data/packet/PacketPieces.h"
 
 #include <gtest/gtest.h>
 
@@ -73,12 +73,12 @@ class Layout : public ::testing::TestWithParam<Shape> {};
 
 TEST_P(Layout, PiecesAreExactlyThePacket) {
     const TableData t = table(GetParam().rows, GetParam().nulls);
-    const auto pieces = packetPieces(t);
+    const auto pieces = packet::packetPieces(t);
     std::string joined;
-    for (const PacketPiece& p : pieces)
+    for (const packet::PacketPiece& p : pieces)
         joined += p.bytes();
     EXPECT_EQ(joined, packet::encode(t));
-    EXPECT_EQ(totalSize(pieces), joined.size());
+    EXPECT_EQ(packet::totalSize(pieces), joined.size());
 }
 
 // Rows arrive in uneven batches, each followed by an update; the stream that

@@ -1,0 +1,29 @@
+#include "data/packet/PacketPieces.h"
+
+namespace kestros::packet {
+
+std::vector<PacketPiece> packetPieces(const TableData& table) {
+    std::vector<PacketPiece> pieces;
+    pieces.push_back({prologue(table), {}});
+    for (const ColumnData& c : table.columns) {
+        pieces.push_back({sectionPrefix(c, table.rowCount), {}});
+        if (!c.isVariable()) {
+            pieces.push_back({{}, std::string_view(c.fixedBytes().data(), table.rowCount * c.width())});
+        } else {
+            const auto& offsets = c.offsets();
+            pieces.push_back(
+                {{}, std::string_view(reinterpret_cast<const char*>(offsets.data()), (table.rowCount + 1) * 4)});
+            pieces.push_back({{}, std::string_view(c.chars().data(), offsets[table.rowCount])});
+        }
+    }
+    return pieces;
+}
+
+std::size_t totalSize(const std::vector<PacketPiece>& pieces) {
+    std::size_t n = 0;
+    for (const PacketPiece& p : pieces)
+        n += p.bytes().size();
+    return n;
+}
+
+} // namespace kestros::packet
