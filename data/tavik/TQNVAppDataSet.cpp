@@ -40,7 +40,7 @@ std::optional<remote::ProxySettings> proxyOf(const QNVAppSettings& s) {
 
 } // namespace
 
-TQNVAppDataSet::TQNVAppDataSet() = default;
+TQNVAppDataSet::TQNVAppDataSet() : http_(std::make_unique<remote::HttpClient>()) {}
 TQNVAppDataSet::~TQNVAppDataSet() = default;
 
 void TQNVAppDataSet::remoteStatement(const std::string& statementText, bool showWait) {
@@ -50,7 +50,7 @@ void TQNVAppDataSet::remoteStatement(const std::string& statementText, bool show
     if (showWait)
         wait = waitIndicator().showWait("Aguarde...", "Conectando ao WebServer");
 
-    remote::HttpClient client;
+    remote::HttpClient& client = *http_;
     client.setProxy(proxyOf(settings_));
 
     // Every literal is formed here, so a value that cannot be written fails

@@ -4,9 +4,14 @@
 #include "data/tavik/Params.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace kestros {
+
+namespace remote {
+class HttpClient;
+}
 
 // Where and how a remote statement is sent: the application web server's
 // address, the database and credentials it runs the statement with, and the proxy.
@@ -27,7 +32,8 @@ struct QNVAppSettings {
 
 // The in-memory table that can fill itself from the application web server: it
 // writes its parameter values into the statement text, posts the text and, for
-// a query, loads the rows of the reply.
+// a query, loads the rows of the reply. The table owns one HTTP client for all
+// its exchanges; the proxy settings are applied to it again at each one.
 class TQNVAppDataSet : public MemTable {
 public:
     TQNVAppDataSet();
@@ -46,6 +52,7 @@ public:
 private:
     QNVAppSettings settings_;
     ParamList params_;
+    std::unique_ptr<remote::HttpClient> http_;
 };
 
 } // namespace kestros
