@@ -42,6 +42,13 @@ void defineLedgerFields(TTavikIBQuery& q) {
     }
 }
 
+TableData emptyLedgerTable() {
+    TableData t;
+    for (const LedgerFieldDef& def : kLedgerFields)
+        t.addField({def.name, def.type, def.size, 0, "\"KESTROS\".\"" + std::string(def.name) + "\""});
+    return t;
+}
+
 bool isPlainPayeeCode(std::string_view code) {
     if (!code.empty() && code.front() == '-')
         code.remove_prefix(1);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/table/DateTime.h"
+#include "data/table/TableData.h"
 #include "data/tavik/TTavikIBQuery.h"
 
 #include <string>
@@ -16,6 +17,11 @@ namespace kestros {
 // pattern. Call once, on the closed query; every load must then hold these
 // columns, and other columns of "select *" are ignored.
 void defineLedgerFields(TTavikIBQuery& q);
+
+// The twelve columns above as "select * from kestros" returns them (types,
+// sizes, origins) and no rows: the shape of the ledger for code that builds
+// rows in memory (tests, benchmarks).
+TableData emptyLedgerTable();
 
 // Closes the query and writes the ledger statement for the period, for every
 // payee (payeeIndex 0 or less) or for the one of `payeeCode`:

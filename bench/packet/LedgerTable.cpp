@@ -1,5 +1,7 @@
 #include "bench/packet/LedgerTable.h"
 
+#include "ledger/LedgerQuery.h"
+
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -33,22 +35,7 @@ void putText(ColumnData& c, const std::string& s) { c.appendText(s.data(), s.siz
 } // namespace
 
 TableData makeLedgerTable(std::size_t rows) {
-    TableData t;
-    const auto field = [&](const char* name, DataType type, std::int32_t size) {
-        t.addField({name, type, size, 0, "\"LANCAMENTO\".\"" + std::string(name) + "\""});
-    };
-    field("CODDH", DataType::String, 30);
-    field("DATA", DataType::Date, 0);
-    field("HORA", DataType::Time, 0);
-    field("CODIGO_FAVORECIDO", DataType::Integer, 0);
-    field("LOTE", DataType::Integer, 0);
-    field("HISTORICO", DataType::String, 100);
-    field("VALOR", DataType::Float, 0);
-    field("USUARIO", DataType::String, 20);
-    field("DOCUMENTO", DataType::String, 20);
-    field("VENDA", DataType::Float, 0);
-    field("MOTORISTA", DataType::String, 50);
-    field("CENTRO_CUSTO", DataType::String, 50);
+    TableData t = emptyLedgerTable();
     for (auto& c : t.columns)
         c.reserve(rows, c.isVariable() ? rows * 24 : 0);
 

@@ -5,6 +5,7 @@
 #include "data/remote/ParamInlining.h"
 #include "data/remote/ReplyReader.h"
 #include "data/remote/StatementKind.h"
+#include "data/table/TextCollation.h"
 #include "data/ui/UserMessages.h"
 #include "data/ui/WaitIndicator.h"
 
@@ -13,17 +14,6 @@
 
 namespace kestros {
 namespace {
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return true;
-}
 
 std::optional<remote::ProxySettings> proxyOf(const QNVAppSettings& s) {
     if (!s.useProxy)
@@ -71,7 +61,7 @@ void TQNVAppDataSet::remoteStatement(const std::string& statementText, bool show
         settings_.url + "/" + settings_.webServer + "/sql", remote::formEncode(fields),
         [&reader](std::string_view piece, std::uint64_t sizeHint) { reader.feed(piece, sizeHint); },
         [&reader](std::string_view name, std::string_view value) {
-            if (equalsIgnoringCase(name, remote::kZlibPartsHeader))
+            if (textEquals(name, remote::kZlibPartsHeader, true))
                 reader.setZlibParts(value);
         });
     remote::ReplyOutcome outcome = reader.finish();

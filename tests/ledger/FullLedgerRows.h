@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/table/TableData.h"
+#include "ledger/LedgerQuery.h"
 
 #include <cmath>
 #include <string>
@@ -19,22 +20,7 @@ struct FullRow {
 };
 
 inline TableData fullLedgerRows(const std::vector<FullRow>& rows) {
-    TableData t;
-    const auto field = [&](const char* name, DataType type, std::int32_t size) {
-        t.addField({name, type, size, 0, "\"KESTROS\".\"" + std::string(name) + "\""});
-    };
-    field("CODDH", DataType::String, 30);
-    field("DATA", DataType::Date, 0);
-    field("HORA", DataType::Time, 0);
-    field("CODIGO_FAVORECIDO", DataType::Integer, 0);
-    field("LOTE", DataType::Integer, 0);
-    field("HISTORICO", DataType::String, 100);
-    field("VALOR", DataType::Float, 0);
-    field("USUARIO", DataType::String, 20);
-    field("DOCUMENTO", DataType::String, 20);
-    field("VENDA", DataType::Float, 0);
-    field("MOTORISTA", DataType::String, 50);
-    field("CENTRO_CUSTO", DataType::String, 50);
+    TableData t = emptyLedgerTable();
     const auto maybe = [](double v) { return std::isnan(v) ? Value() : Value(v); };
     int n = 0;
     for (const FullRow& r : rows) {
