@@ -1,5 +1,5 @@
 #include "LedgerRows.h"
-#include "MessageRecorder.h"
+#include "support/MessageRecorder.h"
 
 #include "data/table/Errors.h"
 #include "data/table/MemTable.h"

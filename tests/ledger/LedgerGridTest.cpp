@@ -1,5 +1,5 @@
 #include "FullLedgerRows.h"
-#include "MessageRecorder.h"
+#include "support/MessageRecorder.h"
 
 #include "data/tavik/TTavikIBQuery.h"
 #include "ledger/LedgerQuery.h"

@@ -1,4 +1,5 @@
 #include "module/ErrorLog.h"
+#include "support/MessageRecorder.h"
 #include "module/ErrorReport.h"
 
 #include "data/fb/DatabaseError.h"
@@ -17,19 +18,7 @@
 namespace kestros {
 namespace {
 
-struct Shown {
-    MessageKind kind;
-    std::string title;
-    std::string text;
-};
-
-class RecordingMessages final : public UserMessages {
-public:
-    void showMessage(MessageKind kind, const std::string& title, const std::string& text) override {
-        shown.push_back({kind, title, text});
-    }
-    std::vector<Shown> shown;
-};
+using RecordingMessages = test::MessageRecorder;
 
 std::string readBytes(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);

@@ -1,4 +1,5 @@
 #include "ModuleTestWorld.h"
+#include "support/MessageRecorder.h"
 #include "RecordedHostCalls.h"
 
 #include "cache/SnapshotCache.h"
@@ -32,19 +33,7 @@ using test::countOf;
 using test::demoCentre;
 using test::numberOf;
 
-struct Shown {
-    MessageKind kind;
-    std::string title;
-    std::string text;
-};
-
-class RecordingMessages final : public UserMessages {
-public:
-    void showMessage(MessageKind kind, const std::string& title, const std::string& text) override {
-        shown.push_back({kind, title, text});
-    }
-    std::vector<Shown> shown;
-};
+using RecordingMessages = test::MessageRecorder;
 
 const NumberSeparators kBrazil{'.', ','};
 const char* const kHint = "\r\rPara mais informações fale com o Administrador do Sistema";
@@ -369,7 +358,7 @@ TEST_F(FormPrincipalTest, AnErrorOfAPickIsLoggedWithTheFocusedControlAndShown) {
     pick("CFavorecidos", 1);
 
     ASSERT_EQ(messages_.shown.size(), 1u);
-    const Shown& box = messages_.shown[0];
+    const test::MessageRecorder::Shown& box = messages_.shown[0];
     EXPECT_EQ(box.kind, MessageKind::Information);
     EXPECT_EQ(box.title, "Information");
     ASSERT_GT(box.text.size(), std::string(kHint).size());

@@ -1,4 +1,5 @@
 #include "ModuleTestWorld.h"
+#include "support/MessageRecorder.h"
 #include "RecordedHostCalls.h"
 
 #include "data/fb/DatabaseError.h"
@@ -20,18 +21,7 @@
 namespace kestros {
 namespace {
 
-class RecordingMessages final : public UserMessages {
-public:
-    void showMessage(MessageKind kind, const std::string& title, const std::string& text) override {
-        shown.push_back({kind, title, text});
-    }
-    struct Shown {
-        MessageKind kind;
-        std::string title;
-        std::string text;
-    };
-    std::vector<Shown> shown;
-};
+using RecordingMessages = test::MessageRecorder;
 
 // A database on the tests' Firebird server, which checks passwords (embedded
 // access takes any).

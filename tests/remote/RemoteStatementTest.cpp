@@ -1,4 +1,4 @@
-#include "tests/remote/RecordingMessages.h"
+#include "support/MessageRecorder.h"
 #include "tests/remote/RecordingServer.h"
 #include "tests/remote/SampleTable.h"
 
@@ -50,7 +50,7 @@ protected:
     }
 
     RecordingServer server;
-    test::RecordingMessages messages;
+    test::MessageRecorder messages;
     TQNVAppDataSet ds;
 };
 
@@ -68,7 +68,7 @@ TEST_F(RemoteStatement, AQueryIsOneHttp10FormPostAndItsRowsAreLoaded) {
     ASSERT_TRUE(ds.isActive());
     EXPECT_EQ(ds.recordCount(), 3u);
     EXPECT_EQ(ds.fieldByName("nome").asString(), "Conta ação 0");
-    EXPECT_TRUE(messages.boxes.empty());
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST_F(RemoteStatement, ACompressedQueryAsksWithZTrueAndInflatesTheReply) {
@@ -99,7 +99,7 @@ TEST_F(RemoteStatement, StatementsThatAreNoQueryAreSentPlainAndTheirReplyIgnored
         EXPECT_FALSE(ds.isActive()) << statement;
         EXPECT_TRUE(server.requests().back().body.starts_with("z=false&")) << statement;
     }
-    EXPECT_TRUE(messages.boxes.empty());
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST_F(RemoteStatement, TheErrorPageShowsTheServersMessageAndLoadsNothing) {
@@ -110,10 +110,10 @@ TEST_F(RemoteStatement, TheErrorPageShowsTheServersMessageAndLoadsNothing) {
     server.respondWith(RecordingServer::reply(200, remote::buildErrorPage("Table unknown\n-T<1> & co")));
     ds.remoteStatement("select * from t", false);
     EXPECT_FALSE(ds.isActive());
-    ASSERT_EQ(messages.boxes.size(), 1u);
-    EXPECT_EQ(messages.boxes[0].kind, MessageKind::Error);
-    EXPECT_EQ(messages.boxes[0].title, "Error");
-    EXPECT_EQ(messages.boxes[0].text, "Table unknown\n-T<1> & co");
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].kind, MessageKind::Error);
+    EXPECT_EQ(messages.shown[0].title, "Error");
+    EXPECT_EQ(messages.shown[0].text, "Table unknown\n-T<1> & co");
 }
 
 // Each failure leaves the table closed, even one that was open with rows before.
@@ -121,7 +121,7 @@ struct Failure {
     const char* what;
     bool compressed;
     std::function<std::string()> reply;
-    std::function<void(const std::exception_ptr&, const test::RecordingMessages&)> check;
+    std::function<void(const std::exception_ptr&, const test::MessageRecorder&)> check;
 };
 
 void raises(const std::exception_ptr& e, const char* expectedText, int status) {
@@ -162,29 +162,29 @@ INSTANTIATE_TEST_SUITE_P(
     Replies, Failures,
     ::testing::Values(
         Failure{"server error", false, [] { return RecordingServer::reply(500, "boom"); },
-                [](auto& e, auto& m) { raises(e, "500", 500); EXPECT_TRUE(m.boxes.empty()); }},
+                [](auto& e, auto& m) { raises(e, "500", 500); EXPECT_TRUE(m.shown.empty()); }},
         Failure{"not found", true, [] { return RecordingServer::reply(404, ""); },
                 [](auto& e, auto&) { raises(e, "404", 404); }},
         Failure{"redirect", false,
                 [] { return RecordingServer::reply(302, "", "Location: http://127.0.0.1:1/elsewhere\r\n"); },
                 [](auto& e, auto&) { raises(e, "302", 302); }},
         Failure{"not zlib", true, [] { return RecordingServer::reply(200, kPacket); },
-                [](auto& e, auto& m) { raises(e, "not a valid zlib stream", -1); EXPECT_TRUE(m.boxes.empty()); }},
+                [](auto& e, auto& m) { raises(e, "not a valid zlib stream", -1); EXPECT_TRUE(m.shown.empty()); }},
         Failure{"zlib of no packet", true, [] { return RecordingServer::reply(200, zlibOf("no packet")); },
                 [](auto& e, auto&) { raises(e, "no valid result packet", -1); }},
         Failure{"plain no packet", false, [] { return RecordingServer::reply(200, "no packet"); },
                 [](auto& e, auto& m) {
                     EXPECT_FALSE(e);
-                    ASSERT_EQ(m.boxes.size(), 1u);
-                    EXPECT_TRUE(m.boxes[0].text.starts_with("Invalid data packet at offset ")) << m.boxes[0].text;
-                    EXPECT_TRUE(m.boxes[0].text.ends_with("\r\r")) << m.boxes[0].text;
+                    ASSERT_EQ(m.shown.size(), 1u);
+                    EXPECT_TRUE(m.shown[0].text.starts_with("Invalid data packet at offset ")) << m.shown[0].text;
+                    EXPECT_TRUE(m.shown[0].text.ends_with("\r\r")) << m.shown[0].text;
                 }},
         Failure{"error page without closing marker", false,
                 [] { return RecordingServer::reply(200, "<TITLE>QNV.Net</TITLE>" + std::string(remote::kMessageOpen) + "cut"); },
                 [](auto& e, auto& m) {
                     EXPECT_FALSE(e);
-                    ASSERT_EQ(m.boxes.size(), 1u);
-                    EXPECT_EQ(m.boxes[0].text, "");
+                    ASSERT_EQ(m.shown.size(), 1u);
+                    EXPECT_EQ(m.shown[0].text, "");
                 }}),
     [](const ::testing::TestParamInfo<Failure>& param) { return "reply" + std::to_string(param.index); });
 
@@ -278,7 +278,7 @@ class LoginAnswers : public ::testing::TestWithParam<LoginCase> {};
 
 TEST_P(LoginAnswers, DecideTheConnection) {
     RecordingServer server;
-    test::RecordingMessages messages;
+    test::MessageRecorder messages;
     test::HostEnvironment host;
     host.writeIni("WebServerActive=1\r\nURLBase=" + server.url() + "\r\nProxyEnabled=1\r\nProxyHost=127.0.0.1\r\n"
                   "ProxyPorta=1\r\n"); // the login request never uses the proxy
@@ -295,12 +295,12 @@ TEST_P(LoginAnswers, DecideTheConnection) {
     EXPECT_EQ(requests[0].requestLine, "POST /iqnvwebserver.dll/login HTTP/1.0");
     EXPECT_EQ(requests[0].body, "db=C%3A%5CDADOS%2EFDB&u=ANA&p=&");
     if (GetParam().box) {
-        ASSERT_EQ(messages.boxes.size(), 1u);
-        EXPECT_EQ(messages.boxes[0].kind, MessageKind::Error);
-        EXPECT_EQ(messages.boxes[0].title, "Error");
-        EXPECT_EQ(messages.boxes[0].text, GetParam().box);
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].kind, MessageKind::Error);
+        EXPECT_EQ(messages.shown[0].title, "Error");
+        EXPECT_EQ(messages.shown[0].text, GetParam().box);
     } else {
-        EXPECT_TRUE(messages.boxes.empty());
+        EXPECT_TRUE(messages.shown.empty());
     }
 }
 
@@ -326,7 +326,7 @@ TEST(LoginRequest, AFailedRequestReachesTheCallerAndLeavesTheConnectionDown) {
 // module name, the database name and the user's credentials reach the request.
 TEST(MultiTierQuery, RunsRemotelyWithTheConnectionsSettings) {
     RecordingServer server;
-    test::RecordingMessages messages;
+    test::MessageRecorder messages;
     test::HostEnvironment host;
     host.writeIni("WebServerActive=1\r\nURLBase=" + server.url() + "/app\r\n");
     TTavikIBDatabase conn;
@@ -358,8 +358,8 @@ TEST(MultiTierQuery, RunsRemotelyWithTheConnectionsSettings) {
         EXPECT_STREQ(e.what(), "Missing data provider or data packet");
     }
     EXPECT_FALSE(q.isActive());
-    ASSERT_EQ(messages.boxes.size(), 1u);
-    EXPECT_EQ(messages.boxes[0].text, "no such table");
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "no such table");
 
     // ExecSQL needs neither a connected connection nor an open transaction.
     conn.setConnected(false);

@@ -1,6 +1,6 @@
 #include "tests/webserver/ServerDatabase.h"
 
-#include "tests/remote/RecordingMessages.h"
+#include "support/MessageRecorder.h"
 #include "data/packet/ResultPacket.h"
 #include "data/table/Errors.h"
 #include "data/tavik/TTavikIBDatabase.h"
@@ -74,7 +74,7 @@ protected:
     static int port;
 
     test::HostEnvironment host;
-    test::RecordingMessages messages;
+    test::MessageRecorder messages;
     TTavikIBDatabase conn;
     TTavikIBTransaction tr;
     TTavikIBQuery q;
@@ -126,7 +126,7 @@ TEST_P(MultiTier, ParameterValuesWrittenIntoTheTextFindTheirRows) {
             got.push_back(q.field(0).asInteger());
         EXPECT_EQ(got, c.expected) << c.sql;
     }
-    EXPECT_TRUE(messages.boxes.empty());
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 // A tab after "select" makes no query for the module, so nothing is loaded.
@@ -134,7 +134,7 @@ TEST_P(MultiTier, ATabAfterSelectIsNoQuery) {
     q.setSQLText("select\tcount(*) from contas");
     EXPECT_THROW(q.open(), DataSetError);
     EXPECT_FALSE(q.isActive());
-    EXPECT_TRUE(messages.boxes.empty());
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST_P(MultiTier, OtherStatementsAreExecutedAndCommitted) {
@@ -158,16 +158,16 @@ TEST_P(MultiTier, FirebirdsMessageReachesTheUserThroughTheErrorPage) {
     } catch (const DataSetError& e) {
         EXPECT_STREQ(e.what(), "Missing data provider or data packet");
     }
-    ASSERT_EQ(messages.boxes.size(), 1u);
-    EXPECT_EQ(messages.boxes[0].title, "Error");
-    EXPECT_NE(messages.boxes[0].text.find("Table unknown"), std::string::npos) << messages.boxes[0].text;
-    EXPECT_NE(messages.boxes[0].text.find("A<B>&C"), std::string::npos) << messages.boxes[0].text;
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].title, "Error");
+    EXPECT_NE(messages.shown[0].text.find("Table unknown"), std::string::npos) << messages.shown[0].text;
+    EXPECT_NE(messages.shown[0].text.find("A<B>&C"), std::string::npos) << messages.shown[0].text;
 
     // A failed write is reported the same way, and raises nothing.
     q.setSQLText("insert into tipos (id) values (1)");
     EXPECT_NO_THROW(q.execSQL());
-    ASSERT_EQ(messages.boxes.size(), 2u);
-    EXPECT_NE(messages.boxes[1].text.find("PRIMARY or UNIQUE KEY"), std::string::npos) << messages.boxes[1].text;
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_NE(messages.shown[1].text.find("PRIMARY or UNIQUE KEY"), std::string::npos) << messages.shown[1].text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Exchanges, MultiTier, ::testing::Values(false, true),
@@ -182,7 +182,7 @@ TEST(MultiTierLogin, TrueForGoodCredentialsFalseWithAMessageForBadOnesSilentOthe
     const int port = server.start();
     test::HostEnvironment host;
     host.writeIni("WebServerActive=1\r\nURLBase=http://127.0.0.1:" + std::to_string(port) + "\r\n");
-    test::RecordingMessages messages;
+    test::MessageRecorder messages;
 
     struct Case {
         std::string database, password;
@@ -193,16 +193,16 @@ TEST(MultiTierLogin, TrueForGoodCredentialsFalseWithAMessageForBadOnesSilentOthe
     for (const Case& c : {Case{db.connectionString(), good, true, false},
                           Case{db.connectionString(), good + "-wrong", false, true},
                           Case{test::FirebirdServer::connectionString("no-such-database.fdb"), good, false, false}}) {
-        messages.boxes.clear();
+        messages.shown.clear();
         TTavikIBDatabase conn;
         conn.setDatabaseName(c.database);
         conn.params() = {"user_name=SYSDBA", "password=" + c.password};
         conn.setAlwaysConnected(true);
         conn.setConnected(true);
         EXPECT_EQ(conn.connected(), c.connected) << c.password << " " << c.database;
-        ASSERT_EQ(messages.boxes.size(), c.box ? 1u : 0u);
+        ASSERT_EQ(messages.shown.size(), c.box ? 1u : 0u);
         if (c.box) {
-            EXPECT_EQ(messages.boxes[0].text, "Não foi possível conectar. Usuário/Senha inválidos\rfalse");
+            EXPECT_EQ(messages.shown[0].text, "Não foi possível conectar. Usuário/Senha inválidos\rfalse");
         }
     }
 }
