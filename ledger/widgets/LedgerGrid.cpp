@@ -204,7 +204,13 @@ int LedgerGrid::defaultWidth(std::size_t index) const {
     QFont bold = horizontalHeader()->font();
     bold.setBold(c.titleBold);
     const int title = QFontMetrics(bold).horizontalAdvance(gridColumnTitle(index));
-    return std::max(chars * QFontMetrics(font()).averageCharWidth(), title) + 8;
+    // Numbers, dates and times are digits, wider than a font's average letter in
+    // most fonts; measuring digits keeps a full date from being cut.
+    const QFontMetrics metrics(font());
+    const bool digits = f && !isTextual(f->dataType());
+    const int content = digits ? metrics.horizontalAdvance(QString(chars, QLatin1Char('0')))
+                               : chars * metrics.averageCharWidth();
+    return std::max(content, title) + 8;
 }
 
 void LedgerGrid::onModelReset() {
