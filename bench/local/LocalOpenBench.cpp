@@ -4,14 +4,12 @@
 //   table_bytes_per_raw_byte memory of the loaded table / raw size of its values
 // Usage: kestros-bench-local DATABASE   (a main database with a filled kestros table)
 
+#include "bench/common/LocalQuery.h"
 #include "data/fb/FbAttachment.h"
 #include "data/fb/FbStatus.h"
 #include "data/fb/FbTransaction.h"
 #include "data/packet/ResultPacket.h"
 #include "data/table/MemTable.h"
-#include "data/tavik/TTavikIBDatabase.h"
-#include "data/tavik/TTavikIBQuery.h"
-#include "data/tavik/TTavikIBTransaction.h"
 
 #include <algorithm>
 #include <chrono>
@@ -61,16 +59,8 @@ double bareFetch(const std::string& database, std::size_t& rows) {
 }
 
 double queryOpen(const std::string& database, TableData& loaded, std::size_t& tableBytes) {
-    TTavikIBDatabase db;
-    db.setUseRegProps(false); // measure local mode whatever the machine's INI says
-    db.setDatabaseName(database);
-    db.params() = {"user_name=SYSDBA", "password=masterkey"};
-    db.setConnected(true);
-    TTavikIBTransaction tr;
-    tr.setDefaultDatabase(&db);
-    TTavikIBQuery q;
-    q.setDatabase(&db);
-    q.setTransaction(&tr);
+    bench::LocalQuery local(database);
+    TTavikIBQuery& q = local.q;
     q.setSQLText(kStatement);
     const auto start = Clock::now();
     q.open();

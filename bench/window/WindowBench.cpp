@@ -9,9 +9,8 @@
 //             this program) and kept.
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
-#include "data/tavik/TTavikIBDatabase.h"
+#include "bench/common/LocalQuery.h"
 #include "data/tavik/TTavikIBQuery.h"
-#include "data/tavik/TTavikIBTransaction.h"
 #include "ledger/LedgerQuery.h"
 #include "ledger/widgets/LedgerGrid.h"
 #include "schema/DemoData.h"
@@ -97,16 +96,8 @@ int main(int argc, char** argv) {
         if (database.empty())
             database = generatedLedger(fast ? 20000 : 1000000);
 
-        TTavikIBDatabase db;
-        db.setUseRegProps(false); // local mode whatever the machine's settings say
-        db.setDatabaseName(database);
-        db.params() = {"user_name=SYSDBA", "password=masterkey"};
-        db.setConnected(true);
-        TTavikIBTransaction tr;
-        tr.setDefaultDatabase(&db);
-        TTavikIBQuery q;
-        q.setDatabase(&db);
-        q.setTransaction(&tr);
+        bench::LocalQuery local(database);
+        TTavikIBQuery& q = local.q;
         defineLedgerFields(q);
         prepareLedgerStatement(q, 0, "", DateTime::fromDate(1900, 1, 1), DateTime::fromDate(2100, 12, 31));
         const auto openStart = Clock::now();

@@ -17,7 +17,11 @@ template <typename T> T load(const char* p) {
     return v;
 }
 
-template <typename T> std::size_t firstNullWithValueOf(std::string_view bitmap, const char* values, std::size_t rows) {
+// The first NULL row for which hasData(row) is true. Bytes of the bitmap with
+// no NULL are skipped whole; within a byte the test runs branch-free first, so
+// the common case (no offending row) costs no unpredictable jumps.
+template <typename HasData>
+std::size_t firstNullWhere(std::string_view bitmap, std::size_t rows, HasData hasData) {
     for (std::size_t byte = 0; byte < bitmap.size(); ++byte) {
         const auto b = static_cast<unsigned char>(bitmap[byte]);
         if (b == 0)
@@ -26,13 +30,17 @@ template <typename T> std::size_t firstNullWithValueOf(std::string_view bitmap, 
         const std::size_t n = rows - row0 < 8 ? rows - row0 : 8;
         unsigned bad = 0;
         for (std::size_t k = 0; k < n; ++k)
-            bad |= ((b >> k) & 1u) & static_cast<unsigned>(load<T>(values + (row0 + k) * sizeof(T)) != 0);
+            bad |= ((b >> k) & 1u) & static_cast<unsigned>(hasData(row0 + k));
         if (bad)
             for (std::size_t k = 0; k < n; ++k)
-                if (((b >> k) & 1u) && load<T>(values + (row0 + k) * sizeof(T)) != 0)
+                if (((b >> k) & 1u) && hasData(row0 + k))
                     return row0 + k;
     }
     return kNone;
+}
+
+template <typename T> std::size_t firstNullWithValueOf(std::string_view bitmap, const char* values, std::size_t rows) {
+    return firstNullWhere(bitmap, rows, [values](std::size_t row) { return load<T>(values + row * sizeof(T)) != 0; });
 }
 
 } // namespace
@@ -53,21 +61,7 @@ std::size_t firstOffsetOutOfOrder(const std::uint32_t* offsets, std::size_t rows
 }
 
 std::size_t firstNullWithText(std::string_view bitmap, const std::uint32_t* offsets, std::size_t rows) {
-    for (std::size_t byte = 0; byte < bitmap.size(); ++byte) {
-        const auto b = static_cast<unsigned char>(bitmap[byte]);
-        if (b == 0)
-            continue;
-        const std::size_t row0 = byte * 8;
-        const std::size_t n = rows - row0 < 8 ? rows - row0 : 8;
-        unsigned bad = 0;
-        for (std::size_t k = 0; k < n; ++k)
-            bad |= ((b >> k) & 1u) & static_cast<unsigned>(offsets[row0 + k + 1] != offsets[row0 + k]);
-        if (bad)
-            for (std::size_t k = 0; k < n; ++k)
-                if (bitOf(bitmap, row0 + k) && offsets[row0 + k + 1] != offsets[row0 + k])
-                    return row0 + k;
-    }
-    return kNone;
+    return firstNullWhere(bitmap, rows, [offsets](std::size_t row) { return offsets[row + 1] != offsets[row]; });
 }
 
 std::size_t firstNullWithValue(std::string_view bitmap, const char* values, std::size_t width, std::size_t rows) {

@@ -1,4 +1,4 @@
-#include "LedgerDemoDatabase.h"
+#include "LedgerOnDemo.h"
 
 #include "data/fb/DatabaseError.h"
 #include "data/table/Errors.h"
@@ -25,16 +25,8 @@ struct Expected {
 
 double number(const TableData& t, std::size_t column) { return t.value(0, column).asDouble(); }
 
-class BalancesOnDemo : public ::testing::Test {
+class BalancesOnDemo : public test::LedgerOnDemo {
 protected:
-    void SetUp() override {
-        demo.configure(db);
-        tr.setDefaultDatabase(&db);
-        q.setDatabase(&db);
-        q.setTransaction(&tr);
-        defineLedgerFields(q);
-    }
-
     Expected expectedFor(const std::string& payeeCondition, bool allPayees) const {
         const TableData period = demo.fetch(
             "select sum(venda), sum(valor), sum(case when venda > 0 then valor else 0 end) from kestros "
@@ -62,12 +54,6 @@ protected:
         EXPECT_NEAR(b.kestro, e.kestro, eps);
         EXPECT_NEAR(b.general, e.general, eps);
     }
-
-    test::HostEnvironment host;
-    const test::LedgerDemoDatabase& demo = test::LedgerDemoDatabase::instance();
-    TTavikIBDatabase db;
-    TTavikIBTransaction tr;
-    TTavikIBQuery q;
 };
 
 TEST_F(BalancesOnDemo, TodosTakesSalesFromCustoAndTheGeneralBalanceOfEveryone) {

@@ -1,4 +1,4 @@
-#include "LedgerDemoDatabase.h"
+#include "LedgerOnDemo.h"
 
 #include "data/tavik/TTavikIBQuery.h"
 #include "data/tavik/TTavikIBTransaction.h"
@@ -94,28 +94,14 @@ TEST(LedgerFields, AreTheTwelveFixedOnesWithLabelsAndFormats) {
 }
 
 // The statement run for real against a demo database.
-class LedgerQueryOnDemo : public ::testing::Test {
+class LedgerQueryOnDemo : public test::LedgerOnDemo {
 protected:
-    void SetUp() override {
-        demo.configure(db);
-        tr.setDefaultDatabase(&db);
-        q.setDatabase(&db);
-        q.setTransaction(&tr);
-        defineLedgerFields(q);
-    }
-
     std::int32_t countWhere(const std::string& condition) const {
         return demo
             .fetch("select count(*) from kestros where data between '02/20/2024' and '03/15/2024'" + condition)
             .value(0, 0)
             .asInteger();
     }
-
-    test::HostEnvironment host;
-    const test::LedgerDemoDatabase& demo = test::LedgerDemoDatabase::instance();
-    TTavikIBDatabase db;
-    TTavikIBTransaction tr;
-    TTavikIBQuery q;
 };
 
 TEST_F(LedgerQueryOnDemo, TodosListsThePeriodInDateAndTimeOrderWithBothDaysIncluded) {
