@@ -37,12 +37,6 @@ bool Statement::returnsRows() const {
     return type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd;
 }
 
-unsigned Statement::parameterCount() const {
-    Status st;
-    Ref<Firebird::IMessageMetadata> meta(stmt_->getInputMetadata(&st));
-    return meta->getCount(&st);
-}
-
 void Statement::execute(const Transaction& transaction, const std::vector<BoundParam>& params) {
     Status st;
     InputMessage in(st, *stmt_.get(), *att_, *transaction.get(), params);

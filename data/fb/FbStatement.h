@@ -29,7 +29,6 @@ public:
     ~Statement();
 
     bool returnsRows() const;
-    unsigned parameterCount() const;
 
     // Runs a statement that returns no rows.
     void execute(const Transaction& transaction, const std::vector<BoundParam>& params);

@@ -19,14 +19,4 @@ std::string paramValue(const ConnectionParams& params, std::string_view name) {
     return {};
 }
 
-void setParamValue(ConnectionParams& params, std::string_view name, std::string_view value) {
-    for (auto& line : params) {
-        if (isNamed(line, name)) {
-            line = std::string(name) + "=" + std::string(value);
-            return;
-        }
-    }
-    params.push_back(std::string(name) + "=" + std::string(value));
-}
-
 } // namespace kestros

@@ -12,6 +12,5 @@ using ConnectionParams = std::vector<std::string>;
 
 // The value of the first line named `name`; empty when there is none.
 std::string paramValue(const ConnectionParams& params, std::string_view name);
-void setParamValue(ConnectionParams& params, std::string_view name, std::string_view value);
 
 } // namespace kestros
