@@ -17,12 +17,15 @@ namespace kestros::packet {
 class ByteReader {
 public:
     explicit ByteReader(std::string_view bytes) : bytes_(bytes) {}
+    // Bytes that start at offset `base` of a longer stream: offsets, in errors
+    // too, count from the stream's start.
+    ByteReader(std::string_view bytes, std::size_t base) : bytes_(bytes), base_(base) {}
 
-    std::size_t offset() const noexcept { return pos_; }
+    std::size_t offset() const noexcept { return base_ + pos_; }
     std::size_t remaining() const noexcept { return bytes_.size() - pos_; }
     bool atEnd() const noexcept { return pos_ == bytes_.size(); }
 
-    [[noreturn]] void fail(std::string detail) const { throw PacketError(pos_, std::move(detail)); }
+    [[noreturn]] void fail(std::string detail) const { throw PacketError(offset(), std::move(detail)); }
     [[noreturn]] void failAt(std::size_t offset, std::string detail) const {
         throw PacketError(offset, std::move(detail));
     }
@@ -62,6 +65,7 @@ public:
 
 private:
     std::string_view bytes_;
+    std::size_t base_ = 0;
     std::size_t pos_ = 0;
 };
 

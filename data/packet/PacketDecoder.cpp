@@ -1,7 +1,9 @@
 #include "data/packet/ByteReader.h"
 #include "data/packet/ColumnChecks.h"
 #include "data/packet/PacketFormat.h"
+#include "data/packet/PacketStream.h"
 #include "data/packet/ResultPacket.h"
+#include "data/packet/SectionReader.h"
 
 #include <cstdio>
 #include <cstring>
@@ -76,6 +78,8 @@ void readText(ByteReader& in, ColumnData& c, std::string_view bitmap, std::size_
     c.chars().assign(chars.begin(), chars.end());
 }
 
+} // namespace
+
 ColumnData readSection(ByteReader& in, const FieldDef& f, std::size_t rows) {
     const std::size_t start = in.offset();
     const auto flags = in.number<std::uint8_t>("section flags of " + columnLabel(f));
@@ -117,8 +121,6 @@ FieldDef readDescriptor(ByteReader& in, std::size_t index) {
     return f;
 }
 
-} // namespace
-
 TableData decode(std::string_view bytes) {
     ByteReader in(bytes);
     const std::string_view magic = in.bytes(format::kMagic.size(), "magic");
@@ -127,9 +129,15 @@ TableData decode(std::string_view bytes) {
                          "\"), found " + hex(magic));
     const std::size_t versionAt = in.offset();
     const auto version = in.number<std::uint16_t>("version");
+    if (version == format::kStreamVersion) {
+        StreamDecoder stream;
+        stream.feed(bytes);
+        return stream.finish();
+    }
     if (version != format::kVersion)
-        in.failAt(versionAt, "unsupported packet version " + std::to_string(version) + " (this reader knows version " +
-                                 std::to_string(format::kVersion) + ")");
+        in.failAt(versionAt, "unsupported packet version " + std::to_string(version) + " (this reader knows versions " +
+                                 std::to_string(format::kVersion) + " and " + std::to_string(format::kStreamVersion) +
+                                 ")");
     const std::size_t flagsAt = in.offset();
     const auto flags = in.number<std::uint16_t>("flags");
     if ((flags & ~format::kKnownHeaderFlags) != 0)

@@ -99,21 +99,27 @@ void putSection(std::string& out, const FieldDef& field, const ColumnData& c, st
 
 } // namespace
 
-std::string prologue(const TableData& table) {
+std::string descriptors(const std::vector<FieldDef>& fields) {
     std::string out;
-    out.reserve(format::kHeaderBytes + table.fields.size() * 48);
-    out.append(format::kMagic);
-    put(out, format::kVersion);
-    put(out, std::uint16_t{0});
-    put(out, static_cast<std::uint32_t>(table.fields.size()));
-    put(out, static_cast<std::uint64_t>(table.rowCount));
-    for (const FieldDef& f : table.fields) {
+    out.reserve(fields.size() * 48);
+    for (const FieldDef& f : fields) {
         putShortString(out, f.name, f, "name");
         put(out, static_cast<std::uint8_t>(f.type));
         put(out, f.size);
         put(out, f.scale);
         putShortString(out, f.origin, f, "origin");
     }
+    return out;
+}
+
+std::string prologue(const TableData& table) {
+    std::string out;
+    out.append(format::kMagic);
+    put(out, format::kVersion);
+    put(out, std::uint16_t{0});
+    put(out, static_cast<std::uint32_t>(table.fields.size()));
+    put(out, static_cast<std::uint64_t>(table.rowCount));
+    out.append(descriptors(table.fields));
     return out;
 }
 

@@ -2,20 +2,22 @@
 
 namespace kestros::packet {
 
+void appendSectionPieces(const ColumnData& c, std::size_t rows, std::vector<PacketPiece>& pieces) {
+    pieces.push_back({sectionPrefix(c, rows), {}});
+    if (!c.isVariable()) {
+        pieces.push_back({{}, std::string_view(c.fixedBytes().data(), rows * c.width())});
+    } else {
+        const auto& offsets = c.offsets();
+        pieces.push_back({{}, std::string_view(reinterpret_cast<const char*>(offsets.data()), (rows + 1) * 4)});
+        pieces.push_back({{}, std::string_view(c.chars().data(), offsets[rows])});
+    }
+}
+
 std::vector<PacketPiece> packetPieces(const TableData& table) {
     std::vector<PacketPiece> pieces;
     pieces.push_back({prologue(table), {}});
-    for (const ColumnData& c : table.columns) {
-        pieces.push_back({sectionPrefix(c, table.rowCount), {}});
-        if (!c.isVariable()) {
-            pieces.push_back({{}, std::string_view(c.fixedBytes().data(), table.rowCount * c.width())});
-        } else {
-            const auto& offsets = c.offsets();
-            pieces.push_back(
-                {{}, std::string_view(reinterpret_cast<const char*>(offsets.data()), (table.rowCount + 1) * 4)});
-            pieces.push_back({{}, std::string_view(c.chars().data(), offsets[table.rowCount])});
-        }
-    }
+    for (const ColumnData& c : table.columns)
+        appendSectionPieces(c, table.rowCount, pieces);
     return pieces;
 }
 

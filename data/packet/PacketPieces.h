@@ -13,6 +13,10 @@
 // buffer. Joined, the pieces are exactly the bytes of packet::encode.
 namespace kestros::packet {
 
+// The column descriptors, as both forms of the packet write them.
+// Throws DataSetError where encode would (names too long for the format).
+std::string descriptors(const std::vector<FieldDef>& fields);
+
 // Header and column descriptors: everything before the first column section.
 // Throws DataSetError where encode would (names too long for the format).
 std::string prologue(const TableData& table);
@@ -27,6 +31,9 @@ struct PacketPiece {
     std::string_view view;
     std::string_view bytes() const { return owned.empty() ? view : std::string_view(owned); }
 };
+
+// One column's section of `rows` rows: its prefix, then views of its values.
+void appendSectionPieces(const ColumnData& column, std::size_t rows, std::vector<PacketPiece>& pieces);
 
 // The whole packet of `table`, in order. Views point into the table, which must
 // outlive them and stay unchanged. NULL rows of fixed-width columns must hold

@@ -60,6 +60,9 @@ public:
     void appendFixed(const void* bytes); // width() bytes
     void appendText(const char* data, std::size_t length);
     void appendValue(const Value& v, std::int16_t scale); // converts; throws ConversionError
+    // Appends every row of `rows`, a column of the same type. Throws
+    // DataSetError when the types differ or the text would pass 4 GiB.
+    void appendRows(const ColumnData& rows);
     void shrinkToFit();
     void truncate(std::size_t rows); // drops the rows from `rows` on
 

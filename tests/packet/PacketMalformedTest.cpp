@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
     Damage, BrokenPacket,
     ::testing::Values(
         BrokenCase{"WrongMagic", setByte(0, 'X'), 0, "magic"},
-        BrokenCase{"UnknownVersion", setByte(4, 2), 4, "version 2"},
+        BrokenCase{"UnknownVersion", setByte(4, 3), 4, "version 3"},
         BrokenCase{"UnknownHeaderFlag", setByte(6, 1), 6, "flags"},
         BrokenCase{"ColumnCountBeyondTheBytes", setU32(8, 1000), 20, "truncated"},
         BrokenCase{"ColumnCountBeyondAnyResult", setU32(8, 0xFFFFFFFF), 8, "more than a result can have"},

@@ -1,0 +1,231 @@
+#include "data/packet/PacketStream.h"
+
+#include "data/packet/ByteReader.h"
+#include "data/packet/PacketFormat.h"
+#include "data/packet/SectionReader.h"
+#include "data/table/Errors.h"
+
+#include <cstring>
+#include <limits>
+
+namespace kestros::packet {
+namespace {
+
+template <typename T> void put(std::string& out, T v) {
+    char b[sizeof(T)];
+    std::memcpy(b, &v, sizeof(T));
+    out.append(b, sizeof(T));
+}
+
+std::string excerpt(std::string_view s) {
+    constexpr std::size_t kShown = 200;
+    return "\"" + std::string(s.substr(0, kShown)) + (s.size() > kShown ? "...\"" : "\"");
+}
+
+} // namespace
+
+std::string streamPrologue(const std::vector<FieldDef>& fields) {
+    if (fields.size() > format::kMaxColumns)
+        throw DataSetError("cannot write a table with more than " + std::to_string(format::kMaxColumns) +
+                           " columns to a packet");
+    const std::string described = descriptors(fields);
+    if (described.size() > std::numeric_limits<std::uint32_t>::max())
+        throw DataSetError("the column descriptions of this table are longer than a packet holds");
+    std::string out;
+    out.reserve(format::kStreamHeaderBytes + described.size());
+    out.append(format::kMagic);
+    put(out, format::kStreamVersion);
+    put(out, std::uint16_t{0});
+    put(out, static_cast<std::uint32_t>(fields.size()));
+    put(out, static_cast<std::uint32_t>(described.size()));
+    out.append(described);
+    return out;
+}
+
+void appendBlockPieces(const TableData& block, std::vector<PacketPiece>& pieces) {
+    const std::size_t rows = block.rowCount;
+    if (rows == 0 || rows >= format::kStreamFailureTag)
+        throw DataSetError("a block of a streamed packet holds 1 to " + std::to_string(format::kStreamFailureTag - 1) +
+                           " rows, not " + std::to_string(rows));
+    const std::size_t head = pieces.size();
+    pieces.push_back({}); // the row count and length, known once the sections are
+    std::uint64_t length = 0;
+    for (const ColumnData& c : block.columns) {
+        const std::size_t first = pieces.size();
+        appendSectionPieces(c, rows, pieces);
+        for (std::size_t i = first; i < pieces.size(); ++i)
+            length += pieces[i].bytes().size();
+    }
+    std::string& tag = pieces[head].owned;
+    put(tag, static_cast<std::uint32_t>(rows));
+    put(tag, length);
+}
+
+std::string streamEnd(std::uint64_t totalRows) {
+    std::string out;
+    put(out, format::kStreamEndTag);
+    put(out, totalRows);
+    return out;
+}
+
+std::string streamFailure(std::string_view report) {
+    const std::size_t length = std::min<std::size_t>(report.size(), std::numeric_limits<std::uint32_t>::max());
+    std::string out;
+    put(out, format::kStreamFailureTag);
+    put(out, static_cast<std::uint32_t>(length));
+    out.append(report.substr(0, length));
+    return out;
+}
+
+void StreamDecoder::expect(Step step, std::uint64_t bytes) {
+    step_ = step;
+    need_ = bytes;
+}
+
+void StreamDecoder::feed(std::string_view in) {
+    if (step_ == Step::Header && need_ == 0 && at_ == 0 && pending_.empty())
+        need_ = format::kStreamHeaderBytes;
+    for (;;) {
+        if (step_ == Step::Ended) {
+            if (!in.empty())
+                throw PacketError(static_cast<std::size_t>(offset()),
+                                  "unexpected bytes after the stream's last record (" + std::to_string(in.size()) +
+                                      " or more)");
+            return;
+        }
+        // An item that arrives whole in this piece is read where it lies.
+        if (pending_.empty() && in.size() >= need_) {
+            const std::string_view item = in.substr(0, static_cast<std::size_t>(need_));
+            in.remove_prefix(item.size());
+            take(item);
+            at_ += item.size();
+            continue;
+        }
+        if (in.empty())
+            return;
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(need_ - pending_.size(), in.size()));
+        pending_.append(in.data(), n);
+        in.remove_prefix(n);
+        if (pending_.size() == need_) {
+            const std::string item = std::move(pending_);
+            pending_.clear();
+            take(item);
+            at_ += item.size();
+        }
+    }
+}
+
+void StreamDecoder::take(std::string_view item) {
+    ByteReader in(item, static_cast<std::size_t>(at_));
+    switch (step_) {
+    case Step::Header: {
+        if (in.bytes(format::kMagic.size(), "magic") != format::kMagic)
+            in.failAt(0, "expected the magic bytes of a packet (\"" + std::string(format::kMagic) + "\")");
+        const std::size_t versionAt = in.offset();
+        if (const auto version = in.number<std::uint16_t>("version"); version != format::kStreamVersion)
+            in.failAt(versionAt, "a streamed packet has version " + std::to_string(format::kStreamVersion) + ", not " +
+                                     std::to_string(version));
+        const std::size_t flagsAt = in.offset();
+        if (const auto flags = in.number<std::uint16_t>("flags"); (flags & ~format::kKnownHeaderFlags) != 0)
+            in.failAt(flagsAt, "unknown header flags " + std::to_string(flags));
+        const std::size_t columnsAt = in.offset();
+        columnCount_ = in.number<std::uint32_t>("column count");
+        if (columnCount_ > format::kMaxColumns)
+            in.failAt(columnsAt, "column count " + std::to_string(columnCount_) +
+                                     " is more than a result can have (" + std::to_string(format::kMaxColumns) + ")");
+        const std::size_t lengthAt = in.offset();
+        const auto described = in.number<std::uint32_t>("descriptor length");
+        if (described < std::uint64_t{columnCount_} * format::kMinDescriptorBytes)
+            in.failAt(lengthAt, "descriptor length " + std::to_string(described) + " is too short for " +
+                                    std::to_string(columnCount_) + " columns");
+        expect(Step::Descriptors, described);
+        return;
+    }
+    case Step::Descriptors:
+        table_.fields.reserve(columnCount_);
+        table_.columns.reserve(columnCount_);
+        for (std::size_t i = 0; i < columnCount_; ++i) {
+            table_.fields.push_back(readDescriptor(in, i));
+            table_.columns.emplace_back(table_.fields.back().type);
+        }
+        if (!in.atEnd())
+            in.fail("the header gives the descriptors " + std::to_string(item.size()) + " bytes, they take " +
+                    std::to_string(item.size() - in.remaining()));
+        expect(Step::Tag, sizeof(std::uint32_t));
+        return;
+    case Step::Tag: {
+        const auto tag = in.number<std::uint32_t>("record tag");
+        if (tag == format::kStreamEndTag) {
+            expect(Step::Total, sizeof(std::uint64_t));
+        } else if (tag == format::kStreamFailureTag) {
+            expect(Step::FailureLength, sizeof(std::uint32_t));
+        } else {
+            blockRows_ = tag;
+            expect(Step::BlockLength, sizeof(std::uint64_t));
+        }
+        return;
+    }
+    case Step::BlockLength: {
+        const auto length = in.number<std::uint64_t>("block length");
+        // Every section has at least its flags byte.
+        if (length < columnCount_)
+            in.failAt(static_cast<std::size_t>(at_), "block length " + std::to_string(length) + " is too short for " +
+                                                         std::to_string(columnCount_) + " columns");
+        expect(Step::Block, length);
+        return;
+    }
+    case Step::Block:
+        readBlock(item);
+        expect(Step::Tag, sizeof(std::uint32_t));
+        return;
+    case Step::Total: {
+        const auto total = in.number<std::uint64_t>("row count");
+        if (total != table_.rowCount)
+            in.failAt(static_cast<std::size_t>(at_), "the stream ends with a row count of " + std::to_string(total) +
+                                                         ", its blocks hold " + std::to_string(table_.rowCount));
+        expect(Step::Ended, 0);
+        return;
+    }
+    case Step::FailureLength:
+        expect(Step::Failure, in.number<std::uint32_t>("failure report length"));
+        return;
+    case Step::Failure:
+        failure_ = std::string(item);
+        expect(Step::Ended, 0);
+        return;
+    case Step::Ended:
+        return;
+    }
+}
+
+void StreamDecoder::readBlock(std::string_view bytes) {
+    ByteReader in(bytes, static_cast<std::size_t>(at_));
+    if (table_.rowCount > std::numeric_limits<std::size_t>::max() - blockRows_)
+        in.fail("more rows than this machine can address");
+    for (std::size_t i = 0; i < columnCount_; ++i) {
+        const std::size_t start = in.offset();
+        const ColumnData rows = readSection(in, table_.fields[i], blockRows_);
+        try {
+            table_.columns[i].appendRows(rows);
+        } catch (const DataSetError& e) {
+            in.failAt(start, "column " + table_.fields[i].name.substr(0, 64) + ": " + e.what());
+        }
+    }
+    if (!in.atEnd())
+        in.fail("the block's length leaves " + std::to_string(in.remaining()) + " bytes after its last column");
+    table_.rowCount += blockRows_;
+}
+
+TableData StreamDecoder::finish() {
+    if (step_ != Step::Ended)
+        throw PacketError(static_cast<std::size_t>(offset()),
+                          "truncated: the stream stops before its last record");
+    if (failure_)
+        throw PacketError(static_cast<std::size_t>(offset()),
+                          "the stream ends in its writer's failure report instead of its row count: " +
+                              excerpt(*failure_));
+    table_.shrinkToFit();
+    return std::move(table_);
+}
+
+} // namespace kestros::packet
