@@ -3,12 +3,27 @@
 #include "data/table/TableData.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace kestros::webserver {
+
+// A body that is written while it is still being made, so its length is not
+// known when the headers go out.
+class ReplyStream {
+public:
+    virtual ~ReplyStream() = default;
+    // Writes the whole body through `write`, which returns false once the
+    // client is gone; returns false when the body could not be sent whole.
+    virtual bool writeTo(const std::function<bool(std::string_view)>& write) = 0;
+    // For the request log, once written: what happened, and how many rows went out.
+    virtual std::string outcome() const = 0;
+    virtual std::size_t rows() const = 0;
+};
 
 // What the server sends back for one request.
 struct Reply {
@@ -18,6 +33,8 @@ struct Reply {
     // When set, the body is this table's result packet, sent straight from its
     // columns (body is then empty).
     std::shared_ptr<const TableData> table;
+    // When set, the body is written by the stream (body and table are then empty).
+    std::shared_ptr<ReplyStream> stream;
     std::vector<std::pair<std::string, std::string>> headers;
 
     // For the request log: what happened, never any request data.

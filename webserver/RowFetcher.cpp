@@ -1,35 +1,35 @@
 #include "webserver/RowFetcher.h"
 
 #include "webserver/PacketCompressor.h"
-#include "data/fb/FbRowDecoder.h"
 
 #include <condition_variable>
 #include <deque>
 #include <exception>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 namespace kestros::webserver {
 namespace {
 
 // Rows per hand-over between the threads: large enough that the hand-over costs
-// nothing, small enough that the decoder starts early and little memory waits.
+// nothing, small enough that the second thread starts early and little memory waits.
 constexpr std::size_t kBatchRows = 4096;
 constexpr std::size_t kBatches = 3;
 
+} // namespace
+
 // Left uninitialised on purpose: a one-row result touches one page of it, not
 // megabytes, which matters when the server answers thousands of small selects.
-struct Batch {
+struct BatchedFetch::Batch {
     explicit Batch(std::size_t bytes) : data(new unsigned char[bytes]) {}
     std::unique_ptr<unsigned char[]> data;
     std::size_t rows = 0;
 };
 
-// Batches travel from the fetching thread to the decoding one and back empty.
-class BatchExchange {
+// Batches travel from the fetching thread to the consuming one and back empty.
+class BatchedFetch::Exchange {
 public:
-    explicit BatchExchange(std::size_t messageLength) : batchBytes_(messageLength * kBatchRows) {}
+    explicit Exchange(std::size_t messageLength) : batchBytes_(messageLength * kBatchRows) {}
 
     std::unique_ptr<Batch> takeFree() {
         std::unique_lock lock(mutex_);
@@ -92,11 +92,13 @@ private:
     std::exception_ptr failure_;
 };
 
-class CursorCloser {
+// Closed explicitly when every row is in, so that a failure to close is
+// reported; a cursor left open by a failure is released quietly.
+class BatchedFetch::Cursor {
 public:
-    explicit CursorCloser(Firebird::IResultSet* cursor) : cursor_(cursor) {}
-    ~CursorCloser() = default;
-    Firebird::IResultSet* get() const { return cursor_.get(); }
+    explicit Cursor(Firebird::IResultSet* cursor) : cursor_(cursor) {}
+    Firebird::IResultSet& get() const { return *cursor_.get(); }
+    bool isOpen() const { return static_cast<bool>(cursor_); }
     void close(fb::Status& st) {
         cursor_->close(&st); // releases the interface on success
         cursor_.releaseOwnership();
@@ -106,77 +108,87 @@ private:
     fb::Ref<Firebird::IResultSet> cursor_;
 };
 
-// Fills a batch from the cursor; false once the cursor has no more rows.
-bool fill(fb::Status& st, Firebird::IResultSet& cursor, Batch& b, unsigned length) {
+BatchedFetch::BatchedFetch(Firebird::IAttachment& att, Firebird::ITransaction& tra, Firebird::IStatement& statement)
+    : att_(att), tra_(tra), decoder_(st_, statement),
+      exchange_(std::make_unique<Exchange>(decoder_.messageLength())),
+      cursor_(std::make_unique<Cursor>(statement.openCursor(&st_, &tra, nullptr, nullptr, decoder_.metadata(), 0))),
+      first_(exchange_->takeFree()) {
+    more_ = fill(*first_);
+}
+
+BatchedFetch::~BatchedFetch() = default;
+
+bool BatchedFetch::fill(Batch& b) {
+    const unsigned length = decoder_.messageLength();
     while (b.rows < kBatchRows) {
-        if (cursor.fetchNext(&st, b.data.get() + b.rows * length) != Firebird::IStatus::RESULT_OK)
+        if (cursor_->get().fetchNext(&st_, b.data.get() + b.rows * length) != Firebird::IStatus::RESULT_OK)
             return false;
         ++b.rows;
     }
     return true;
 }
 
-} // namespace
+void BatchedFetch::run(const std::function<void(const RowBatch&)>& consume) {
+    const unsigned length = decoder_.messageLength();
+    const auto view = [length](const Batch& b) { return RowBatch{b.data.get(), b.rows, length}; };
+    std::unique_ptr<Batch> first = std::move(first_);
+    if (!first)
+        return; // ran before
 
-TableData fetchAllRows(Firebird::IAttachment& att, Firebird::ITransaction& tra, Firebird::IStatement& statement,
-                       PacketCompressor* compressor) {
-    fb::Status st;
-    fb::RowDecoder decoder(st, statement);
-    TableData table = decoder.emptyTable();
-    const unsigned length = decoder.messageLength();
-    CursorCloser cursor(statement.openCursor(&st, &tra, nullptr, nullptr, decoder.metadata(), 0));
-
-    const auto decode = [&](const Batch& b) {
-        for (std::size_t r = 0; r < b.rows; ++r)
-            decoder.appendRow(b.data.get() + r * length, table, att, tra);
-        if (compressor)
-            compressor->update(table);
-    };
-
-    BatchExchange exchange(length);
-    std::unique_ptr<Batch> first = exchange.takeFree();
-    bool more = fill(st, *cursor.get(), *first, length);
-    if (!more || decoder.hasBlobs()) {
-        decode(*first);
-        while (more) {
+    if (!more_ || decoder_.hasBlobs()) {
+        consume(view(*first));
+        while (more_) {
             first->rows = 0;
-            more = fill(st, *cursor.get(), *first, length);
-            decode(*first);
+            more_ = fill(*first);
+            consume(view(*first));
         }
-        cursor.close(st);
-        return table;
+        cursor_->close(st_);
+        return;
     }
 
-    // Only the decoder thread touches `table` and the compressor until it is joined.
-    std::thread decoding([&] {
+    // Only the consuming thread calls `consume` until it is joined.
+    std::thread consuming([&] {
         try {
-            while (auto b = exchange.takeFull()) {
-                decode(*b);
-                exchange.giveFree(std::move(b));
+            while (auto b = exchange_->takeFull()) {
+                consume(view(*b));
+                exchange_->giveFree(std::move(b));
             }
         } catch (...) {
-            exchange.fail(std::current_exception());
+            exchange_->fail(std::current_exception());
         }
     });
     try {
-        exchange.giveFull(std::move(first));
-        while (more) {
-            std::unique_ptr<Batch> b = exchange.takeFree();
+        exchange_->giveFull(std::move(first));
+        while (more_) {
+            std::unique_ptr<Batch> b = exchange_->takeFree();
             if (!b)
-                break; // the decoder failed; its error is raised below
-            more = fill(st, *cursor.get(), *b, length);
-            exchange.giveFull(std::move(b));
+                break; // the consumer failed; its error is raised below
+            more_ = fill(*b);
+            exchange_->giveFull(std::move(b));
         }
     } catch (...) {
-        exchange.finish();
-        decoding.join();
+        exchange_->finish();
+        consuming.join();
         throw;
     }
-    exchange.finish();
-    decoding.join();
-    if (auto e = exchange.failure())
+    exchange_->finish();
+    consuming.join();
+    if (auto e = exchange_->failure())
         std::rethrow_exception(e);
-    cursor.close(st);
+    cursor_->close(st_);
+}
+
+TableData fetchAllRows(Firebird::IAttachment& att, Firebird::ITransaction& tra, Firebird::IStatement& statement,
+                       PacketCompressor* compressor) {
+    BatchedFetch fetch(att, tra, statement);
+    fb::RowDecoder& decoder = fetch.decoder();
+    TableData table = decoder.emptyTable();
+    fetch.run([&](const RowBatch& b) {
+        for (std::size_t r = 0; r < b.rows; ++r)
+            decoder.appendRow(b.row(r), table, att, tra);
+        if (compressor)
+            compressor->update(table);
+    });
     return table;
 }
 

@@ -3,9 +3,11 @@
 #include "data/fb/DatabaseError.h"
 #include "data/fb/FbTransaction.h"
 #include "data/remote/ZlibParts.h"
+#include "webserver/ConnectionLoss.h"
 #include "webserver/ConnectionString.h"
 #include "webserver/PacketCompressor.h"
 #include "webserver/RowFetcher.h"
+#include "webserver/SelectStream.h"
 
 #include <ibase.h>
 
@@ -16,22 +18,6 @@ namespace kestros::webserver {
 namespace {
 
 constexpr std::intptr_t kLoginRefused = isc_login;
-
-// Errors after which the attachment itself is gone, not just the statement.
-bool connectionBroken(const DatabaseError& e) {
-    switch (e.gdsCode()) {
-    case isc_network_error:
-    case isc_net_read_err:
-    case isc_net_write_err:
-    case isc_lost_db_connection:
-    case isc_shutdown:
-    case isc_att_shutdown:
-    case isc_bad_db_handle:
-        return true;
-    default:
-        return false;
-    }
-}
 
 std::string statementClass(unsigned type) {
     switch (type) {
@@ -104,21 +90,24 @@ Reply SqlService::runSql(const SqlRequest& request) {
                                       "refused: parameters");
 
             if (type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd) {
-                std::unique_ptr<PacketCompressor> compressor;
-                if (request.compressed)
-                    compressor = std::make_unique<PacketCompressor>(level_);
-                auto table = std::make_shared<TableData>(fetchAllRows(*att.get(), *tra.get(), *stmt.get(),
-                                                                      compressor.get()));
-                tra.commit();
                 reply.contentType = "application/octet-stream";
-                reply.rows = table->rowCount;
-                if (compressor) {
-                    reply.body = compressor->finish(*table);
-                    reply.headers.emplace_back(std::string(remote::kZlibPartsHeader), compressor->parts());
+                if (request.compressed) {
+                    PacketCompressor compressor(level_);
+                    const TableData table = fetchAllRows(*att.get(), *tra.get(), *stmt.get(), &compressor);
+                    tra.commit();
+                    reply.rows = table.rowCount;
+                    reply.body = compressor.finish(table);
+                    reply.headers.emplace_back(std::string(remote::kZlibPartsHeader), compressor.parts());
                     reply.outcome = "select, compressed";
+                    return reply;
+                }
+                auto select = std::make_shared<SelectStream>(std::move(*lease), std::move(tra), std::move(stmt));
+                if (select->fetchedAll()) {
+                    reply.body = select->wholeBody();
+                    reply.rows = select->rows();
+                    reply.outcome = select->outcome();
                 } else {
-                    reply.table = std::move(table);
-                    reply.outcome = "select";
+                    reply.stream = std::move(select);
                 }
                 return reply;
             }

@@ -10,6 +10,9 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 
 namespace kestros::webserver {
@@ -69,10 +72,35 @@ Credentials credentialsOf(const RequestFields& f) {
     return Credentials{f.require("db"), f.require("u"), f.require("p")};
 }
 
-void apply(const Reply& reply, httplib::Response& res) {
+// `finished` runs once a streamed body is written (or given up), for the log.
+void apply(const Reply& reply, httplib::Response& res, std::function<void()> finished = nullptr) {
     res.status = reply.status;
     for (const auto& [name, value] : reply.headers)
         res.set_header(name.c_str(), value);
+    if (reply.stream) {
+        // Logged as soon as the body is written, before the connection closes
+        // and the client sees the end; or when the response goes unwritten.
+        auto once = std::make_shared<std::once_flag>();
+        auto report = [once, finished] {
+            if (finished)
+                std::call_once(*once, finished);
+        };
+        // Without a length the body ends when the connection closes, which is
+        // how an HTTP/1.0 reply ends anyway.
+        res.set_content_provider(
+            reply.contentType.c_str(),
+            [stream = reply.stream, report](std::size_t, httplib::DataSink& sink) {
+                const bool whole = stream->writeTo([&](std::string_view bytes) {
+                    return sink.is_writable() && sink.write(bytes.data(), bytes.size());
+                });
+                report();
+                if (whole)
+                    sink.done();
+                return whole;
+            },
+            [report](bool) { report(); });
+        return;
+    }
     if (!reply.table) {
         res.set_content(reply.body, reply.contentType.c_str());
         return;
@@ -182,12 +210,23 @@ WebServer::WebServer(ServerConfig config, std::ostream* log) : config_(std::move
                 }
             }
         }
+        const std::string line = req.remote_addr + " " + req.method + " " + req.path + " " +
+                                 std::to_string(reply.status) + who + " ";
+        const auto logOutcome = [impl, line, started](const std::string& outcome, bool withRows, std::size_t rows) {
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                                  started)
+                                .count();
+            impl->log.write(line + outcome + (withRows ? " rows=" + std::to_string(rows) : "") + " " +
+                            std::to_string(ms) + "ms");
+        };
+        if (reply.stream) {
+            apply(reply, res, [logOutcome, stream = reply.stream.get()] {
+                logOutcome(stream->outcome(), true, stream->rows());
+            });
+            return;
+        }
         apply(reply, res);
-        const auto ms =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
-        impl->log.write(req.remote_addr + " " + req.method + " " + req.path + " " + std::to_string(reply.status) +
-                        who + " " + reply.outcome + (reply.table || reply.rows ? " rows=" + std::to_string(reply.rows) : "") +
-                        " " + std::to_string(ms) + "ms");
+        logOutcome(reply.outcome, reply.table || reply.rows, reply.rows);
     });
 
     // Everything that is not a POST, and errors found by the HTTP layer itself

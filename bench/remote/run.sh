@@ -41,7 +41,7 @@ if [ ! -f "$served" ] || [ "$ledger" -nt "$served" ]; then
   chown firebird:firebird "$served"
 fi
 
-"$build/webserver/qnv-webserver" --port 0 --wire-crypt off --quiet >"$fbdir/webserver.out" 2>"$fbdir/webserver.err" &
+"$build/webserver/qnv-webserver" --port 0 --wire-crypt off ${BENCH_WEB_LOG:---quiet} >"$fbdir/webserver.out" 2>"$fbdir/webserver.err" &
 webpid=$!
 webport=
 for _ in $(seq 1 100); do

@@ -1,5 +1,6 @@
 #include "data/remote/ReplyReader.h"
 
+#include "data/packet/PacketError.h"
 #include "data/packet/PacketFormat.h"
 #include "data/packet/ResultPacket.h"
 #include "data/remote/ErrorPage.h"
@@ -9,6 +10,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <thread>
 
@@ -103,11 +105,45 @@ void ReplyReader::setZlibParts(std::string_view header) {
         parts_ = std::move(*parts);
 }
 
+void ReplyReader::feedPlain(std::string_view piece, std::uint64_t sizeHint) {
+    if (stream_) {
+        if (streamFault_) {
+            raw_.append(piece);
+            return;
+        }
+        const std::uint64_t pieceStart = stream_->offset();
+        try {
+            stream_->feed(piece);
+        } catch (const PacketError& e) {
+            // What follows the fault may be a server message; what came before were rows.
+            streamFault_ = e.what();
+            const std::uint64_t from = e.offset() > pieceStart ? e.offset() - pieceStart : 0;
+            raw_.assign(piece.substr(static_cast<std::size_t>(std::min<std::uint64_t>(from, piece.size()))));
+        }
+        return;
+    }
+    if (raw_.empty() && sizeHint > raw_.capacity() && sizeHint < std::numeric_limits<std::size_t>::max())
+        raw_.reserve(static_cast<std::size_t>(sizeHint));
+    raw_.append(piece);
+    if (decided_ || raw_.size() < packet::format::kMagic.size() + 2)
+        return;
+    decided_ = true;
+    // A query's packet in the streamed form is loaded as it arrives; anything
+    // else is read whole at the end.
+    std::uint16_t version = 0;
+    std::memcpy(&version, raw_.data() + packet::format::kMagic.size(), sizeof version);
+    if (query_ && std::string_view(raw_).starts_with(packet::format::kMagic) &&
+        version == packet::format::kStreamVersion) {
+        stream_ = std::make_unique<packet::StreamDecoder>();
+        std::string first;
+        first.swap(raw_);
+        feedPlain(first, 0);
+    }
+}
+
 void ReplyReader::feed(std::string_view piece, std::uint64_t sizeHint) {
     if (!compressed_) {
-        if (raw_.empty() && sizeHint > raw_.capacity() && sizeHint < std::numeric_limits<std::size_t>::max())
-            raw_.reserve(static_cast<std::size_t>(sizeHint));
-        raw_.append(piece);
+        feedPlain(piece, sizeHint);
         return;
     }
     if (decided_) {
@@ -160,9 +196,30 @@ ReplyOutcome ReplyReader::plainOutcome(const std::string& text) const {
     return out;
 }
 
+ReplyOutcome ReplyReader::streamOutcome() {
+    ReplyOutcome out;
+    out.kind = ReplyOutcome::Kind::ErrorBox;
+    if (streamFault_) {
+        out.message = *streamFault_ + "\r\r" + extractServerMessage(raw_);
+        return out;
+    }
+    if (const auto& report = stream_->failure()) {
+        out.message = isErrorPage(*report) ? extractServerMessage(*report) : *report;
+        return out;
+    }
+    try {
+        out.rows = stream_->finish();
+        out.kind = ReplyOutcome::Kind::Rows;
+    } catch (const PacketError& e) {
+        // The reply stopped short: the server went away or the connection broke.
+        out.message = std::string(e.what()) + "\r\r";
+    }
+    return out;
+}
+
 ReplyOutcome ReplyReader::finish() {
     if (!compressed_)
-        return plainOutcome(raw_);
+        return stream_ ? streamOutcome() : plainOutcome(raw_);
 
     inflatedInParts_ = false;
     if (!inflater_ && !parts_.empty() && raw_.size() >= 2 &&

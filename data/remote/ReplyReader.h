@@ -1,10 +1,12 @@
 #pragma once
 
+#include "data/packet/PacketStream.h"
 #include "data/remote/ZlibParts.h"
 #include "data/table/TableData.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,7 +42,9 @@ struct ReplyOutcome {
 // its rows hold the page's title); otherwise a query's body is the result
 // packet, and one that does not load gives an ErrorBox with the failure, two
 // carriage returns and whatever server message the body holds. A statement
-// without rows gives Nothing.
+// without rows gives Nothing. A packet in the streamed form is loaded block by
+// block while it arrives; one that ends in the server's failure report (the
+// error page, sent after rows had gone out) gives an ErrorBox with its message.
 class ReplyReader {
 public:
     // Inflated replies larger than maxInflated throw ReplyError instead of
@@ -68,6 +72,8 @@ private:
     class Inflater;
     void startInflating();
     ReplyOutcome plainOutcome(const std::string& text) const;
+    void feedPlain(std::string_view piece, std::uint64_t sizeHint);
+    ReplyOutcome streamOutcome();
     ReplyOutcome loadCompressed(std::string_view packetBytes) const;
 
     bool compressed_;
@@ -77,6 +83,10 @@ private:
     std::unique_ptr<Inflater> inflater_;
     bool decided_ = false;
     std::vector<ZlibPart> parts_;
+    // A plain reply in the streamed form, and the first fault found in it (the
+    // bytes from there on are kept in raw_, for the server message).
+    std::unique_ptr<packet::StreamDecoder> stream_;
+    std::optional<std::string> streamFault_;
     bool inflatedInParts_ = false;
 };
 

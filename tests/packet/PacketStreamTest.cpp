@@ -4,6 +4,7 @@
 #include "data/table/Errors.h"
 #include "packet/SameTable.h"
 #include "packet/SampleTables.h"
+#include "packet/StreamOf.h"
 
 #include <gtest/gtest.h>
 
@@ -14,37 +15,7 @@ namespace kestros {
 namespace {
 
 using namespace std::string_literals;
-
-// Rows [from, to) of `t` as a table of their own, the way a writer holds one block.
-TableData rowsOf(const TableData& t, std::size_t from, std::size_t to) {
-    TableData block;
-    for (const FieldDef& f : t.fields)
-        block.addField(f);
-    for (std::size_t r = from; r < to; ++r) {
-        std::vector<Value> values;
-        for (std::size_t c = 0; c < t.columns.size(); ++c)
-            values.push_back(t.value(r, c));
-        block.appendRow(values);
-    }
-    return block;
-}
-
-// The stream of `t` cut into blocks of the given sizes, which add up to its rows.
-std::string streamOf(const TableData& t, const std::vector<std::size_t>& blockSizes) {
-    std::vector<TableData> blocks;
-    std::size_t at = 0;
-    for (const std::size_t n : blockSizes) {
-        blocks.push_back(rowsOf(t, at, at + n));
-        at += n;
-    }
-    std::vector<packet::PacketPiece> pieces;
-    for (const TableData& b : blocks)
-        packet::appendBlockPieces(b, pieces);
-    std::string out = packet::streamPrologue(t.fields);
-    for (const packet::PacketPiece& p : pieces)
-        out.append(p.bytes());
-    return out + packet::streamEnd(at);
-}
+using test::streamOf;
 
 struct BlockCase {
     const char* name;

@@ -2,6 +2,7 @@
 #include "data/remote/ErrorPage.h"
 #include "data/remote/RemoteErrors.h"
 #include "data/remote/ReplyReader.h"
+#include "packet/StreamOf.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,13 @@ TEST_P(PieceSizes, ACompressedPacketLoadsWhateverPiecesItArrivesIn) {
 TEST_P(PieceSizes, APlainPacketLoadsWhateverPiecesItArrivesIn) {
     const TableData t = sampleTable();
     const ReplyOutcome out = read(false, true, packet::encode(t), GetParam());
+    ASSERT_EQ(out.kind, ReplyOutcome::Kind::Rows);
+    EXPECT_EQ(packet::encode(out.rows), packet::encode(t));
+}
+
+TEST_P(PieceSizes, AStreamedPacketLoadsWhateverPiecesItArrivesIn) {
+    const TableData t = sampleTable();
+    const ReplyOutcome out = read(false, true, test::streamOf(t, {100, 7, 193}), GetParam());
     ASSERT_EQ(out.kind, ReplyOutcome::Kind::Rows);
     EXPECT_EQ(packet::encode(out.rows), packet::encode(t));
 }
@@ -113,6 +121,37 @@ TEST(ReplyReader, APlainReplyThatIsNoPacketGivesTheFailureAndTheServerMessage) {
     const ReplyOutcome bare = read(false, true, "OK", 4096);
     ASSERT_EQ(bare.kind, ReplyOutcome::Kind::ErrorBox);
     EXPECT_TRUE(bare.message.ends_with("\r\r")) << bare.message;
+}
+
+// Rows already went out when the server's fetch failed: the error page comes
+// as the stream's last record, and the rows before it are not loaded.
+TEST(ReplyReader, AStreamEndingInTheServersErrorPageShowsItsMessage) {
+    std::string body = test::streamOf(sampleTable(), {100, 200});
+    body.resize(body.size() - packet::streamEnd(0).size());
+    body += packet::streamFailure(buildErrorPage("Integer divide by zero <1/0>"));
+    const ReplyOutcome out = read(false, true, body, 4096);
+    ASSERT_EQ(out.kind, ReplyOutcome::Kind::ErrorBox);
+    EXPECT_EQ(out.message, "Integer divide by zero <1/0>");
+}
+
+// A stream that stops short (the server or the connection went away) or breaks
+// the form is a packet that does not load.
+TEST(ReplyReader, ABrokenOrUnfinishedStreamGivesTheFailure) {
+    const std::string whole = test::streamOf(sampleTable(), {100, 200});
+    const ReplyOutcome cut = read(false, true, std::string_view(whole).substr(0, whole.size() / 2), 4096);
+    ASSERT_EQ(cut.kind, ReplyOutcome::Kind::ErrorBox);
+    EXPECT_NE(cut.message.find("truncated"), std::string::npos) << cut.message;
+
+    const std::string broken = whole + "more";
+    const ReplyOutcome after = read(false, true, broken, 64);
+    ASSERT_EQ(after.kind, ReplyOutcome::Kind::ErrorBox);
+    EXPECT_NE(after.message.find("after the stream's last record"), std::string::npos) << after.message;
+    EXPECT_TRUE(after.message.ends_with("\r\r")) << after.message;
+
+    // Whatever server message follows the fault is shown with it.
+    const ReplyOutcome page = read(false, true, whole + buildErrorPage("server said"), 50);
+    ASSERT_EQ(page.kind, ReplyOutcome::Kind::ErrorBox);
+    EXPECT_TRUE(page.message.ends_with("\r\rserver said")) << page.message;
 }
 
 TEST(ReplyReader, TheReplyToAStatementWithoutRowsIsNotRead) {

@@ -10,7 +10,7 @@
 
 namespace kestros::test {
 
-std::string rawExchange(int port, const std::string& request, int timeoutMs) {
+std::string rawExchange(int port, const std::string& request, int timeoutMs, std::size_t maxBytes) {
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
@@ -36,6 +36,8 @@ std::string rawExchange(int port, const std::string& request, int timeoutMs) {
         if (n <= 0)
             break;
         reply.append(buf, static_cast<std::size_t>(n));
+        if (reply.size() >= maxBytes)
+            break;
         // A reply that says its length is complete then; the server may keep
         // the connection open for more.
         const std::size_t end = reply.find("\r\n\r\n");

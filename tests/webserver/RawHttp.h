@@ -6,8 +6,10 @@ namespace kestros::test {
 
 // Sends `request` as it is to 127.0.0.1:port and returns everything the server
 // answers until it closes the connection, or gives up after `timeoutMs` of
-// silence. For requests no proper client would send.
-std::string rawExchange(int port, const std::string& request, int timeoutMs = 5000);
+// silence, or hangs up once `maxBytes` have arrived. For requests no proper
+// client would send, and for clients that leave half-way.
+std::string rawExchange(int port, const std::string& request, int timeoutMs = 5000,
+                        std::size_t maxBytes = std::string::npos);
 
 // A form POST as the module sends it.
 std::string formPost(const std::string& path, const std::string& body);

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <sstream>
+#include <thread>
 
 namespace kestros::webserver {
 namespace {
@@ -141,6 +143,43 @@ TEST(EmbeddedServer, OpensDatabaseFilesInProcessAndChecksNoPassword) {
 
     c.listen = "0.0.0.0";
     EXPECT_THROW(WebServer(c, nullptr), ConfigError);
+}
+
+// A client that hangs up in the middle of a large result must stop the fetch
+// (not leave it running to the end for nobody) and give the attachment back.
+TEST(StreamedReplies, AClientThatLeavesHalfWayStopsTheFetchAndFreesTheAttachment) {
+    test::ScratchDatabase db;
+    ServerConfig c;
+    c.port = 0;
+    c.embedded = true;
+    std::ostringstream log;
+    WebServer server(c, &log);
+    const int port = server.start();
+
+    const std::string endless = "select first 3000000 a.rdb$field_name, b.rdb$field_name, c.rdb$field_name "
+                                "from rdb$fields a, rdb$fields b, rdb$fields c";
+    const std::string body =
+        remote::formEncode({{"z", "false"}, {"db", db.path()}, {"u", "SYSDBA"}, {"p", "x"}, {"q", endless}});
+    const std::string start = rawExchange(port, formPost("/iqnvwebserver.dll/sql", body), 5000, 256 * 1024);
+    ASSERT_EQ(statusOf(start), 200) << start.substr(0, 200);
+    EXPECT_TRUE(bodyOf(start).starts_with("KSRP"));
+
+    // The attachment is back once the stream is dropped, and the log line was
+    // written before that.
+    for (int i = 0; i < 3000 && server.idleAttachments() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(server.idleAttachments(), 1u);
+    EXPECT_NE(log.str().find("select, client gone after"), std::string::npos) << log.str();
+    EXPECT_EQ(log.str().find("rows=3000000"), std::string::npos) << log.str();
+
+    TQNVAppDataSet ds;
+    ds.settings().url = "http://127.0.0.1:" + std::to_string(port);
+    ds.settings().dataBaseName = db.path();
+    ds.settings().user = "SYSDBA";
+    ds.settings().password = "x";
+    ds.remoteStatement("select count(*) from rdb$database", false);
+    ASSERT_TRUE(ds.isActive());
+    EXPECT_EQ(server.attachmentsMade(), 1u);
 }
 
 } // namespace

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "data/fb/FbStatus.h"
+#include "data/fb/FbTransaction.h"
+#include "webserver/AttachmentPool.h"
+#include "webserver/Reply.h"
+#include "webserver/RowFetcher.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+namespace kestros::webserver {
+
+// A query's answer in the streamed form of the result packet, sent while its
+// rows are still being fetched: on a large result the module has most rows
+// loaded by the time the last one leaves Firebird. The first batch is fetched
+// on construction, so a statement that fails at once still answers the plain
+// error page; a failure after the headers went out ends the stream with the
+// error page as its failure report. The stream owns the lease, transaction and
+// statement it runs on: dropped unfinished, it rolls back and gives the
+// attachment back (or discards it, when its connection broke).
+class SelectStream final : public ReplyStream {
+public:
+    // Throws DatabaseError when the cursor cannot be opened or its first rows
+    // cannot be fetched.
+    SelectStream(AttachmentPool::Lease lease, fb::Transaction transaction, fb::Ref<Firebird::IStatement> statement);
+    ~SelectStream() override;
+
+    // Whether every row is already in; wholeBody() then gives the body at once.
+    bool fetchedAll() const { return fetch_->fetchedAll(); }
+    // The complete body of a result that was fetched whole. Throws DatabaseError.
+    std::string wholeBody();
+
+    bool writeTo(const std::function<bool(std::string_view)>& write) override;
+    std::string outcome() const override { return outcome_; }
+    std::size_t rows() const override { return rows_; }
+
+private:
+    // Fetches, encodes and hands every block to `write`; throws on failure.
+    void stream(const std::function<bool(std::string_view)>& write);
+
+    // Declared in the order they depend on each other: the fetch (and its
+    // cursor) goes first, the lease last.
+    AttachmentPool::Lease lease_;
+    fb::Transaction transaction_;
+    fb::Ref<Firebird::IStatement> statement_;
+    std::unique_ptr<BatchedFetch> fetch_;
+    std::size_t rows_ = 0;
+    std::string outcome_ = "select, streamed";
+};
+
+} // namespace kestros::webserver
