@@ -1,7 +1,5 @@
 #pragma once
 
-#include "data/table/TableData.h"
-
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -30,10 +28,7 @@ struct Reply {
     int status = 200;
     std::string contentType = "text/plain";
     std::string body;
-    // When set, the body is this table's result packet, sent straight from its
-    // columns (body is then empty).
-    std::shared_ptr<const TableData> table;
-    // When set, the body is written by the stream (body and table are then empty).
+    // When set, the body is written by the stream (body is then empty).
     std::shared_ptr<ReplyStream> stream;
     std::vector<std::pair<std::string, std::string>> headers;
 

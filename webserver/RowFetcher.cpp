@@ -1,7 +1,5 @@
 #include "webserver/RowFetcher.h"
 
-#include "webserver/PacketCompressor.h"
-
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -176,20 +174,6 @@ void BatchedFetch::run(const std::function<void(const RowBatch&)>& consume) {
     if (auto e = exchange_->failure())
         std::rethrow_exception(e);
     cursor_->close(st_);
-}
-
-TableData fetchAllRows(Firebird::IAttachment& att, Firebird::ITransaction& tra, Firebird::IStatement& statement,
-                       PacketCompressor* compressor) {
-    BatchedFetch fetch(att, tra, statement);
-    fb::RowDecoder& decoder = fetch.decoder();
-    TableData table = decoder.emptyTable();
-    fetch.run([&](const RowBatch& b) {
-        for (std::size_t r = 0; r < b.rows; ++r)
-            decoder.appendRow(b.row(r), table, att, tra);
-        if (compressor)
-            compressor->update(table);
-    });
-    return table;
 }
 
 } // namespace kestros::webserver

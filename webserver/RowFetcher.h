@@ -10,8 +10,6 @@
 
 namespace kestros::webserver {
 
-class PacketCompressor;
-
 // Rows as Firebird's client fetched them: `rows` output messages of `length`
 // bytes each, back to back, in the decoder's layout.
 struct RowBatch {
@@ -62,10 +60,5 @@ private:
     std::unique_ptr<Batch> first_;
     bool more_ = false;
 };
-
-// Every row of the query in a new table, handed to `compressor` as well when
-// there is one. Throws DatabaseError with Firebird's message.
-TableData fetchAllRows(Firebird::IAttachment& att, Firebird::ITransaction& tra, Firebird::IStatement& statement,
-                       PacketCompressor* compressor);
 
 } // namespace kestros::webserver

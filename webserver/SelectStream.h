@@ -13,8 +13,9 @@
 namespace kestros::webserver {
 
 // A query's answer in the streamed form of the result packet, sent while its
-// rows are still being fetched: on a large result the module has most rows
-// loaded by the time the last one leaves Firebird. The first batch is fetched
+// rows are still being fetched - zlib-compressed on the way when asked for - so
+// that on a large result the module has most rows loaded by the time the last
+// one leaves Firebird, and the server never holds more than a few blocks. The first batch is fetched
 // on construction, so a statement that fails at once still answers the plain
 // error page; a failure after the headers went out ends the stream with the
 // error page as its failure report. The stream owns the lease, transaction and
@@ -24,7 +25,9 @@ class SelectStream final : public ReplyStream {
 public:
     // Throws DatabaseError when the cursor cannot be opened or its first rows
     // cannot be fetched.
-    SelectStream(AttachmentPool::Lease lease, fb::Transaction transaction, fb::Ref<Firebird::IStatement> statement);
+    // compressionLevel: zlib's 1 to 9, or 0 for a plain body.
+    SelectStream(AttachmentPool::Lease lease, fb::Transaction transaction, fb::Ref<Firebird::IStatement> statement,
+                 int compressionLevel);
     ~SelectStream() override;
 
     // Whether every row is already in; wholeBody() then gives the body at once.
@@ -37,8 +40,9 @@ public:
     std::size_t rows() const override { return rows_; }
 
 private:
-    // Fetches, encodes and hands every block to `write`; throws on failure.
-    void stream(const std::function<bool(std::string_view)>& write);
+    class Body;
+    // Fetches, encodes and sends every block, then the row count; throws on failure.
+    void stream(Body& body);
 
     // Declared in the order they depend on each other: the fetch (and its
     // cursor) goes first, the lease last.
@@ -46,8 +50,9 @@ private:
     fb::Transaction transaction_;
     fb::Ref<Firebird::IStatement> statement_;
     std::unique_ptr<BatchedFetch> fetch_;
+    int level_;
     std::size_t rows_ = 0;
-    std::string outcome_ = "select, streamed";
+    std::string outcome_;
 };
 
 } // namespace kestros::webserver

@@ -2,11 +2,8 @@
 
 #include "data/fb/DatabaseError.h"
 #include "data/fb/FbTransaction.h"
-#include "data/remote/ZlibParts.h"
 #include "webserver/ConnectionLoss.h"
 #include "webserver/ConnectionString.h"
-#include "webserver/PacketCompressor.h"
-#include "webserver/RowFetcher.h"
 #include "webserver/SelectStream.h"
 
 #include <ibase.h>
@@ -91,17 +88,8 @@ Reply SqlService::runSql(const SqlRequest& request) {
 
             if (type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd) {
                 reply.contentType = "application/octet-stream";
-                if (request.compressed) {
-                    PacketCompressor compressor(level_);
-                    const TableData table = fetchAllRows(*att.get(), *tra.get(), *stmt.get(), &compressor);
-                    tra.commit();
-                    reply.rows = table.rowCount;
-                    reply.body = compressor.finish(table);
-                    reply.headers.emplace_back(std::string(remote::kZlibPartsHeader), compressor.parts());
-                    reply.outcome = "select, compressed";
-                    return reply;
-                }
-                auto select = std::make_shared<SelectStream>(std::move(*lease), std::move(tra), std::move(stmt));
+                auto select = std::make_shared<SelectStream>(std::move(*lease), std::move(tra), std::move(stmt),
+                                                             request.compressed ? level_ : 0);
                 if (select->fetchedAll()) {
                     reply.body = select->wholeBody();
                     reply.rows = select->rows();

@@ -3,7 +3,6 @@
 #include "data/remote/FormDecoding.h"
 #include "data/remote/RemoteErrors.h"
 #include "webserver/AttachmentPool.h"
-#include "data/packet/PacketPieces.h"
 #include "webserver/RequestLog.h"
 #include "webserver/SqlService.h"
 
@@ -101,29 +100,7 @@ void apply(const Reply& reply, httplib::Response& res, std::function<void()> fin
             [report](bool) { report(); });
         return;
     }
-    if (!reply.table) {
-        res.set_content(reply.body, reply.contentType.c_str());
-        return;
-    }
-    auto table = reply.table;
-    auto pieces = std::make_shared<std::vector<packet::PacketPiece>>(packet::packetPieces(*table));
-    const std::size_t size = packet::totalSize(*pieces);
-    res.set_content_provider(
-        size, reply.contentType.c_str(),
-        [table, pieces](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-            // Finds the piece holding `offset` and sends up to 1 MiB from there.
-            std::size_t start = 0;
-            for (const packet::PacketPiece& p : *pieces) {
-                const std::string_view b = p.bytes();
-                if (offset < start + b.size()) {
-                    const std::size_t from = offset - start;
-                    const std::size_t n = std::min({b.size() - from, length, std::size_t{1} << 20});
-                    return sink.write(b.data() + from, n);
-                }
-                start += b.size();
-            }
-            return false;
-        });
+    res.set_content(reply.body, reply.contentType.c_str());
 }
 
 } // namespace
@@ -226,7 +203,7 @@ WebServer::WebServer(ServerConfig config, std::ostream* log) : config_(std::move
             return;
         }
         apply(reply, res);
-        logOutcome(reply.outcome, reply.table || reply.rows, reply.rows);
+        logOutcome(reply.outcome, reply.rows > 0 || reply.contentType == "application/octet-stream", reply.rows);
     });
 
     // Everything that is not a POST, and errors found by the HTTP layer itself

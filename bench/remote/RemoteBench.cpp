@@ -146,14 +146,24 @@ int main(int argc, char** argv) {
         std::size_t rows = 0, check = 0;
         fbOpen(s, s.fbPort, false, rows); // warms the server's page cache
         double fbPlain = 1e30, fbZ = 1e30, remotePlain = 1e30, remoteZ = 1e30;
-        const int rounds = s.fast ? 2 : 5;
+        const int rounds = s.fast ? 2 : 7;
         // Alternated, best of each: a noisy neighbour should not decide a ratio.
+        // The order flips every round, so a machine that slows down (or speeds
+        // up) during the run favours neither side.
+        const auto plainPair = [&](bool remoteFirst) {
+            for (int side = 0; side < 2; ++side) {
+                if ((side == 0) == remoteFirst) {
+                    remotePlain = std::min(remotePlain, remoteOpen(s, false, check));
+                    if (check != rows)
+                        throw std::runtime_error("the remote open gave " + std::to_string(check) + " rows, not " +
+                                                 std::to_string(rows));
+                } else {
+                    fbPlain = std::min(fbPlain, fbOpen(s, s.fbPort, false, check));
+                }
+            }
+        };
         for (int i = 0; i < rounds; ++i) {
-            fbPlain = std::min(fbPlain, fbOpen(s, s.fbPort, false, check));
-            remotePlain = std::min(remotePlain, remoteOpen(s, false, check));
-            if (check != rows)
-                throw std::runtime_error("the remote open gave " + std::to_string(check) + " rows, not " +
-                                         std::to_string(rows));
+            plainPair(i % 2 == 1);
             remoteZ = std::min(remoteZ, remoteOpen(s, true, check));
             fbZ = std::min(fbZ, fbOpen(s, s.fbPort, true, check));
         }

@@ -24,6 +24,9 @@ if [ ! -f "$ledger" ]; then
   "$build/schema/kestros-demo-data" --large-ledger "$ledger" --rows "$rows" >&2
 fi
 
+# BENCH_WEB_LOG=1 keeps the web server's line per request, in remote-fb/webserver.err.
+quiet=--quiet
+if [ "${BENCH_WEB_LOG:-0}" = 1 ]; then quiet=; fi
 fast=
 if [ "${BENCH_FAST:-0}" = 1 ]; then fast=--fast; fi
 
@@ -41,7 +44,7 @@ if [ ! -f "$served" ] || [ "$ledger" -nt "$served" ]; then
   chown firebird:firebird "$served"
 fi
 
-"$build/webserver/qnv-webserver" --port 0 --wire-crypt off ${BENCH_WEB_LOG:---quiet} >"$fbdir/webserver.out" 2>"$fbdir/webserver.err" &
+"$build/webserver/qnv-webserver" --port 0 --wire-crypt off $quiet >"$fbdir/webserver.out" 2>"$fbdir/webserver.err" &
 webpid=$!
 webport=
 for _ in $(seq 1 100); do

@@ -13,19 +13,4 @@ void appendSectionPieces(const ColumnData& c, std::size_t rows, std::vector<Pack
     }
 }
 
-std::vector<PacketPiece> packetPieces(const TableData& table) {
-    std::vector<PacketPiece> pieces;
-    pieces.push_back({prologue(table), {}});
-    for (const ColumnData& c : table.columns)
-        appendSectionPieces(c, table.rowCount, pieces);
-    return pieces;
-}
-
-std::size_t totalSize(const std::vector<PacketPiece>& pieces) {
-    std::size_t n = 0;
-    for (const PacketPiece& p : pieces)
-        n += p.bytes().size();
-    return n;
-}
-
 } // namespace kestros::packet

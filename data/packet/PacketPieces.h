@@ -7,10 +7,9 @@
 #include <string_view>
 #include <vector>
 
-// The result packet of a table cut into the pieces it is made of, so a server
-// can send a large packet straight from the table's columns, or compress each
-// column while its rows still arrive, without first copying everything into one
-// buffer. Joined, the pieces are exactly the bytes of packet::encode.
+// The pieces a result packet is made of, shared by the whole form (encode) and
+// the streamed one, which sends each block straight from its columns without
+// first copying them into one buffer.
 namespace kestros::packet {
 
 // The column descriptors, as both forms of the packet write them.
@@ -34,11 +33,5 @@ struct PacketPiece {
 
 // One column's section of `rows` rows: its prefix, then views of its values.
 void appendSectionPieces(const ColumnData& column, std::size_t rows, std::vector<PacketPiece>& pieces);
-
-// The whole packet of `table`, in order. Views point into the table, which must
-// outlive them and stay unchanged. NULL rows of fixed-width columns must hold
-// zero bytes, as ColumnData::appendNull leaves them.
-std::vector<PacketPiece> packetPieces(const TableData& table);
-std::size_t totalSize(const std::vector<PacketPiece>& pieces);
 
 } // namespace kestros::packet

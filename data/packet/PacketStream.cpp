@@ -5,8 +5,11 @@
 #include "data/packet/SectionReader.h"
 #include "data/table/Errors.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
+#include <thread>
 
 namespace kestros::packet {
 namespace {
@@ -20,6 +23,30 @@ template <typename T> void put(std::string& out, T v) {
 std::string excerpt(std::string_view s) {
     constexpr std::size_t kShown = 200;
     return "\"" + std::string(s.substr(0, kShown)) + (s.size() > kShown ? "...\"" : "\"");
+}
+
+// Gives every column its exact size. The columns grew block by block, so this
+// copies each one once; a large table's columns are copied side by side, which
+// takes a fraction of the time on the machines the module runs on.
+void shrinkColumns(TableData& table) {
+    constexpr std::size_t kWorthThreads = 16u << 20;
+    const std::size_t threads =
+        std::min<std::size_t>({4, std::max(1u, std::thread::hardware_concurrency()), table.columns.size()});
+    if (threads < 2 || table.memoryBytes() < kWorthThreads) {
+        table.shrinkToFit();
+        return;
+    }
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i = next++; i < table.columns.size(); i = next++)
+            table.columns[i].shrinkToFit();
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t t = 1; t < threads; ++t)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread& h : helpers)
+        h.join();
 }
 
 } // namespace
@@ -224,7 +251,7 @@ TableData StreamDecoder::finish() {
         throw PacketError(static_cast<std::size_t>(offset()),
                           "the stream ends in its writer's failure report instead of its row count: " +
                               excerpt(*failure_));
-    table_.shrinkToFit();
+    shrinkColumns(table_);
     return std::move(table_);
 }
 

@@ -11,8 +11,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <limits>
-#include <thread>
 
 namespace kestros::remote {
 namespace {
@@ -23,24 +23,33 @@ bool looksLikeZlib(unsigned char cmf, unsigned char flg) {
     return (cmf & 0x0F) == 8 && (cmf >> 4) <= 7 && ((cmf << 8) | flg) % 31 == 0;
 }
 
+constexpr std::size_t kVersionEnd = packet::format::kMagic.size() + sizeof(std::uint16_t);
+
+// Whether `bytes` (at least kVersionEnd of them) open a packet in the streamed form.
+bool opensStream(std::string_view bytes) {
+    std::uint16_t version = 0;
+    std::memcpy(&version, bytes.data() + packet::format::kMagic.size(), sizeof version);
+    return bytes.starts_with(packet::format::kMagic) && version == packet::format::kStreamVersion;
+}
+
+std::string failureMessage(const std::string& report) {
+    return isErrorPage(report) ? extractServerMessage(report) : report;
+}
+
 } // namespace
 
+// Inflates as the compressed bytes come and hands the inflated ones on in
+// pieces, so nothing but the packet itself ever holds them whole.
 class ReplyReader::Inflater {
 public:
-    explicit Inflater(std::uint64_t maxOut) : maxOut_(maxOut) {
+    Inflater(std::uint64_t maxOut, std::function<void(std::string_view)> out)
+        : maxOut_(maxOut), out_(std::move(out)), chunk_(256 * 1024, '\0') {
         if (inflateInit(&z_) != Z_OK)
             throw ReplyError("zlib could not be started");
     }
     ~Inflater() { inflateEnd(&z_); }
     Inflater(const Inflater&) = delete;
     Inflater& operator=(const Inflater&) = delete;
-
-    void reserveFor(std::uint64_t compressedBytes) {
-        // Column-wise packets shrink about four times; guess a little above.
-        const std::uint64_t guess = std::min<std::uint64_t>(compressedBytes * 5, maxOut_);
-        if (out_.capacity() < guess && guess < std::numeric_limits<std::size_t>::max())
-            out_.reserve(static_cast<std::size_t>(guess));
-    }
 
     void feed(std::string_view in) {
         if (in.empty())
@@ -49,42 +58,42 @@ public:
             throw ReplyError("the web server's compressed reply has bytes after the end of its zlib stream");
         z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
         z_.avail_in = static_cast<uInt>(in.size());
-        while (z_.avail_in > 0 && !ended_) {
-            if (used_ == out_.size()) {
-                const std::size_t grow = std::max<std::size_t>(out_.size(), 256 * 1024);
-                if (out_.size() + grow > maxOut_)
-                    throw ReplyError("the web server's compressed reply inflates to more than " +
-                                     std::to_string(maxOut_) + " bytes");
-                out_.resize(std::max(out_.capacity(), out_.size() + grow));
-            }
-            const std::size_t room = std::min<std::size_t>(out_.size() - used_, std::numeric_limits<uInt>::max());
-            z_.next_out = reinterpret_cast<Bytef*>(out_.data() + used_);
-            z_.avail_out = static_cast<uInt>(room);
+        // A full chunk may leave inflated bytes inside zlib even when all input is taken.
+        bool chunkFilled = false;
+        while ((z_.avail_in > 0 || chunkFilled) && !ended_) {
+            z_.next_out = reinterpret_cast<Bytef*>(chunk_.data());
+            z_.avail_out = static_cast<uInt>(chunk_.size());
             const int rc = inflate(&z_, Z_NO_FLUSH);
-            used_ += room - z_.avail_out;
+            const std::size_t produced = chunk_.size() - z_.avail_out;
             if (rc == Z_STREAM_END) {
                 ended_ = true;
             } else if (rc != Z_OK && rc != Z_BUF_ERROR) {
                 throw ReplyError(std::string("the web server's compressed reply is not a valid zlib stream (") +
                                  (z_.msg ? z_.msg : "zlib error " + std::to_string(rc)) + ")");
             }
+            total_ += produced;
+            if (total_ > maxOut_)
+                throw ReplyError("the web server's compressed reply inflates to more than " +
+                                 std::to_string(maxOut_) + " bytes");
+            if (produced > 0)
+                out_(std::string_view(chunk_.data(), produced));
+            chunkFilled = z_.avail_out == 0;
         }
         if (z_.avail_in > 0)
             throw ReplyError("the web server's compressed reply has bytes after the end of its zlib stream");
     }
 
-    std::string finish() {
+    void finish() const {
         if (!ended_)
             throw ReplyError("the web server's compressed reply ends before its zlib stream does");
-        out_.resize(used_);
-        return std::move(out_);
     }
 
 private:
     z_stream z_{};
     std::uint64_t maxOut_;
-    std::string out_;
-    std::size_t used_ = 0;
+    std::function<void(std::string_view)> out_;
+    std::string chunk_;
+    std::uint64_t total_ = 0;
     bool ended_ = false;
 };
 
@@ -95,14 +104,50 @@ ReplyReader::ReplyReader(bool compressed, bool query, std::uint64_t maxInflated)
 
 ReplyReader::~ReplyReader() = default;
 
-void ReplyReader::startInflating() {
-    inflater_ = std::make_unique<Inflater>(maxInflated_);
+void ReplyReader::feed(std::string_view piece, std::uint64_t sizeHint) {
+    if (!compressed_) {
+        feedPlain(piece, sizeHint);
+        return;
+    }
+    if (decided_) {
+        if (inflater_)
+            inflater_->feed(piece);
+        else
+            raw_.append(piece);
+        return;
+    }
+    raw_.append(piece);
+    if (raw_.size() < 2)
+        return;
     decided_ = true;
+    if (!looksLikeZlib(static_cast<unsigned char>(raw_[0]), static_cast<unsigned char>(raw_[1])))
+        return; // kept whole: it may be the error page
+    inflater_ = std::make_unique<Inflater>(maxInflated_, [this](std::string_view bytes) { takeInflated(bytes); });
+    std::string first;
+    first.swap(raw_);
+    inflater_->feed(first);
 }
 
-void ReplyReader::setZlibParts(std::string_view header) {
-    if (auto parts = parseZlibParts(header))
-        parts_ = std::move(*parts);
+void ReplyReader::takeInflated(std::string_view bytes) {
+    if (stream_) {
+        try {
+            stream_->feed(bytes);
+        } catch (const PacketError& e) {
+            throw ReplyError(std::string("the web server's compressed reply holds no valid result packet: ") +
+                             e.what());
+        }
+        return;
+    }
+    inflated_.append(bytes);
+    if (inflatedDecided_ || inflated_.size() < kVersionEnd)
+        return;
+    inflatedDecided_ = true;
+    if (opensStream(inflated_)) {
+        stream_ = std::make_unique<packet::StreamDecoder>();
+        std::string first;
+        first.swap(inflated_);
+        takeInflated(first);
+    }
 }
 
 void ReplyReader::feedPlain(std::string_view piece, std::uint64_t sizeHint) {
@@ -125,52 +170,16 @@ void ReplyReader::feedPlain(std::string_view piece, std::uint64_t sizeHint) {
     if (raw_.empty() && sizeHint > raw_.capacity() && sizeHint < std::numeric_limits<std::size_t>::max())
         raw_.reserve(static_cast<std::size_t>(sizeHint));
     raw_.append(piece);
-    if (decided_ || raw_.size() < packet::format::kMagic.size() + 2)
+    if (decided_ || raw_.size() < kVersionEnd)
         return;
     decided_ = true;
     // A query's packet in the streamed form is loaded as it arrives; anything
     // else is read whole at the end.
-    std::uint16_t version = 0;
-    std::memcpy(&version, raw_.data() + packet::format::kMagic.size(), sizeof version);
-    if (query_ && std::string_view(raw_).starts_with(packet::format::kMagic) &&
-        version == packet::format::kStreamVersion) {
+    if (query_ && opensStream(raw_)) {
         stream_ = std::make_unique<packet::StreamDecoder>();
         std::string first;
         first.swap(raw_);
         feedPlain(first, 0);
-    }
-}
-
-void ReplyReader::feed(std::string_view piece, std::uint64_t sizeHint) {
-    if (!compressed_) {
-        feedPlain(piece, sizeHint);
-        return;
-    }
-    if (decided_) {
-        if (inflater_)
-            inflater_->feed(piece);
-        else
-            raw_.append(piece);
-        return;
-    }
-    if (raw_.empty() && !parts_.empty() && sizeHint > raw_.capacity() &&
-        sizeHint < std::numeric_limits<std::size_t>::max())
-        raw_.reserve(static_cast<std::size_t>(sizeHint));
-    raw_.append(piece);
-    if (raw_.size() < 2)
-        return;
-    if (looksLikeZlib(static_cast<unsigned char>(raw_[0]), static_cast<unsigned char>(raw_[1]))) {
-        if (!parts_.empty()) {
-            decided_ = true; // kept whole, inflated in parts at the end
-            return;
-        }
-        startInflating();
-        inflater_->reserveFor(sizeHint);
-        std::string first;
-        first.swap(raw_);
-        inflater_->feed(first);
-    } else {
-        decided_ = true; // kept whole: it may be the error page
     }
 }
 
@@ -196,7 +205,7 @@ ReplyOutcome ReplyReader::plainOutcome(const std::string& text) const {
     return out;
 }
 
-ReplyOutcome ReplyReader::streamOutcome() {
+ReplyOutcome ReplyReader::plainStreamOutcome() {
     ReplyOutcome out;
     out.kind = ReplyOutcome::Kind::ErrorBox;
     if (streamFault_) {
@@ -204,7 +213,7 @@ ReplyOutcome ReplyReader::streamOutcome() {
         return out;
     }
     if (const auto& report = stream_->failure()) {
-        out.message = isErrorPage(*report) ? extractServerMessage(*report) : *report;
+        out.message = failureMessage(*report);
         return out;
     }
     try {
@@ -217,22 +226,7 @@ ReplyOutcome ReplyReader::streamOutcome() {
     return out;
 }
 
-ReplyOutcome ReplyReader::finish() {
-    if (!compressed_)
-        return stream_ ? streamOutcome() : plainOutcome(raw_);
-
-    inflatedInParts_ = false;
-    if (!inflater_ && !parts_.empty() && raw_.size() >= 2 &&
-        looksLikeZlib(static_cast<unsigned char>(raw_[0]), static_cast<unsigned char>(raw_[1]))) {
-        const unsigned threads = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
-        if (auto bytes = inflateParts(raw_, parts_, maxInflated_, threads)) {
-            inflatedInParts_ = true;
-            return loadCompressed(bytes->view());
-        }
-        // Not as announced: the ordinary way says what is wrong, if anything.
-        startInflating();
-        inflater_->feed(raw_);
-    }
+ReplyOutcome ReplyReader::compressedOutcome() {
     if (!inflater_) {
         if (isErrorPage(raw_))
             return plainOutcome(raw_);
@@ -240,18 +234,26 @@ ReplyOutcome ReplyReader::finish() {
             throw ReplyError("the web server's compressed reply is empty: it holds no result packet");
         throw ReplyError("the web server's compressed reply is not a valid zlib stream (incorrect header check)");
     }
-    return loadCompressed(inflater_->finish());
-}
-
-ReplyOutcome ReplyReader::loadCompressed(std::string_view packetBytes) const {
+    inflater_->finish();
     ReplyOutcome out;
     try {
-        out.rows = packet::decode(packetBytes);
+        if (stream_ && stream_->failure()) {
+            out.kind = ReplyOutcome::Kind::ErrorBox;
+            out.message = failureMessage(*stream_->failure());
+            return out;
+        }
+        out.rows = stream_ ? stream_->finish() : packet::decode(inflated_);
     } catch (const DataSetError& e) {
         throw ReplyError(std::string("the web server's compressed reply holds no valid result packet: ") + e.what());
     }
     out.kind = ReplyOutcome::Kind::Rows;
     return out;
+}
+
+ReplyOutcome ReplyReader::finish() {
+    if (compressed_)
+        return compressedOutcome();
+    return stream_ ? plainStreamOutcome() : plainOutcome(raw_);
 }
 
 } // namespace kestros::remote

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "data/packet/PacketStream.h"
-#include "data/remote/ZlibParts.h"
 #include "data/table/TableData.h"
 
 #include <cstdint>
@@ -9,7 +8,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace kestros::remote {
 
@@ -25,14 +23,16 @@ struct ReplyOutcome {
     std::string message;
 };
 
-// Reads one reply as it arrives, piece by piece, so a compressed reply is
-// inflated while the rest is still on the way.
+// Reads one reply as it arrives, piece by piece: a compressed reply is inflated
+// while the rest is still on the way, and a packet in the streamed form (what
+// qnv-webserver sends) is loaded block by block as its blocks come in.
 //
 // Compressed exchange (a query with "z=true"): the body is a zlib stream
 // (RFC 1950) that inflates to a result packet. A body that is no zlib stream
 // but the server's error page is taken as in a plain exchange, so a failed
-// query shows the server's message whichever exchange was asked for.
-// Anything else that cannot be inflated or loaded throws ReplyError.
+// query shows the server's message whichever exchange was asked for; so is a
+// streamed packet that ends in the server's failure report. Anything else
+// that cannot be inflated or loaded throws ReplyError.
 //
 // A statement that is no query is never a compressed exchange, whatever
 // `compressed` says.
@@ -41,10 +41,10 @@ struct ReplyOutcome {
 // (a query's body that starts as a result packet is taken as one, even when
 // its rows hold the page's title); otherwise a query's body is the result
 // packet, and one that does not load gives an ErrorBox with the failure, two
-// carriage returns and whatever server message the body holds. A statement
-// without rows gives Nothing. A packet in the streamed form is loaded block by
-// block while it arrives; one that ends in the server's failure report (the
-// error page, sent after rows had gone out) gives an ErrorBox with its message.
+// carriage returns and whatever server message the body holds. A streamed
+// packet that ends in the server's failure report (the error page, sent after
+// rows had gone out) gives an ErrorBox with its message. A statement without
+// rows gives Nothing.
 class ReplyReader {
 public:
     // Inflated replies larger than maxInflated throw ReplyError instead of
@@ -56,38 +56,31 @@ public:
     ReplyReader(const ReplyReader&) = delete;
     ReplyReader& operator=(const ReplyReader&) = delete;
 
-    // The reply's X-Kestros-Zlib-Parts header (data/remote/ZlibParts.h), given
-    // before the body: a compressed body is then kept whole and inflated on
-    // several threads at the end. A header that does not fit is ignored.
-    void setZlibParts(std::string_view header);
-
     // sizeHint: the announced body length, 0 when unknown.
     void feed(std::string_view piece, std::uint64_t sizeHint = 0);
 
-    // Whether the last finish() inflated the reply in parts.
-    bool inflatedInParts() const { return inflatedInParts_; }
     ReplyOutcome finish();
 
 private:
     class Inflater;
-    void startInflating();
-    ReplyOutcome plainOutcome(const std::string& text) const;
     void feedPlain(std::string_view piece, std::uint64_t sizeHint);
-    ReplyOutcome streamOutcome();
-    ReplyOutcome loadCompressed(std::string_view packetBytes) const;
+    void takeInflated(std::string_view bytes);
+    ReplyOutcome plainOutcome(const std::string& text) const;
+    ReplyOutcome plainStreamOutcome();
+    ReplyOutcome compressedOutcome();
 
     bool compressed_;
     bool query_;
     std::uint64_t maxInflated_;
     std::string raw_; // plain body, or the first bytes of a compressed one until they are recognised
-    std::unique_ptr<Inflater> inflater_;
     bool decided_ = false;
-    std::vector<ZlibPart> parts_;
-    // A plain reply in the streamed form, and the first fault found in it (the
-    // bytes from there on are kept in raw_, for the server message).
+    std::unique_ptr<Inflater> inflater_;
+    std::string inflated_; // a compressed whole packet, or the first bytes until its form is known
+    bool inflatedDecided_ = false;
+    // A packet in the streamed form, and (plain exchange) the first fault found
+    // in it; the bytes from there on are kept in raw_, for the server message.
     std::unique_ptr<packet::StreamDecoder> stream_;
     std::optional<std::string> streamFault_;
-    bool inflatedInParts_ = false;
 };
 
 } // namespace kestros::remote

@@ -59,11 +59,7 @@ void TQNVAppDataSet::remoteStatement(const std::string& statementText, bool show
     remote::ReplyReader reader(compressedExchange, query);
     client.post(
         settings_.url + "/" + settings_.webServer + "/sql", remote::formEncode(fields),
-        [&reader](std::string_view piece, std::uint64_t sizeHint) { reader.feed(piece, sizeHint); },
-        [&reader](std::string_view name, std::string_view value) {
-            if (textEquals(name, remote::kZlibPartsHeader, true))
-                reader.setZlibParts(value);
-        });
+        [&reader](std::string_view piece, std::uint64_t sizeHint) { reader.feed(piece, sizeHint); });
     remote::ReplyOutcome outcome = reader.finish();
     wait.reset();
 

@@ -1,12 +1,12 @@
 // Writes the seed inputs of corpus/form/ and corpus/reply/ again: request bodies
 // as the module sends them, and replies of each kind (a plain and a compressed
-// packet, an error page, a broken zlib stream), each behind the reply fuzzer's
-// mode byte.
+// packet, both whole and streamed, a stream ending in the error page, an error
+// page, a broken zlib stream), each behind the reply fuzzer's mode byte.
 
 #include "data/packet/ResultPacket.h"
 #include "data/remote/ErrorPage.h"
 #include "data/remote/FormEncoding.h"
-#include "webserver/PacketCompressor.h"
+#include "packet/StreamOf.h"
 
 #include <zlib.h>
 
@@ -56,10 +56,14 @@ int main(int argc, char** argv) {
     write(dir / "reply" / "zlib-packet.bin", std::string(1, compressedQuery) + zlibOf(packet));
     write(dir / "reply" / "error-page.bin", std::string(1, compressedQuery) + remote::buildErrorPage("Table unknown <T>"));
     write(dir / "reply" / "ok.bin", std::string(1, plainStatement) + "OK");
-    // The way qnv-webserver answers: in parts, announced before the body.
-    webserver::PacketCompressor compressor(1);
-    const std::string inParts = compressor.finish(t);
-    write(dir / "reply" / "zlib-parts.bin", std::string(1, compressedQuery | 4) + compressor.parts() + "\n" + inParts);
+    // The way qnv-webserver answers: the streamed form, in blocks, plain or
+    // compressed, ending in its row count or in the error page.
+    const std::string stream = test::streamOf(t, {7, 13});
+    write(dir / "reply" / "stream.bin", std::string(1, plainQuery) + stream);
+    write(dir / "reply" / "zlib-stream.bin", std::string(1, compressedQuery) + zlibOf(stream));
+    const std::string failed = test::streamOf(t, {7, 13}).substr(0, stream.size() - packet::streamEnd(0).size()) +
+                               packet::streamFailure(remote::buildErrorPage("Integer divide by zero"));
+    write(dir / "reply" / "failed-stream.bin", std::string(1, plainQuery) + failed);
     std::string broken = zlibOf(packet);
     broken[broken.size() / 2] ^= 0x55;
     write(dir / "reply" / "broken-zlib.bin", std::string(1, compressedQuery) + broken);

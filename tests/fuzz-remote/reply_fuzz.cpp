@@ -33,15 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t mode = data[0];
     const bool compressed = mode & 1;
     const bool query = mode & 2;
-    const bool announcesParts = mode & 4;
-    const std::size_t piece = 1 + (mode >> 3) * 37;
+    const std::size_t piece = 1 + (mode >> 2) * 17;
     std::string_view body(reinterpret_cast<const char*>(data + 1), size - 1);
-    std::string_view partsHeader;
-    if (announcesParts) {
-        const std::size_t eol = body.find('\n');
-        partsHeader = body.substr(0, eol);
-        body = eol == std::string_view::npos ? std::string_view() : body.substr(eol + 1);
-    }
 
     // The extraction alone, on anything.
     (void)remote::extractServerMessage(body);
@@ -49,8 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     remote::ReplyOutcome out;
     try {
         remote::ReplyReader reader(compressed, query, std::uint64_t{64} << 20);
-        if (announcesParts)
-            reader.setZlibParts(partsHeader);
         for (std::size_t at = 0; at < body.size(); at += piece)
             reader.feed(body.substr(at, piece), body.size());
         out = reader.finish();

@@ -170,16 +170,18 @@ TEST_P(MultiTier, FirebirdsMessageReachesTheUserThroughTheErrorPage) {
     EXPECT_NE(messages.shown[1].text.find("PRIMARY or UNIQUE KEY"), std::string::npos) << messages.shown[1].text;
 }
 
-// Row 10000 fails, long after the first rows of a plain reply went out: the
-// user still gets Firebird's message, and none of the rows before it.
+// Row 18000 fails, long after the first rows went out (in either exchange,
+// the server streams): the user still gets Firebird's message, and none of the
+// rows before it.
 TEST_P(MultiTier, AFailureHalfWayThroughTheRowsStillShowsFirebirdsMessage) {
-    q.setSQLText("select id, 1 / (id - 10000) from muitos");
+    const std::size_t logged = log.str().size();
+    q.setSQLText("select id, 1 / (id - 18000) from muitos");
     EXPECT_THROW(q.open(), DataSetError);
     EXPECT_FALSE(q.isActive());
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_NE(messages.shown[0].text.find("divide by zero"), std::string::npos) << messages.shown[0].text;
-    if (!GetParam())
-        EXPECT_NE(log.str().find("select, database error 335544321 after 8192 rows"), std::string::npos) << log.str();
+    EXPECT_NE(log.str().find("select, database error 335544321 after 16384 rows", logged), std::string::npos)
+        << log.str().substr(logged);
     expectSameAsLocal("select count(*) from muitos"); // and the attachment serves on
 }
 
