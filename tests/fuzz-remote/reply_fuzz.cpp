@@ -1,8 +1,6 @@
 // Feeds arbitrary replies to the module's reply handling, as they would come off
 // the network. The first byte chooses the exchange (compressed or plain, query
-// or not), whether the reply announces zlib parts (the text up to the first
-// line feed is then the X-Kestros-Zlib-Parts header) and how the body is cut
-// into pieces. Every reply must end as rows, a
+// or not) and how the body is cut into pieces. Every reply must end as rows, a
 // message for the user, nothing, or a ReplyError - never a crash, a hang or
 // another error - and rows must be a table that writes back to a packet that
 // reads as the same table.

@@ -3,6 +3,7 @@
 // Usage: make_packet_seeds <folder>
 
 #include "data/packet/ResultPacket.h"
+#include "packet/StreamOf.h"
 
 #include <cstdio>
 #include <fstream>
@@ -76,5 +77,11 @@ int main(int argc, char** argv) {
     TableData noColumns;
     noColumns.rowCount = 2;
     write(folder, "no-columns.pkt", noColumns);
+    // The streamed form, as the web server sends it: blocks that end mid-byte
+    // of the NULL bitmaps, and a stream that ends in a failure report.
+    const TableData m = mixed();
+    std::ofstream(folder + "/streamed.pkt", std::ios::binary) << test::streamOf(m, {1, m.rowCount - 1});
+    std::ofstream(folder + "/streamed-failure.pkt", std::ios::binary)
+        << packet::streamPrologue(m.fields) + packet::streamFailure("<TITLE>QNV.Net</TITLE>");
     return 0;
 }
