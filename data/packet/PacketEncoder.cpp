@@ -1,3 +1,4 @@
+#include "data/packet/ByteWriter.h"
 #include "data/packet/PacketFormat.h"
 #include "data/packet/PacketPieces.h"
 #include "data/packet/ResultPacket.h"
@@ -9,12 +10,6 @@
 
 namespace kestros::packet {
 namespace {
-
-template <typename T> void put(std::string& out, T v) {
-    char b[sizeof(T)];
-    std::memcpy(b, &v, sizeof(T));
-    out.append(b, sizeof(T));
-}
 
 void putShortString(std::string& out, const std::string& s, const FieldDef& field, const char* what) {
     if (s.size() > std::numeric_limits<std::uint16_t>::max())

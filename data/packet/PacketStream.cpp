@@ -1,6 +1,7 @@
 #include "data/packet/PacketStream.h"
 
 #include "data/packet/ByteReader.h"
+#include "data/packet/ByteWriter.h"
 #include "data/packet/PacketFormat.h"
 #include "data/packet/SectionReader.h"
 #include "data/table/Errors.h"
@@ -13,12 +14,6 @@
 
 namespace kestros::packet {
 namespace {
-
-template <typename T> void put(std::string& out, T v) {
-    char b[sizeof(T)];
-    std::memcpy(b, &v, sizeof(T));
-    out.append(b, sizeof(T));
-}
 
 std::string excerpt(std::string_view s) {
     constexpr std::size_t kShown = 200;

@@ -1,6 +1,8 @@
 #include "data/packet/PacketError.h"
 #include "data/packet/ResultPacket.h"
+#include "packet/ByteEdits.h"
 #include "packet/SameTable.h"
+#include "packet/SampleTables.h"
 
 #include <gtest/gtest.h>
 
@@ -11,16 +13,10 @@ namespace kestros {
 namespace {
 
 using namespace std::string_literals;
-
-TableData smallTable() {
-    TableData t;
-    t.addField({"NOME", DataType::String, 10, 0, {}});
-    t.addField({"QTD", DataType::Integer, 0, 0, {}});
-    t.appendRow({"Ana", 7});
-    t.appendRow({Value(), Value()});
-    t.appendRow({"Zé", -1});
-    return t;
-}
+using test::setByte;
+using test::setU32;
+using test::setU64;
+using test::smallTable;
 
 // smallTable() laid out by hand. The positions in the comments are the ones the
 // broken variants below refer to.
@@ -67,18 +63,6 @@ TEST(PacketFormat, EveryTruncationIsAPacketError) {
             EXPECT_LE(e.offset(), n);
         }
     }
-}
-
-std::function<void(std::string&)> setByte(std::size_t at, char value) {
-    return [=](std::string& b) { b[at] = value; };
-}
-
-std::function<void(std::string&)> setU32(std::size_t at, std::uint32_t value) {
-    return [=](std::string& b) { std::memcpy(b.data() + at, &value, 4); };
-}
-
-std::function<void(std::string&)> setU64(std::size_t at, std::uint64_t value) {
-    return [=](std::string& b) { std::memcpy(b.data() + at, &value, 8); };
 }
 
 struct BrokenCase {

@@ -2,6 +2,7 @@
 #include "data/packet/PacketStream.h"
 #include "data/packet/ResultPacket.h"
 #include "data/table/Errors.h"
+#include "packet/ByteEdits.h"
 #include "packet/SameTable.h"
 #include "packet/SampleTables.h"
 #include "packet/StreamOf.h"
@@ -112,20 +113,10 @@ const std::string kSmallStream =
     "\x00\x00\x00\x00"s                 // 95: end
     "\x03\x00\x00\x00\x00\x00\x00\x00"s; // 99: 3 rows; 107 bytes in all
 
-TableData smallTable() {
-    TableData t;
-    t.addField({"NOME", DataType::String, 10, 0, {}});
-    t.addField({"QTD", DataType::Integer, 0, 0, {}});
-    t.appendRow({"Ana", 7});
-    t.appendRow({Value(), Value()});
-    t.appendRow({"Zé", -1});
-    return t;
-}
-
 TEST(PacketStream, SmallStreamHasTheDocumentedBytes) {
     ASSERT_EQ(kSmallStream.size(), 107u);
-    EXPECT_EQ(streamOf(smallTable(), {3}), kSmallStream);
-    EXPECT_EQ(test::tableDifference(packet::decode(kSmallStream), smallTable()), "");
+    EXPECT_EQ(streamOf(test::smallTable(), {3}), kSmallStream);
+    EXPECT_EQ(test::tableDifference(packet::decode(kSmallStream), test::smallTable()), "");
 }
 
 TEST(PacketStream, EveryTruncationIsAPacketError) {
@@ -138,24 +129,18 @@ TEST(PacketStream, EveryTruncationIsAPacketError) {
 
 struct BrokenStream {
     const char* name;
-    std::function<std::string(std::string)> breakIt;
+    test::ByteEdit breakIt;
     std::size_t offset;
     const char* detail;
 };
 
 void PrintTo(const BrokenStream& c, std::ostream* os) { *os << c.name; }
 
-std::function<std::string(std::string)> setByte(std::size_t at, char value) {
-    return [=](std::string s) {
-        s[at] = value;
-        return s;
-    };
-}
-
 class PacketStreamBroken : public ::testing::TestWithParam<BrokenStream> {};
 
 TEST_P(PacketStreamBroken, IsRefusedAtTheOffendingByte) {
-    const std::string bytes = GetParam().breakIt(kSmallStream);
+    std::string bytes = kSmallStream;
+    GetParam().breakIt(bytes);
     try {
         packet::decode(bytes);
         FAIL() << "decoded";
@@ -168,30 +153,28 @@ TEST_P(PacketStreamBroken, IsRefusedAtTheOffendingByte) {
 INSTANTIATE_TEST_SUITE_P(
     Variants, PacketStreamBroken,
     ::testing::Values(
-        BrokenStream{"UnknownFlags", setByte(6, 1), 6, "unknown header flags"},
-        BrokenStream{"DescriptorsTooShortForColumns", setByte(12, 10), 12, "too short for 2 columns"},
+        BrokenStream{"UnknownFlags", test::setByte(6, 1), 6, "unknown header flags"},
+        BrokenStream{"DescriptorsTooShortForColumns", test::setByte(12, 10), 12, "too short for 2 columns"},
         BrokenStream{"DescriptorsLongerThanTheyTake",
-                     [](std::string s) {
+                     [](std::string& s) {
                          s[12] = 0x1E;
                          s.insert(45, 1, '\0');
-                         return s;
                      },
                      45, "they take 29"},
         BrokenStream{"BlockLongerThanItsSections",
-                     [](std::string s) {
+                     [](std::string& s) {
                          s[49] = 0x27;
                          s.insert(95, 1, '\0');
-                         return s;
                      },
                      95, "leaves 1 bytes"},
-        BrokenStream{"BlockShorterThanItsSections", setByte(49, 0x25), 83, "truncated"},
-        BrokenStream{"TextOffsetsOutOfOrder", setByte(63, 7), 67, "out of order"},
-        BrokenStream{"RowCountDisagrees", setByte(99, 4), 99, "row count of 4, its blocks hold 3"},
-        BrokenStream{"BytesAfterTheEnd", [](std::string s) { return s + "x"; }, 107, "after the stream's last record"},
+        BrokenStream{"BlockShorterThanItsSections", test::setByte(49, 0x25), 83, "truncated"},
+        BrokenStream{"TextOffsetsOutOfOrder", test::setByte(63, 7), 67, "out of order"},
+        BrokenStream{"RowCountDisagrees", test::setByte(99, 4), 99, "row count of 4, its blocks hold 3"},
+        BrokenStream{"BytesAfterTheEnd", [](std::string& s) { s += "x"; }, 107, "after the stream's last record"},
         BrokenStream{"NoBlockCanFollowAFailure",
-                     [](std::string s) {
+                     [](std::string& s) {
                          s.resize(45);
-                         return s + packet::streamFailure("down") + "\x03"s;
+                         s += packet::streamFailure("down") + "\x03"s;
                      },
                      57, "after the stream's last record"}),
     [](const auto& c) { return std::string(c.param.name); });

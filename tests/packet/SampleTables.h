@@ -82,4 +82,15 @@ inline TableData largeText() {
     return t;
 }
 
+// Two columns, three rows, one of them NULL: small enough to lay out by hand.
+inline TableData smallTable() {
+    TableData t;
+    t.addField({"NOME", DataType::String, 10, 0, {}});
+    t.addField({"QTD", DataType::Integer, 0, 0, {}});
+    t.appendRow({"Ana", 7});
+    t.appendRow({Value(), Value()});
+    t.appendRow({"Zé", -1});
+    return t;
+}
+
 } // namespace kestros::test
