@@ -85,7 +85,8 @@ void apply(const Reply& reply, httplib::Response& res, std::function<void()> fin
                 std::call_once(*once, finished);
         };
         // Without a length the body ends when the connection closes, which is
-        // how an HTTP/1.0 reply ends anyway.
+        // how an HTTP/1.0 reply ends anyway; an HTTP/1.1 client is told so.
+        res.set_header("Connection", "close");
         res.set_content_provider(
             reply.contentType.c_str(),
             [stream = reply.stream, report](std::size_t, httplib::DataSink& sink) {

@@ -163,6 +163,8 @@ TEST(StreamedReplies, AClientThatLeavesHalfWayStopsTheFetchAndFreesTheAttachment
     const std::string start = rawExchange(port, formPost("/iqnvwebserver.dll/sql", body), 5000, 256 * 1024);
     ASSERT_EQ(statusOf(start), 200) << start.substr(0, 200);
     EXPECT_TRUE(bodyOf(start).starts_with("KSRP"));
+    // The length is not known up front: the body ends where the connection does.
+    EXPECT_NE(start.find("Connection: close\r\n"), std::string::npos) << start.substr(0, start.find("\r\n\r\n"));
 
     // The attachment is back once the stream is dropped, and the log line was
     // written before that.
