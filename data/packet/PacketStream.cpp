@@ -105,8 +105,6 @@ void StreamDecoder::expect(Step step, std::uint64_t bytes) {
 }
 
 void StreamDecoder::feed(std::string_view in) {
-    if (step_ == Step::Header && need_ == 0 && at_ == 0 && pending_.empty())
-        need_ = format::kStreamHeaderBytes;
     for (;;) {
         if (step_ == Step::Ended) {
             if (!in.empty())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/packet/PacketFormat.h"
 #include "data/packet/PacketPieces.h"
 #include "data/table/TableData.h"
 
@@ -65,7 +66,7 @@ private:
     void readBlock(std::string_view bytes);
 
     Step step_ = Step::Header;
-    std::uint64_t need_ = 0; // bytes of the item being gathered; 0 means the header's
+    std::uint64_t need_ = format::kStreamHeaderBytes; // bytes of the item being gathered
     std::string pending_;    // an item that arrived in more than one piece
     std::uint64_t at_ = 0;   // stream offset of the item being gathered
     std::uint32_t columnCount_ = 0;
