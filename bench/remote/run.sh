@@ -11,8 +11,10 @@
 # runs as user firebird) and ports 127.0.0.1:$BENCH_FB_PORT (default 3071).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-build=${1:?build folder}
-data=${2:?data folder}
+# Absolute, since the Firebird server runs in a folder of its own.
+build=$(cd "${1:?build folder}" && pwd)
+mkdir -p "${2:?data folder}"
+data=$(cd "$2" && pwd)
 rows=${3:?rows}
 fbport=${BENCH_FB_PORT:-3071}
 fbdir=$data/remote-fb
