@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -34,7 +35,7 @@ struct Reply {
 
     // For the request log: what happened, never any request data.
     std::string outcome;
-    std::size_t rows = 0;
+    std::optional<std::size_t> rows; // for a query's reply
 };
 
 // The error page with status 200: the module shows the message to the user.

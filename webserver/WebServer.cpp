@@ -190,21 +190,21 @@ WebServer::WebServer(ServerConfig config, std::ostream* log) : config_(std::move
         }
         const std::string line = req.remote_addr + " " + req.method + " " + req.path + " " +
                                  std::to_string(reply.status) + who + " ";
-        const auto logOutcome = [impl, line, started](const std::string& outcome, bool withRows, std::size_t rows) {
+        const auto logOutcome = [impl, line, started](const std::string& outcome, std::optional<std::size_t> rows) {
             const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
                                                                                   started)
                                 .count();
-            impl->log.write(line + outcome + (withRows ? " rows=" + std::to_string(rows) : "") + " " +
+            impl->log.write(line + outcome + (rows ? " rows=" + std::to_string(*rows) : "") + " " +
                             std::to_string(ms) + "ms");
         };
         if (reply.stream) {
             apply(reply, res, [logOutcome, stream = reply.stream.get()] {
-                logOutcome(stream->outcome(), true, stream->rows());
+                logOutcome(stream->outcome(), stream->rows());
             });
             return;
         }
         apply(reply, res);
-        logOutcome(reply.outcome, reply.rows > 0 || reply.contentType == "application/octet-stream", reply.rows);
+        logOutcome(reply.outcome, reply.rows);
     });
 
     // Everything that is not a POST, and errors found by the HTTP layer itself

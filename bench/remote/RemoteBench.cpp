@@ -150,20 +150,21 @@ int main(int argc, char** argv) {
         // Alternated, best of each: a noisy neighbour should not decide a ratio.
         // The order flips every round, so a machine that slows down (or speeds
         // up) during the run favours neither side.
-        const auto plainPair = [&](bool remoteFirst) {
-            for (int side = 0; side < 2; ++side) {
-                if ((side == 0) == remoteFirst) {
-                    remotePlain = std::min(remotePlain, remoteOpen(s, false, check));
-                    if (check != rows)
-                        throw std::runtime_error("the remote open gave " + std::to_string(check) + " rows, not " +
-                                                 std::to_string(rows));
-                } else {
-                    fbPlain = std::min(fbPlain, fbOpen(s, s.fbPort, false, check));
-                }
-            }
+        const auto remotePlainOnce = [&] {
+            remotePlain = std::min(remotePlain, remoteOpen(s, false, check));
+            if (check != rows)
+                throw std::runtime_error("the remote open gave " + std::to_string(check) + " rows, not " +
+                                         std::to_string(rows));
         };
+        const auto fbPlainOnce = [&] { fbPlain = std::min(fbPlain, fbOpen(s, s.fbPort, false, check)); };
         for (int i = 0; i < rounds; ++i) {
-            plainPair(i % 2 == 1);
+            if (i % 2 == 0) {
+                fbPlainOnce();
+                remotePlainOnce();
+            } else {
+                remotePlainOnce();
+                fbPlainOnce();
+            }
             remoteZ = std::min(remoteZ, remoteOpen(s, true, check));
             fbZ = std::min(fbZ, fbOpen(s, s.fbPort, true, check));
         }
