@@ -42,8 +42,17 @@ void checkBitmap(const ByteReader& in, std::size_t start, std::string_view bits,
         in.failAt(start, "NULL bitmap of " + columnLabel(f) + " marks no NULL; a column without NULLs has none");
 }
 
-void readFixed(ByteReader& in, ColumnData& c, std::string_view bitmap, std::size_t rows, const FieldDef& f) {
-    const std::size_t width = c.width();
+// A section's parts, checked, still in the packet's bytes (but the offsets,
+// copied out for their alignment).
+struct Section {
+    std::string_view bitmap; // empty when no row is NULL
+    std::string_view values; // fixed width
+    std::vector<std::uint32_t> offsets; // text: rows + 1 of them
+    std::string_view chars;             // text
+};
+
+std::string_view readFixed(ByteReader& in, std::size_t width, std::string_view bitmap, std::size_t rows,
+                           const FieldDef& f) {
     in.requireItems(rows, width, "values of " + columnLabel(f));
     const std::size_t start = in.offset();
     const std::string_view block = in.bytes(rows * width, "values of " + columnLabel(f));
@@ -51,10 +60,10 @@ void readFixed(ByteReader& in, ColumnData& c, std::string_view bitmap, std::size
         if (const std::size_t row = checks::firstNullWithValue(bitmap, block.data(), width, rows); row != checks::kNone)
             in.failAt(start + row * width,
                       "row " + std::to_string(row) + " of " + columnLabel(f) + " is NULL but carries a value");
-    c.fixedBytes().assign(block.begin(), block.end());
+    return block;
 }
 
-void readText(ByteReader& in, ColumnData& c, std::string_view bitmap, std::size_t rows, const FieldDef& f) {
+void readText(ByteReader& in, Section& s, std::size_t rows, const FieldDef& f) {
     const std::string what = "text offsets of " + columnLabel(f);
     in.requireItems(rows, sizeof(std::uint32_t), what); // so that rows + 1 below cannot overflow
     const std::size_t start = in.offset();
@@ -68,43 +77,62 @@ void readText(ByteReader& in, ColumnData& c, std::string_view bitmap, std::size_
         in.failAt(start + (row + 1) * sizeof(std::uint32_t),
                   "text offsets out of order in " + columnLabel(f) + " at row " + std::to_string(row) + " (" +
                       std::to_string(offsets[row]) + " then " + std::to_string(offsets[row + 1]) + ")");
-    if (!bitmap.empty())
-        if (const std::size_t row = checks::firstNullWithText(bitmap, offsets.data(), rows); row != checks::kNone)
+    if (!s.bitmap.empty())
+        if (const std::size_t row = checks::firstNullWithText(s.bitmap, offsets.data(), rows); row != checks::kNone)
             in.failAt(start + (row + 1) * sizeof(std::uint32_t),
                       "row " + std::to_string(row) + " of " + columnLabel(f) + " is NULL but has text");
 
-    const std::string_view chars = in.bytes(offsets[rows], "text of " + columnLabel(f));
-    c.offsets() = std::move(offsets);
-    c.chars().assign(chars.begin(), chars.end());
+    s.chars = in.bytes(offsets[rows], "text of " + columnLabel(f));
+    s.offsets = std::move(offsets);
+}
+
+Section readSectionParts(ByteReader& in, const FieldDef& f, std::size_t rows) {
+    const std::size_t start = in.offset();
+    const auto flags = in.number<std::uint8_t>("section flags of " + columnLabel(f));
+    if ((flags & ~format::kKnownSectionFlags) != 0)
+        in.failAt(start, "unknown section flags " + std::to_string(flags) + " for " + columnLabel(f));
+    Section s;
+    if (flags & format::kSectionHasNulls) {
+        const std::size_t bitmapStart = in.offset();
+        s.bitmap = in.bytes(format::bitmapBytes(rows), "NULL bitmap of " + columnLabel(f));
+        checkBitmap(in, bitmapStart, s.bitmap, rows, f);
+    }
+    // The value block is checked against the remaining bytes before anything is
+    // allocated; it is never smaller than the bitmap made up for a column without NULLs.
+    if (const std::size_t width = storageWidth(f.type); width == 0)
+        readText(in, s, rows, f);
+    else
+        s.values = readFixed(in, width, s.bitmap, rows, f);
+    return s;
 }
 
 } // namespace
 
 ColumnData readSection(ByteReader& in, const FieldDef& f, std::size_t rows) {
-    const std::size_t start = in.offset();
-    const auto flags = in.number<std::uint8_t>("section flags of " + columnLabel(f));
-    if ((flags & ~format::kKnownSectionFlags) != 0)
-        in.failAt(start, "unknown section flags " + std::to_string(flags) + " for " + columnLabel(f));
-    std::string_view bitmap;
-    if (flags & format::kSectionHasNulls) {
-        const std::size_t bitmapStart = in.offset();
-        bitmap = in.bytes(format::bitmapBytes(rows), "NULL bitmap of " + columnLabel(f));
-        checkBitmap(in, bitmapStart, bitmap, rows, f);
-    }
-
+    Section s = readSectionParts(in, f, rows);
     ColumnData c(f.type);
-    // The value block is checked against the remaining bytes before anything is
-    // allocated; it is never smaller than the bitmap made up for a column without NULLs.
-    if (c.isVariable())
-        readText(in, c, bitmap, rows, f);
-    else
-        readFixed(in, c, bitmap, rows, f);
-    if (bitmap.empty())
+    if (c.isVariable()) {
+        c.offsets() = std::move(s.offsets);
+        c.chars().assign(s.chars.begin(), s.chars.end());
+    } else {
+        c.fixedBytes().assign(s.values.begin(), s.values.end());
+    }
+    if (s.bitmap.empty())
         c.nullBits().assign(format::bitmapBytes(rows), 0);
     else
-        c.nullBits().assign(bitmap.begin(), bitmap.end());
+        c.nullBits().assign(s.bitmap.begin(), s.bitmap.end());
     c.setRowCount(rows);
     return c;
+}
+
+void appendSection(ByteReader& in, const FieldDef& f, std::size_t rows, ColumnData& into) {
+    const std::size_t start = in.offset();
+    const Section s = readSectionParts(in, f, rows);
+    try {
+        into.appendPacked(rows, s.bitmap, s.values, s.offsets.data(), s.chars);
+    } catch (const DataSetError& e) {
+        in.failAt(start, columnLabel(f) + ": " + e.what());
+    }
 }
 
 FieldDef readDescriptor(ByteReader& in, std::size_t index) {

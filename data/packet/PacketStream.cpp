@@ -222,15 +222,8 @@ void StreamDecoder::readBlock(std::string_view bytes) {
     ByteReader in(bytes, static_cast<std::size_t>(at_));
     if (table_.rowCount > std::numeric_limits<std::size_t>::max() - blockRows_)
         in.fail("more rows than this machine can address");
-    for (std::size_t i = 0; i < columnCount_; ++i) {
-        const std::size_t start = in.offset();
-        const ColumnData rows = readSection(in, table_.fields[i], blockRows_);
-        try {
-            table_.columns[i].appendRows(rows);
-        } catch (const DataSetError& e) {
-            in.failAt(start, "column " + table_.fields[i].name.substr(0, 64) + ": " + e.what());
-        }
-    }
+    for (std::size_t i = 0; i < columnCount_; ++i)
+        appendSection(in, table_.fields[i], blockRows_, table_.columns[i]);
     if (!in.atEnd())
         in.fail("the block's length leaves " + std::to_string(in.remaining()) + " bytes after its last column");
     table_.rowCount += blockRows_;

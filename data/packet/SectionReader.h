@@ -16,4 +16,8 @@ FieldDef readDescriptor(ByteReader& in, std::size_t index);
 // One column's section of `rows` rows, with every check of the one spelling.
 ColumnData readSection(ByteReader& in, const FieldDef& f, std::size_t rows);
 
+// The same section, its rows appended to `into` (a column of the same type)
+// straight from the packet's bytes.
+void appendSection(ByteReader& in, const FieldDef& f, std::size_t rows, ColumnData& into);
+
 } // namespace kestros::packet

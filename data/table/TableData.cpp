@@ -71,45 +71,44 @@ void ColumnData::appendText(const char* data, std::size_t length) {
     pushNullBit(false);
 }
 
-void ColumnData::appendRows(const ColumnData& rows) {
-    if (rows.type_ != type_)
-        throw DataSetError("cannot append " + std::string(dataTypeName(rows.type_)) + " rows to a column of " +
-                           std::string(dataTypeName(type_)));
-    if (rows.rows_ == 0)
+void ColumnData::appendPacked(std::size_t rows, std::string_view nullBits, std::string_view values,
+                              const std::uint32_t* offsets, std::string_view chars) {
+    if (rows == 0)
         return;
-    const std::size_t bitmap = (rows.rows_ + 7) / 8;
+    const std::size_t total = rows_ + rows;
     const unsigned shift = rows_ & 7;
-    if (shift == 0) {
-        nulls_.insert(nulls_.end(), rows.nulls_.begin(), rows.nulls_.begin() + static_cast<std::ptrdiff_t>(bitmap));
+    if (nullBits.empty()) {
+        nulls_.resize((total + 7) / 8, 0);
+    } else if (shift == 0) {
+        nulls_.insert(nulls_.end(), nullBits.begin(), nullBits.begin() + static_cast<std::ptrdiff_t>((rows + 7) / 8));
     } else {
         // Each incoming byte straddles two of ours: its low bits finish our
         // last byte, its high bits start the next one.
-        for (std::size_t i = 0; i < bitmap; ++i) {
-            const unsigned b = rows.nulls_[i];
+        for (std::size_t i = 0; i < (rows + 7) / 8; ++i) {
+            const unsigned b = static_cast<unsigned char>(nullBits[i]);
             nulls_.back() = static_cast<std::uint8_t>(nulls_.back() | (b << shift));
             nulls_.push_back(static_cast<std::uint8_t>(b >> (8 - shift)));
         }
-        nulls_.resize((rows_ + rows.rows_ + 7) / 8);
+        nulls_.resize((total + 7) / 8);
     }
-    if (const std::size_t used = rows_ + rows.rows_; used & 7)
-        nulls_.back() = static_cast<std::uint8_t>(nulls_.back() & ((1u << (used & 7)) - 1u));
+    if (total & 7)
+        nulls_.back() = static_cast<std::uint8_t>(nulls_.back() & ((1u << (total & 7)) - 1u));
 
     if (width_ != 0) {
-        fixed_.insert(fixed_.end(), rows.fixed_.begin(),
-                      rows.fixed_.begin() + static_cast<std::ptrdiff_t>(rows.rows_ * width_));
+        fixed_.insert(fixed_.end(), values.begin(), values.begin() + static_cast<std::ptrdiff_t>(rows * width_));
     } else {
         const std::uint32_t base = offsets_.back();
-        const std::uint32_t added = rows.offsets_[rows.rows_];
+        const std::uint32_t added = offsets[rows];
         if (std::uint64_t{base} + added > std::numeric_limits<std::uint32_t>::max())
             throw DataSetError("a text column holds more than 4 GiB");
         chars_.resize(base);
-        chars_.insert(chars_.end(), rows.chars_.begin(), rows.chars_.begin() + added);
+        chars_.insert(chars_.end(), chars.begin(), chars.begin() + added);
         const std::size_t from = offsets_.size();
-        offsets_.resize(from + rows.rows_);
-        for (std::size_t r = 0; r < rows.rows_; ++r)
-            offsets_[from + r] = base + rows.offsets_[r + 1];
+        offsets_.resize(from + rows);
+        for (std::size_t r = 0; r < rows; ++r)
+            offsets_[from + r] = base + offsets[r + 1];
     }
-    rows_ += rows.rows_;
+    rows_ = total;
 }
 
 void ColumnData::appendValue(const Value& v, std::int16_t scale) {

@@ -60,9 +60,13 @@ public:
     void appendFixed(const void* bytes); // width() bytes
     void appendText(const char* data, std::size_t length);
     void appendValue(const Value& v, std::int16_t scale); // converts; throws ConversionError
-    // Appends every row of `rows`, a column of the same type. Throws
-    // DataSetError when the types differ or the text would pass 4 GiB.
-    void appendRows(const ColumnData& rows);
+    // Appends `rows` rows laid out as the result packet and this column keep
+    // them: their NULL bitmap (empty when no row is NULL), and either their
+    // values (fixed width) or their rows + 1 text offsets, counting from 0, and
+    // their text bytes. The parts must be consistent (the packet reader checks
+    // them). Throws DataSetError when the text would pass 4 GiB.
+    void appendPacked(std::size_t rows, std::string_view nullBits, std::string_view values,
+                      const std::uint32_t* offsets, std::string_view chars);
     void shrinkToFit();
     void truncate(std::size_t rows); // drops the rows from `rows` on
 
