@@ -15,6 +15,9 @@ packages=(
   # Tests and benchmarks.
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   tinyproxy xvfb xauth
+  # Reports: Liberation Sans has Arial's metrics, so layouts measure as
+  # designed; pdftotext and pdffonts read back the PDF we write.
+  fonts-liberation fontconfig poppler-utils
 )
 
 SUDO=""
@@ -31,3 +34,6 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -q
 $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+# A fresh font cache now, or the first Qt program after a font install spends
+# half a minute building it.
+if command -v fc-cache >/dev/null; then fc-cache -f >/dev/null; fi
