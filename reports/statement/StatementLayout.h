@@ -1,0 +1,38 @@
+#pragma once
+
+#include "data/table/DateTime.h"
+#include "reports/model/Report.h"
+
+#include <QByteArrayView>
+
+#include <string>
+#include <string_view>
+
+namespace kestros::reports {
+
+// The statement of the ledger's rows ("Extrato"). Its layout ships as a model
+// file built into the program; its data is the ledger query under this alias.
+inline constexpr std::string_view kStatementAlias = "DBKestros";
+
+QByteArrayView statementModelXml();
+Report statementLayout(); // read from the built-in model
+
+// The texts a run writes into the layout, from what the main window shows.
+struct StatementTexts {
+    DateTime firstDay;
+    DateTime lastDay;
+    std::string payeeItem;      // the payee list's selected entry: "TODOS", "0007 - ANA"
+    std::string periodBalances; // the caption of LSaldo, printed unchanged
+    std::string generalBalance; // the caption of LSaldoGeral, printed unchanged
+    char dateSeparator = '/';   // the workstation's
+};
+
+// "Período: dd/mm/yyyy até dd/mm/yyyy - Representante: " and the payee entry.
+std::string statementSubtitle(const StatementTexts& texts);
+
+// Writes the subtitle into SubTitulo and the two captions into MIndices and
+// MSaldo, as literal text: a payee's name or a caption prints as it is, even
+// with brackets in it.
+void setStatementTexts(Report& statement, const StatementTexts& texts);
+
+} // namespace kestros::reports
