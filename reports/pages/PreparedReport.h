@@ -53,6 +53,9 @@ public:
     const std::vector<PreparedStyle>& styles() const { return layout_.styles; }
     const std::vector<BandTemplate>& bands() const { return layout_.bands; }
     std::size_t rowCount() const { return layout_.rowCount; }
+    const ObjectTemplate& object(std::uint16_t band, std::uint16_t object) const {
+        return layout_.bands.at(band).objects.at(object);
+    }
 
     // Progress. expectedPageCount is known before the first page arrives.
     std::size_t pageCount() const;
