@@ -114,6 +114,7 @@ struct Broken {
     const char* xml;
     long long line; // where the fault is reported
     const char* says;
+    friend void PrintTo(const Broken& c, std::ostream* os) { *os << c.name; }
 };
 
 class ModelFileBroken : public ::testing::TestWithParam<Broken> {};
@@ -186,6 +187,9 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"TwoContents", HEAD "<band kind=\"page-header\" name=\"B\" height=\"1\">\n<text name=\"T\">"
                                    "<content>a</content>\n<content>b</content></text></band></kestros-report>",
                6, "<content>"},
+        Broken{"ControlCharacter", HEAD "<band kind=\"page-header\" name=\"B\" height=\"1\">\n<text name=\"T\">"
+                                        "<content>a&#1;b</content></text></band></kestros-report>",
+               5, "malformado"},
         Broken{"StrayText", HEAD "solto\n</kestros-report>", 5, "texto fora"},
         Broken{"EntityBomb", "<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ENTITY a \"aaaaaaaa\"><!ENTITY b \"&a;&a;&a;\">]>\n"
                              "<kestros-report version=\"1\"><page/></kestros-report>",

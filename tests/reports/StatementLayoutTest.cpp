@@ -92,6 +92,7 @@ struct Expected {
     VAlign valign;
     const char* text;
     const char* format; // a number format, or ""
+    friend void PrintTo(const Expected& c, std::ostream* os) { *os << c.name; }
 };
 
 class StatementObjects : public ::testing::TestWithParam<Expected> {};

@@ -19,6 +19,7 @@ namespace {
 struct Paging {
     int rows;
     std::vector<int> rowsPerPage;
+    friend void PrintTo(const Paging& c, std::ostream* os) { *os << c.rows; }
 };
 
 class StatementPaging : public ::testing::TestWithParam<Paging> {};

@@ -121,6 +121,7 @@ struct Missing {
     const char* object;
     const char* text;
     const char* says;
+    friend void PrintTo(const Missing& c, std::ostream* os) { *os << c.object; }
 };
 
 class StatementMissing : public ::testing::TestWithParam<Missing> {};

@@ -35,6 +35,7 @@ struct Good {
     const char* name;
     const char* text;
     std::vector<TextPart> parts;
+    friend void PrintTo(const Good& c, std::ostream* os) { *os << c.name; }
 };
 
 class TextExpressionGood : public ::testing::TestWithParam<Good> {};
@@ -64,6 +65,7 @@ struct Bad {
     const char* name;
     const char* text;
     std::size_t position;
+    friend void PrintTo(const Bad& c, std::ostream* os) { *os << c.name; }
 };
 
 class TextExpressionBad : public ::testing::TestWithParam<Bad> {};

@@ -36,6 +36,7 @@ struct Breaking {
     bool wordWrap;
     bool clipped;
     std::vector<std::string> lines;
+    friend void PrintTo(const Breaking& c, std::ostream* os) { *os << c.name; }
 };
 
 class TextBreaking : public ::testing::TestWithParam<Breaking> {};
@@ -73,6 +74,7 @@ struct Placing {
     VAlign v;
     double x;        // of the line "abcd" (20 wide) in a box at (100, 50), 60 × 30
     double baseline;
+    friend void PrintTo(const Placing& c, std::ostream* os) { *os << c.name; }
 };
 
 class TextPlacing : public ::testing::TestWithParam<Placing> {};

@@ -59,6 +59,7 @@ struct Case {
     CellValue value;
     const char* expected;
     ValueFormats formats = {};
+    friend void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 };
 
 class ValueFormatTest : public ::testing::TestWithParam<Case> {};
