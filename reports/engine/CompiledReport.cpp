@@ -119,7 +119,7 @@ PreparedReport::Layout compileReport(const Report& report, const DataSources& so
             if (ct.isConstant()) {
                 std::string constant;
                 ct.append(constant, TextContext{});
-                t.constantText = compiled.constants.add(constant);
+                t.constantText = compiled.strings.add(constant);
             }
             bt.objects.push_back(std::move(t));
         }

@@ -35,7 +35,9 @@ public:
         PageSetup page;
         std::vector<PreparedStyle> styles;
         std::vector<BandTemplate> bands;
-        StringArena constants;
+        // Texts kept once: the templates' constant texts and, in a frozen
+        // report (or one read from a file), every instance's stored texts.
+        StringArena strings;
         std::shared_ptr<const TextSource> texts; // may be null when every text is stored
         std::size_t rowCount = 0;                // rows of the master data band
     };
@@ -77,8 +79,10 @@ public:
     bool dataUnchanged() const;
 
     // A complete copy with every text stored, reading no data source: for
-    // keeping a report after its data changes and for writing it to a file.
-    // The copy has no typed values (value() gives nullopt).
+    // keeping a report after its data changes and for writing it to a file
+    // (a reader builds the same: a Layout whose strings hold the texts, and
+    // pages whose instances name them in storedTexts). The copy has no typed
+    // values (value() gives nullopt).
     std::shared_ptr<PreparedReport> freeze() const;
 
     std::size_t memoryBytes() const;
@@ -94,9 +98,10 @@ private:
         std::uint32_t bandCount;
     };
     TextContext contextOf(const PageContent& page, const BandInstance& b, std::uint32_t row) const;
+    StringArena::Id storeTexts(const PageContent& page, std::uint32_t instance, StringArena& into,
+                               std::string& text) const;
 
     Layout layout_;
-    StringArena stored_; // texts of a frozen report; written before it is shared
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     std::vector<PageRecord> pages_;
