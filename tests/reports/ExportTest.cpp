@@ -1,5 +1,6 @@
 // The statement exported to PDF and to text, read back by real readers:
 // pdftotext, pdfinfo and pdffonts for the PDF, a UTF-8 decoder for the text.
+#include "GateSink.h"
 #include "LedgerFixture.h"
 #include "StatementRun.h"
 
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <sstream>
 
 using namespace kestros;
@@ -94,12 +96,20 @@ TEST_F(Export, PdfHasSearchableTextInEmbeddedFonts) {
 
     const std::string fonts = runTool("pdffonts", {pdf});
     EXPECT_TRUE(contains(fonts, "Liberation")) << fonts;
-    std::size_t lines = 0;
+    // Below two heading lines, one font a line; its "emb" column is the fifth from the end.
     std::istringstream in(fonts);
-    for (std::string line; std::getline(in, line); ++lines)
-        if (lines >= 2 && !line.empty()) {
-            EXPECT_TRUE(contains(line, " yes ")) << "not embedded: " << line;
-        }
+    std::string line;
+    std::getline(in, line);
+    std::getline(in, line);
+    int embedded = 0;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::vector<std::string> columns{std::istream_iterator<std::string>(words), {}};
+        ASSERT_GE(columns.size(), 5u) << line;
+        EXPECT_EQ(columns[columns.size() - 5], "yes") << "not embedded: " << line;
+        ++embedded;
+    }
+    EXPECT_EQ(embedded, 2); // regular and bold
 }
 
 TEST_F(Export, PdfOfAPageRange) {
@@ -177,18 +187,16 @@ TEST_F(Export, RefusesWhatItCannotWrite) {
 }
 
 TEST_F(Export, RefusesAReportThatDidNotComplete) {
-    f.load(test::numberedRows(100000));
-    struct CancelAtOnce final : PageSink {
-        void pageAdded(const PreparedReport&, std::size_t) override {}
-        void finished(const PreparedReport&) override {}
-    } sink;
+    test::GateSink sink(1);
     const test::StatementRun run;
     BackgroundPreparation job(run.layout(), run.sources(f.q), run.context, &sink);
+    sink.waitUntilHeld();
     job.cancel();
+    sink.release();
     job.wait();
-    if (job.report()->state() == PreparationState::Complete)
-        GTEST_SKIP() << "finished before it could be cancelled";
+    ASSERT_EQ(job.report()->state(), PreparationState::Cancelled);
     EXPECT_THROW(TextExporter().write(*job.report(), options("z.txt"), measurer), ExportError);
+    EXPECT_THROW(job.report()->freeze(), ReportError);
 }
 
 TEST(Exporters, AreListedOnceEach) {

@@ -1,5 +1,6 @@
 // Preparing on a worker thread: the first page is readable while the rest is
 // still being paged, and a long preparation stops when cancelled.
+#include "GateSink.h"
 #include "LedgerFixture.h"
 #include "StatementRun.h"
 
@@ -7,60 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
-#include <mutex>
-
 using namespace kestros;
 using namespace kestros::reports;
 
 namespace {
-
-// Holds the preparing thread at one page until the test lets it go.
-class GateSink final : public PageSink {
-public:
-    explicit GateSink(std::size_t holdAt) : holdAt_(holdAt) {}
-
-    void pageAdded(const PreparedReport&, std::size_t pageIndex) override {
-        std::unique_lock lock(mutex_);
-        ++added_;
-        if (pageIndex != holdAt_)
-            return;
-        held_ = true;
-        changed_.notify_all();
-        changed_.wait(lock, [&] { return released_; });
-    }
-    void finished(const PreparedReport&) override {
-        const std::lock_guard lock(mutex_);
-        ++finished_;
-    }
-
-    void waitUntilHeld() {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return held_; });
-    }
-    void release() {
-        const std::lock_guard lock(mutex_);
-        released_ = true;
-        changed_.notify_all();
-    }
-    std::size_t added() {
-        const std::lock_guard lock(mutex_);
-        return added_;
-    }
-    int finishedCalls() {
-        const std::lock_guard lock(mutex_);
-        return finished_;
-    }
-
-private:
-    std::size_t holdAt_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool held_ = false;
-    bool released_ = false;
-    std::size_t added_ = 0;
-    int finished_ = 0;
-};
 
 class Preparation : public ::testing::Test {
 protected:
@@ -71,7 +22,7 @@ protected:
 };
 
 TEST_F(Preparation, FirstPageIsThereWhileTheRestIsPaged) {
-    GateSink sink(0);
+    test::GateSink sink(0);
     BackgroundPreparation job(run.layout(), run.sources(f.q), run.context, &sink);
     const auto report = job.report();
     EXPECT_EQ(report->expectedPageCount(), 1924u); // known before paging
@@ -90,7 +41,7 @@ TEST_F(Preparation, FirstPageIsThereWhileTheRestIsPaged) {
 }
 
 TEST_F(Preparation, CancelStopsALongPreparation) {
-    GateSink sink(2);
+    test::GateSink sink(2);
     BackgroundPreparation job(run.layout(), run.sources(f.q), run.context, &sink);
     sink.waitUntilHeld();
     job.cancel();
@@ -105,7 +56,7 @@ TEST_F(Preparation, CancelStopsALongPreparation) {
 }
 
 TEST_F(Preparation, DestroyingTheJobCancelsAndWaits) {
-    GateSink sink(0);
+    test::GateSink sink(0);
     std::shared_ptr<PreparedReport> report;
     {
         BackgroundPreparation job(run.layout(), run.sources(f.q), run.context, &sink);
