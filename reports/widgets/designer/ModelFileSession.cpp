@@ -39,6 +39,8 @@ QString ModelFileSession::chooseFile(bool forSaving) const {
     dialog.setDefaultSuffix(QString::fromLatin1(kModelFileSuffix));
     dialog.setAcceptMode(forSaving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(forSaving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // Replacing a file is asked below, in our words and through our messages.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Nome do arquivo"));
     dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Tipo"));
     dialog.setLabelText(QFileDialog::Accept, forSaving ? QStringLiteral("Salvar") : QStringLiteral("Abrir"));
@@ -47,7 +49,14 @@ QString ModelFileSession::chooseFile(bool forSaving) const {
         dialog.selectFile(fileName_);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
-    return dialog.selectedFiles().front();
+    const QString chosen = dialog.selectedFiles().front();
+    if (forSaving && QFileInfo::exists(chosen) &&
+        userMessages().ask(designerTitle().toStdString(),
+                           "O arquivo " + QFileInfo(chosen).fileName().toStdString() +
+                               " já existe. Deseja substituí-lo?",
+                           QuestionButtons::YesNo) != Answer::Yes)
+        return QString();
+    return chosen;
 }
 
 bool ModelFileSession::maySetAside() {

@@ -35,6 +35,9 @@ LineObjectForm::LineObjectForm(QWidget* parent) : QWidget(parent) {
     });
     colour_ = new QPushButton(QStringLiteral("Cor da linha…"), this);
     colour_->setObjectName(QStringLiteral("lineColour"));
+    // In a dialog every push button answers Enter; this one must not, or
+    // Enter in any box of the designer would open the colours.
+    colour_->setAutoDefault(false);
     form->addRow(QString(), colour_);
     connect(colour_, &QPushButton::clicked, this, [this] {
         const QColor c = QColorDialog::getColor(qtColour(object_.colour), this, QStringLiteral("Cor da linha"));

@@ -131,6 +131,9 @@ void TextObjectForm::buildFontRows(QFormLayout& form) {
     form.addRow(QString(), styleRow);
     colour_ = new QPushButton(QStringLiteral("Cor do texto…"), this);
     colour_->setObjectName(QStringLiteral("fontColour"));
+    // In a dialog every push button answers Enter; this one must not, or
+    // Enter in any box of the designer would open the colours.
+    colour_->setAutoDefault(false);
     form.addRow(QString(), colour_);
     connect(colour_, &QPushButton::clicked, this, [this] {
         const QColor c = QColorDialog::getColor(qtColour(font().colour), this, QStringLiteral("Cor do texto"));
