@@ -8,12 +8,14 @@
 //                                 has shown a window (as the module's main
 //                                 window is), so the font cache is warm
 //   designer_open_408_objects_ms  the same on 17 copies of the columns
+//   designer_select_all_408_objects_ms  Ctrl+A on them, to the end of the repaint
 //   designer_drag_408_objects_ms  one step of the mouse dragging all 408
 //                                 objects at once, to the end of the repaint
 //   designer_nudge_408_objects_ms an arrow key moving all 408 (one undo
 //                                 command), to the end of the repaint
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
+#include "bench/common/WidgetTiming.h"
 #include "tests/designer/ListLikeLayout.h"
 
 #include "data/tavik/TTavikIBQuery.h"
@@ -37,25 +39,11 @@
 #include <vector>
 
 using namespace kestros;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::msSince;
+using bench::PaintWatch;
 
 namespace {
-
-double msSince(Clock::time_point from) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
-}
-
-class PaintWatch : public QObject {
-public:
-    bool painted = false;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-};
 
 void waitForPaint(PaintWatch& watch) {
     while (!watch.painted)
@@ -80,6 +68,21 @@ double openDesigner(const reports::Report& layout, const reports::DataSources& s
 void mouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
     QMouseEvent event(type, QPointF(at), target->mapToGlobal(QPointF(at)), Qt::LeftButton, buttons, Qt::NoModifier);
     QApplication::sendEvent(target, &event);
+}
+
+// Ctrl+A: every object selected, with its grips, to the end of the repaint.
+double selectAll(reports::ReportDesigner& designer) {
+    reports::SelectionEdits edits(designer.document(), designer.scene());
+    designer.scene().clearSelection();
+    QApplication::processEvents();
+    PaintWatch watch;
+    designer.view().viewport()->installEventFilter(&watch);
+    const Clock::time_point start = Clock::now();
+    edits.selectAll();
+    waitForPaint(watch);
+    const double ms = msSince(start);
+    designer.view().viewport()->removeEventFilter(&watch);
+    return ms;
 }
 
 double dragStep(reports::ReportDesigner& designer) {
@@ -167,6 +170,7 @@ int main(int argc, char** argv) {
     designer.reset();
     const reports::Report large = test::listLikeLayout(17);
     std::printf("designer_open_408_objects_ms: %.1f\n", openDesigner(large, sources, designer));
+    std::printf("designer_select_all_408_objects_ms: %.1f\n", selectAll(*designer));
     std::printf("designer_drag_408_objects_ms: %.1f\n", dragStep(*designer));
     std::printf("designer_nudge_408_objects_ms: %.1f\n", nudgeStep(*designer));
     return 0;

@@ -10,6 +10,7 @@
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
 #include "bench/common/LocalQuery.h"
+#include "bench/common/WidgetTiming.h"
 #include "data/tavik/TTavikIBQuery.h"
 #include "ledger/LedgerQuery.h"
 #include "ledger/widgets/LedgerGrid.h"
@@ -29,26 +30,11 @@
 #include <vector>
 
 using namespace kestros;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::msSince;
+using bench::PaintWatch;
 
 namespace {
-
-double msSince(Clock::time_point from) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
-}
-
-// Notes the end of each paint of the grid's viewport.
-class PaintWatch : public QObject {
-public:
-    bool painted = false;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-};
 
 std::string generatedLedger(std::size_t rows) {
     const char* env = std::getenv("BENCH_DATA");

@@ -17,7 +17,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -89,6 +91,17 @@ protected:
         for (int i = 1; i <= steps; ++i)
             QTest::mouseMove(viewport(), from + (to - from) * i / steps);
         QTest::mouseRelease(viewport(), Qt::LeftButton, modifiers, to);
+    }
+
+    // A dialog the test's keys did not close would hang the test: this one
+    // fails and closes it after a while.
+    static void closeIfLeftOpen(QDialog* dialog) {
+        QTimer::singleShot(5000, dialog, [dialog] {
+            if (dialog->isVisible()) {
+                ADD_FAILURE() << dialog->metaObject()->className() << " stayed open";
+                dialog->reject();
+            }
+        });
     }
 
     void undo() { trigger("actionUndo"); }

@@ -6,7 +6,6 @@
 
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QPointer>
 #include <QTimer>
 
 #include <filesystem>
@@ -25,15 +24,9 @@ protected:
     // opens the completer's list, which would take the Enter.)
     void answerFileDialog(const std::string& fileName) {
         QTimer::singleShot(0, [this, fileName] {
-            QPointer<QFileDialog> dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
-            // A dialog the keys did not close would hang the test.
-            QTimer::singleShot(5000, [dialog] {
-                if (dialog && dialog->isVisible()) {
-                    ADD_FAILURE() << "the file dialog stayed open";
-                    dialog->reject();
-                }
-            });
+            closeIfLeftOpen(dialog);
             sawFileTypes = dialog->nameFilters();
             if (fileName.empty()) {
                 QTest::keyClick(dialog, Qt::Key_Escape);
@@ -195,7 +188,7 @@ TEST_F(ModelFiles, TheDesignerOpenedModallyLeavesTheCallersLayoutAndDiskAsTheyWe
         QApplication::setActiveWindow(shown);
         QTimer::singleShot(5000, shown, [shown] {
             ADD_FAILURE() << "the designer stayed open";
-            shown->done(QDialog::Rejected);
+            shown->done(QDialog::Rejected); // no question: it must close
         });
         shown->scene().selectObjects({"Field1", "Field2"});
         QTest::keyClick(&shown->view(), Qt::Key_Delete);

@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -46,14 +45,9 @@ protected:
     // Runs `act` on the next modal dialog once it shows.
     void onDialog(std::function<void(QDialog&)> act) {
         QTimer::singleShot(0, [act = std::move(act)] {
-            QPointer<QDialog> dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
-            QTimer::singleShot(5000, [dialog] {
-                if (dialog && dialog->isVisible()) {
-                    ADD_FAILURE() << "the dialog stayed open";
-                    dialog->reject();
-                }
-            });
+            closeIfLeftOpen(dialog);
             act(*dialog);
         });
     }

@@ -78,39 +78,43 @@ void DesignDocument::setObjectBox(std::string_view name, const Box& box) {
     emit objectPlaced(toQString(name));
 }
 
-void DesignDocument::insertObject(ObjectPlace place, ReportObject object) {
-    std::vector<ReportObject>& objects = bandRef(place.band).objects;
-    const auto at = place.index < 0 || place.index > static_cast<int>(objects.size())
-                        ? objects.end()
-                        : objects.begin() + place.index;
-    const QString name = toQString(reports::objectName(object));
+namespace {
+
+// An index of -1 (or past the end) puts it last.
+void putAt(std::vector<ReportObject>& objects, int index, ReportObject object) {
+    const auto at =
+        index < 0 || index > static_cast<int>(objects.size()) ? objects.end() : objects.begin() + index;
     objects.insert(at, std::move(object));
-    emit objectInserted(name);
 }
 
-ReportObject DesignDocument::takeObject(std::string_view name) {
+} // namespace
+
+ReportObject DesignDocument::pull(std::string_view name) {
     const std::optional<ObjectPlace> place = placeOf(name);
     if (!place)
         throw ReportError("O relatório não tem o objeto " + std::string(name) + ".");
     std::vector<ReportObject>& objects = bandRef(place->band).objects;
     ReportObject taken = std::move(objects[static_cast<std::size_t>(place->index)]);
     objects.erase(objects.begin() + place->index);
+    return taken;
+}
+
+void DesignDocument::insertObject(ObjectPlace place, ReportObject object) {
+    const QString name = toQString(reports::objectName(object));
+    putAt(bandRef(place.band).objects, place.index, std::move(object));
+    emit objectInserted(name);
+}
+
+ReportObject DesignDocument::takeObject(std::string_view name) {
+    ReportObject taken = pull(name);
     emit objectRemoved(toQString(name));
     return taken;
 }
 
 void DesignDocument::placeObject(std::string_view name, ObjectPlace place, const Box& box) {
-    const std::optional<ObjectPlace> now = placeOf(name);
-    if (!now)
-        throw ReportError("O relatório não tem o objeto " + std::string(name) + ".");
-    std::vector<ReportObject>& from = bandRef(now->band).objects;
-    ReportObject o = std::move(from[static_cast<std::size_t>(now->index)]);
-    from.erase(from.begin() + now->index);
+    ReportObject o = pull(name);
     objectBox(o) = box;
-    std::vector<ReportObject>& to = bandRef(place.band).objects;
-    const auto at =
-        place.index < 0 || place.index > static_cast<int>(to.size()) ? to.end() : to.begin() + place.index;
-    to.insert(at, std::move(o));
+    putAt(bandRef(place.band).objects, place.index, std::move(o));
     emit objectPlaced(toQString(name));
 }
 

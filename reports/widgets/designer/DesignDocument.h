@@ -76,6 +76,7 @@ signals:
 private:
     Band& bandRef(BandKind kind);
     ReportObject& objectRef(std::string_view name);
+    ReportObject pull(std::string_view name); // out of its band, without a word
 
     Report report_;
     QUndoStack undo_;

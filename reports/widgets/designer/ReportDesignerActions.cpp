@@ -60,22 +60,18 @@ void ReportDesigner::buildFileActions() {
     menu->addSeparator();
     QAction* close = addAction(*menu, "actionClose", QStringLiteral("&Fechar"));
     bar->addActions({newAction, open, save, preview});
-    connect(newAction, &QAction::triggered, this, [this] {
-        properties_->commitPending();
-        files_->newLayout();
-    });
-    connect(open, &QAction::triggered, this, [this] {
-        properties_->commitPending();
-        files_->open();
-    });
-    connect(save, &QAction::triggered, this, [this] {
-        properties_->commitPending();
-        files_->save();
-    });
-    connect(saveAs, &QAction::triggered, this, [this] {
-        properties_->commitPending();
-        files_->saveAs();
-    });
+    // A text still being typed in the properties belongs to the layout saved
+    // or set aside.
+    const auto withPendingText = [this](bool (ModelFileSession::*step)()) {
+        return [this, step] {
+            properties_->commitPending();
+            (files_.get()->*step)();
+        };
+    };
+    connect(newAction, &QAction::triggered, this, withPendingText(&ModelFileSession::newLayout));
+    connect(open, &QAction::triggered, this, withPendingText(&ModelFileSession::open));
+    connect(save, &QAction::triggered, this, withPendingText(&ModelFileSession::save));
+    connect(saveAs, &QAction::triggered, this, withPendingText(&ModelFileSession::saveAs));
     connect(page, &QAction::triggered, this, &ReportDesigner::editPage);
     connect(preview, &QAction::triggered, this, &ReportDesigner::preview);
     connect(close, &QAction::triggered, this, &ReportDesigner::close);

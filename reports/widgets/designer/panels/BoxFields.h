@@ -38,6 +38,23 @@ private:
     std::vector<std::pair<QDoubleSpinBox*, double Box::*>> spins_;
 };
 
+// Hands a form's object on, renamed or with its new box, to the form's
+// `hand(object, what)`; `shown` is the object the form shows, read at the time.
+template <typename Form, typename Object>
+void forwardBoxEdits(BoxFields& fields, Form* form, const Object& shown,
+                     void (Form::*hand)(Object, const QString&)) {
+    QObject::connect(&fields, &BoxFields::nameEdited, form, [form, &shown, hand](const QString& name) {
+        Object o = shown;
+        o.name = name.toStdString();
+        (form->*hand)(std::move(o), QStringLiteral("renomear"));
+    });
+    QObject::connect(&fields, &BoxFields::boxEdited, form, [form, &shown, hand](const Box& box) {
+        Object o = shown;
+        o.box = box;
+        (form->*hand)(std::move(o), QStringLiteral("posição e tamanho"));
+    });
+}
+
 // A spin box for report units and sizes as the designer shows them: two
 // decimals, and a value only once the user is done typing.
 QDoubleSpinBox* unitSpin(QWidget* parent, double minimum, double maximum);

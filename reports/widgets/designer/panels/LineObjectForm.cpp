@@ -15,16 +15,7 @@ LineObjectForm::LineObjectForm(QWidget* parent) : QWidget(parent) {
     auto* form = new QFormLayout(this);
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     box_ = new BoxFields(*form, this);
-    connect(box_, &BoxFields::nameEdited, this, [this](const QString& name) {
-        LineObject l = object_;
-        l.name = name.toStdString();
-        hand(std::move(l), QStringLiteral("renomear"));
-    });
-    connect(box_, &BoxFields::boxEdited, this, [this](const Box& b) {
-        LineObject l = object_;
-        l.box = b;
-        hand(std::move(l), QStringLiteral("posição e tamanho"));
-    });
+    forwardBoxEdits(*box_, this, object_, &LineObjectForm::hand);
     width_ = unitSpin(this, 0, 100);
     width_->setObjectName(QStringLiteral("lineWidth"));
     form->addRow(QStringLiteral("Espessura"), width_);

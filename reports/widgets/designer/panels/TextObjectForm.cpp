@@ -57,16 +57,7 @@ TextObjectForm::TextObjectForm(QWidget* parent) : QWidget(parent) {
     auto* form = new QFormLayout(this);
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     box_ = new BoxFields(*form, this);
-    connect(box_, &BoxFields::nameEdited, this, [this](const QString& name) {
-        TextObject t = object_;
-        t.name = name.toStdString();
-        hand(std::move(t), QStringLiteral("renomear"));
-    });
-    connect(box_, &BoxFields::boxEdited, this, [this](const Box& b) {
-        TextObject t = object_;
-        t.box = b;
-        hand(std::move(t), QStringLiteral("posição e tamanho"));
-    });
+    forwardBoxEdits(*box_, this, object_, &TextObjectForm::hand);
     buildTextRows(*form);
     buildFontRows(*form);
     buildLayoutRows(*form);
