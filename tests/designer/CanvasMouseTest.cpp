@@ -1,5 +1,8 @@
 #include "DesignerFixture.h"
 
+#include "reports/widgets/designer/commands/EditObjectCommand.h"
+#include "reports/widgets/designer/commands/PageSetupCommand.h"
+
 #include <QGraphicsItem>
 
 namespace kestros::test {
@@ -71,6 +74,32 @@ TEST_F(CanvasMouse, AnObjectDroppedOnAnotherBandMovesThereAndBackOnUndo) {
     EXPECT_EQ(designer->document().placeOf("Caption5"), placeBefore);
     EXPECT_EQ(boxOf("Caption5"), before);
     EXPECT_EQ(item("Caption5").parentItem(), &band(BandKind::PageHeader));
+}
+
+TEST_F(CanvasMouse, AnAnchoredObjectShowsWhereItPrintsAndMovesOnlyUpAndDown) {
+    setSnap(false);
+    const double headerWidth = band(BandKind::PageHeader).width();
+    const Box title = boxOf("Title");
+    EXPECT_DOUBLE_EQ(item("Title").pos().x(), (headerWidth - title.width) / 2); // centred
+    EXPECT_DOUBLE_EQ(item("PageNumber").pos().x(), band(BandKind::PageFooter).width() - boxOf("PageNumber").width);
+    const QPoint from = centreOf("Title");
+    drag(from, from + QPoint(60, 10));
+    EXPECT_EQ(boxOf("Title").left, title.left);
+    EXPECT_NEAR(boxOf("Title").top, title.top + 10 / pixelsPerUnit(), 1e-6);
+    EXPECT_DOUBLE_EQ(item("Title").pos().x(), (headerWidth - title.width) / 2);
+}
+
+TEST_F(CanvasMouse, AnAnchoredObjectFollowsItsBandsWidth) {
+    auto& doc = designer->document();
+    reports::TextObject right = std::get<reports::TextObject>(*doc.object("Field12"));
+    right.anchor = reports::BandAnchor::Right;
+    doc.undoStack().push(new reports::EditObjectCommand(doc, *doc.object("Field12"), right, QStringLiteral("ancoragem")));
+    EXPECT_DOUBLE_EQ(item("Field12").pos().x(), band(BandKind::MasterData).width() - right.box.width);
+    reports::PageSetup narrow = layout().page;
+    narrow.orientation = reports::Orientation::Portrait;
+    doc.undoStack().push(new reports::PageSetupCommand(doc, layout().page, narrow));
+    EXPECT_DOUBLE_EQ(band(BandKind::MasterData).width(), narrow.printableWidth());
+    EXPECT_DOUBLE_EQ(item("Field12").pos().x(), narrow.printableWidth() - right.box.width);
 }
 
 TEST_F(CanvasMouse, AGripResizesFromItsSideOnlyWithUndoAndRedo) {

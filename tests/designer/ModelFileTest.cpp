@@ -126,9 +126,11 @@ TEST_F(ModelFiles, ALayoutSavedAndReopenedIsShownAsItWasLeft) {
     EXPECT_EQ(item("Caption5").parentItem(), &band(BandKind::PageFooter));
     for (const reports::Band& b : edited.bands) {
         EXPECT_DOUBLE_EQ(band(b.kind).height(), b.height);
-        for (const reports::ReportObject& o : b.objects)
-            EXPECT_EQ(scene().objectItem(reports::objectName(o))->pos(),
-                      QPointF(reports::objectBox(o).left, reports::objectBox(o).top));
+        for (const reports::ReportObject& o : b.objects) {
+            reports::ObjectItem& shown = *scene().objectItem(reports::objectName(o));
+            const reports::Box placed = shown.onBand(reports::objectBox(o)); // anchored ones where they print
+            EXPECT_EQ(shown.pos(), QPointF(placed.left, placed.top)) << reports::objectName(o);
+        }
     }
 }
 

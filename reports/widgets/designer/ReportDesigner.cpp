@@ -88,6 +88,7 @@ void ReportDesigner::buildWindow() {
     fieldsDock->setObjectName(QStringLiteral("fieldsDock"));
     fieldsDock->setWidget(fields_);
     window_->addDockWidget(Qt::LeftDockWidgetArea, fieldsDock);
+    window_->resizeDocks({fieldsDock, propertiesDock}, {190, 300}, Qt::Horizontal);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

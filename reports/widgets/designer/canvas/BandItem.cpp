@@ -4,6 +4,7 @@
 #include "reports/widgets/designer/DesignerTexts.h"
 #include "reports/widgets/designer/canvas/BandGripItem.h"
 #include "reports/widgets/designer/canvas/CanvasMetrics.h"
+#include "reports/widgets/designer/canvas/ObjectItem.h"
 
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
@@ -30,6 +31,9 @@ void BandItem::setWidth(double width) {
     prepareGeometryChange();
     width_ = width;
     grip_->fit();
+    for (QGraphicsItem* child : childItems())
+        if (child->type() == ObjectItem::Type)
+            static_cast<ObjectItem*>(child)->showModelBox(); // anchored ones move with the width
 }
 
 void BandItem::showHeight(double height) {

@@ -224,6 +224,8 @@ void DesignScene::commitMoves() {
             to.left = p.x();
             to.top = p.y();
         }
+        if (item->anchor() != BandAnchor::None)
+            to.left = item->box().left; // shown where the anchor puts it, not where the box says
         to = clampedBox(to);
         if (toBand != place->band || to != item->box())
             moves.push_back(ObjectMove{name, *place, item->box(), toBand, to});

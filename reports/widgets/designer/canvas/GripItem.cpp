@@ -76,7 +76,7 @@ void GripItem::mousePressEvent(QGraphicsSceneMouseEvent* event) {
     // The side follows the mouse from where it was taken, not from under the
     // mouse: a grip is a few pixels wide, and a click off its centre must not
     // make the object jump.
-    const Box& b = owner_.box();
+    const Box b = owner_.onBand(owner_.box());
     const QPointF point = gripPoint(QRectF(b.left, b.top, b.width, b.height), grip_);
     offset_ = point - owner_.parentItem()->mapFromScene(event->scenePos());
     event->accept();
@@ -85,7 +85,13 @@ void GripItem::mousePressEvent(QGraphicsSceneMouseEvent* event) {
 void GripItem::mouseMoveEvent(QGraphicsSceneMouseEvent* event) {
     auto* scene = static_cast<DesignScene*>(owner_.scene());
     const QPointF inBand = owner_.parentItem()->mapFromScene(event->scenePos()) + offset_;
-    owner_.showBox(resizedBox(owner_.box(), grip_, inBand, scene->snapStep()));
+    Box resized = resizedBox(owner_.onBand(owner_.box()), grip_, inBand, scene->snapStep());
+    // What the anchor decides stays as the layout has it.
+    if (owner_.anchor() != BandAnchor::None)
+        resized.left = owner_.box().left;
+    if (owner_.anchor() == BandAnchor::Width)
+        resized.width = owner_.box().width;
+    owner_.showBox(resized);
 }
 
 void GripItem::mouseReleaseEvent(QGraphicsSceneMouseEvent*) {

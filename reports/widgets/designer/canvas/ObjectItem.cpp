@@ -1,5 +1,6 @@
 #include "reports/widgets/designer/canvas/ObjectItem.h"
 
+#include "reports/widgets/designer/canvas/BandItem.h"
 #include "reports/widgets/designer/canvas/CanvasMetrics.h"
 #include "reports/widgets/designer/canvas/DesignScene.h"
 #include "reports/widgets/designer/canvas/GripItem.h"
@@ -19,16 +20,42 @@ DesignScene* ObjectItem::designScene() const { return static_cast<DesignScene*>(
 void ObjectItem::setObject(const ReportObject& object, const Report& report) {
     name_ = objectName(object);
     box_ = objectBox(object);
+    anchor_ = objectAnchor(object);
     adopt(object, report);
     showBox(box_);
     update();
 }
 
+Box ObjectItem::onBand(const Box& box) const {
+    const double bandWidth = parentItem() ? static_cast<const BandItem*>(parentItem())->width() : 0;
+    Box b = box;
+    switch (anchor_) {
+    case BandAnchor::None:
+        break;
+    case BandAnchor::Left:
+        b.left = 0;
+        break;
+    case BandAnchor::Right:
+        b.left = bandWidth - b.width;
+        break;
+    case BandAnchor::Center:
+        b.left = (bandWidth - b.width) / 2;
+        break;
+    case BandAnchor::Width:
+        b.left = 0;
+        b.width = bandWidth;
+        break;
+    }
+    return b;
+}
+
 void ObjectItem::showBox(const Box& box) {
-    if (box.width != shown_.width || box.height != shown_.height)
+    const Box drawn = onBand(box);
+    if (drawn.width != drawn_.width || drawn.height != drawn_.height)
         prepareGeometryChange();
     shown_ = box;
-    setPos(box.left, box.top);
+    drawn_ = drawn;
+    setPos(drawn.left, drawn.top);
     placeGrips();
 }
 
@@ -60,8 +87,12 @@ QVariant ObjectItem::itemChange(GraphicsItemChange change, const QVariant& value
     if (change == ItemPositionChange && designScene() && designScene()->isDraggingObjects()) {
         const double step = designScene()->snapStep();
         const QPointF p = value.toPointF();
-        return QPointF(snapped(p.x(), step), snapped(p.y(), step));
+        // The anchor holds an anchored object's place across the band.
+        const double x = anchor_ == BandAnchor::None ? snapped(p.x(), step) : drawn_.left;
+        return QPointF(x, snapped(p.y(), step));
     }
+    if (change == ItemParentHasChanged)
+        showBox(shown_); // another band, another width to anchor to
     if (change == ItemSelectedHasChanged) {
         if (value.toBool()) {
             for (Grip g : grips())

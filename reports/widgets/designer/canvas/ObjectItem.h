@@ -16,7 +16,9 @@ class GripItem;
 // A layout object on the canvas, a child of its band's item, at its box in
 // band coordinates. It shows a copy of the object, refreshed by the scene when
 // the document changes; what the user does to it on the canvas (a drag, a
-// grip) is only shown until the scene turns it into an undo command.
+// grip) is only shown until the scene turns it into an undo command. An
+// object anchored to its band shows where it prints across the band, and
+// keeps to that place when dragged.
 class ObjectItem : public QGraphicsItem {
 public:
     enum { Type = UserType + 10 };
@@ -25,6 +27,9 @@ public:
     const std::string& name() const { return name_; }
     const Box& box() const { return box_; }       // as the document has it
     const Box& shownBox() const { return shown_; } // as drawn, during a resize
+    BandAnchor anchor() const { return anchor_; }
+    // A box as it stands across the band: anchored, or as it is.
+    Box onBand(const Box& box) const;
 
     // The object as the document now has it, with the report it sits in (for
     // its style and the default font).
@@ -42,7 +47,7 @@ protected:
     virtual void adopt(const ReportObject& object, const Report& report) = 0;
     virtual void paintObject(QPainter& painter) const = 0;
     virtual std::vector<Grip> grips() const = 0;
-    QRectF shownRect() const { return QRectF(0, 0, shown_.width, shown_.height); }
+    QRectF shownRect() const { return QRectF(0, 0, drawn_.width, drawn_.height); }
     // How far drawing reaches outside the box (thick lines are centred on it).
     void setPaintMargin(double margin);
     QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
@@ -54,6 +59,8 @@ private:
     std::string name_;
     Box box_;
     Box shown_;
+    Box drawn_; // shown_ on its band
+    BandAnchor anchor_ = BandAnchor::None;
     double margin_ = 3;
     std::vector<GripItem*> grips_; // children, there while selected
 };

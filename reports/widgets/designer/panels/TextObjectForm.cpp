@@ -11,7 +11,7 @@
 #include <QEvent>
 #include <QFontComboBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -104,12 +104,14 @@ void TextObjectForm::buildFontRows(QFormLayout& form) {
         t.font->size = points / kPointsPerUnit;
         hand(std::move(t), QStringLiteral("tamanho da fonte"));
     });
-    auto* styleRow = new QHBoxLayout;
+    auto* styleRow = new QGridLayout;
     bold_ = check(this, "fontBold", "Negrito");
     italic_ = check(this, "fontItalic", "Itálico");
     underline_ = check(this, "fontUnderline", "Sublinhado");
+    int cell = 0;
     for (QCheckBox* c : {bold_, italic_, underline_}) {
-        styleRow->addWidget(c);
+        styleRow->addWidget(c, cell / 2, cell % 2);
+        ++cell;
         connect(c, &QCheckBox::toggled, this, [this] {
             TextObject t = object_;
             t.font = font();
@@ -154,11 +156,9 @@ void TextObjectForm::buildLayoutRows(QFormLayout& form) {
         hand(std::move(t), QStringLiteral("alinhamento"));
     });
     wordWrap_ = check(this, "wordWrap", "Quebrar linhas");
-    autoWidth_ = check(this, "autoWidth", "Largura do texto");
-    auto* row = new QHBoxLayout;
-    row->addWidget(wordWrap_);
-    row->addWidget(autoWidth_);
-    form.addRow(QString(), row);
+    autoWidth_ = check(this, "autoWidth", "Largura automática");
+    form.addRow(QString(), wordWrap_);
+    form.addRow(QString(), autoWidth_);
     connect(wordWrap_, &QCheckBox::toggled, this, [this](bool on) {
         TextObject t = object_;
         t.wordWrap = on;
@@ -167,7 +167,7 @@ void TextObjectForm::buildLayoutRows(QFormLayout& form) {
     connect(autoWidth_, &QCheckBox::toggled, this, [this](bool on) {
         TextObject t = object_;
         t.autoWidth = on;
-        hand(std::move(t), QStringLiteral("largura do texto"));
+        hand(std::move(t), QStringLiteral("largura automática"));
     });
     anchor_ = choices(this, "anchor", {"Nenhuma", "Esquerda", "Direita", "Centro", "Largura da banda"});
     form.addRow(QStringLiteral("Ancoragem"), anchor_);
@@ -179,12 +179,12 @@ void TextObjectForm::buildLayoutRows(QFormLayout& form) {
 }
 
 void TextObjectForm::buildFrameRows(QFormLayout& form) {
-    auto* row = new QHBoxLayout;
+    auto* row = new QGridLayout;
     const char* names[4] = {"frameTop", "frameBottom", "frameLeft", "frameRight"};
     const char* texts[4] = {"Superior", "Inferior", "Esquerda", "Direita"};
     for (int i = 0; i < 4; ++i) {
         sides_[i] = check(this, names[i], texts[i]);
-        row->addWidget(sides_[i]);
+        row->addWidget(sides_[i], i / 2, i % 2);
     }
     form.addRow(QStringLiteral("Moldura"), row);
     frameWidth_ = unitSpin(this, 0, kWidestFrameLine);
