@@ -18,6 +18,12 @@ packages=(
   # Reports: Liberation Sans has Arial's metrics, so layouts measure as
   # designed; pdftotext and pdffonts read back the PDF we write.
   fonts-liberation fontconfig poppler-utils
+  # Report exports: spreadsheets and multi-page TIFF, and the readers the
+  # tests open them with (openpyxl, tiffinfo, LibreOffice headless).
+  libxlsxwriter-dev libtiff-dev libtiff-tools python3-openpyxl
+  libreoffice-writer-nogui libreoffice-calc-nogui
+  # Printing tests run a private print scheduler with a PDF queue.
+  cups printer-driver-cups-pdf
 )
 
 SUDO=""
