@@ -126,7 +126,7 @@ std::shared_ptr<PreparedReport> PreparedReport::freeze() const {
                 for (std::uint16_t o = 0; o < objects; ++o) {
                     text.clear();
                     appendText(page, ItemRef{i, r, o}, text);
-                    const StringArena::Id id = frozen->stored_.add(text);
+                    const StringArena::Id id = frozen->storeText(text);
                     if (first == StringArena::kNone)
                         first = id;
                 }

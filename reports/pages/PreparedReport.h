@@ -13,6 +13,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kestros::reports {
@@ -84,6 +85,11 @@ public:
     void setExpectedPageCount(std::size_t pages);
     void addPage(std::span<const BandInstance> bands);
     void finish(PreparationState state, std::string failure = {});
+    // Keeps a text of a report that reads no data source (a frozen report, or
+    // one read back from a file): a band instance's storedTexts names the
+    // first of its rows × objects texts, stored in that order. Only while no
+    // other thread reads the report: the store may move as it grows.
+    StringArena::Id storeText(std::string_view text) { return stored_.add(text); }
 
 private:
     struct PageRecord {
