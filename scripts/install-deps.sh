@@ -20,7 +20,7 @@ packages=(
   fonts-liberation fontconfig poppler-utils
   # Report exports: spreadsheets and multi-page TIFF, and the readers the
   # tests open them with (openpyxl, tiffinfo, LibreOffice headless).
-  libxlsxwriter-dev libtiff-dev libtiff-tools python3-openpyxl
+  libxlsxwriter-dev libtiff-dev libtiff-tools qt6-image-formats-plugins python3-openpyxl
   libreoffice-writer-nogui libreoffice-calc-nogui
   # Printing tests run a private print scheduler with a PDF queue.
   cups printer-driver-cups-pdf

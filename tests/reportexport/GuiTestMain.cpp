@@ -1,0 +1,12 @@
+// GoogleTest inside a QGuiApplication on the offscreen platform: exports draw
+// with Qt's fonts and painter, which need one.
+#include <QGuiApplication>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
