@@ -9,8 +9,16 @@ namespace kestros::reports {
 class PreparationFeed::Sink final : public PageSink {
 public:
     explicit Sink(PreparationFeed& feed) : feed_(feed) {}
-    void pageAdded(const PreparedReport&, std::size_t) override { feed_.post(); }
-    void finished(const PreparedReport&) override { feed_.postEnd(); }
+    void pageAdded(const PreparedReport& report, std::size_t page) override {
+        if (feed_.observer_)
+            feed_.observer_->pageAdded(report, page);
+        feed_.post();
+    }
+    void finished(const PreparedReport& report) override {
+        if (feed_.observer_)
+            feed_.observer_->finished(report);
+        feed_.postEnd();
+    }
 
 private:
     PreparationFeed& feed_;

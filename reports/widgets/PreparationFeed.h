@@ -21,6 +21,9 @@ public:
     ~PreparationFeed() override;
 
     PageSink* sink() const;
+    // Told of every page first, on the preparing thread (see
+    // ReportSession::setPageObserver); may be null.
+    void setObserver(PageSink* observer) { observer_ = observer; }
 
 signals:
     void pagesChanged();
@@ -32,6 +35,7 @@ private:
     void deliver();
 
     std::unique_ptr<Sink> sink_;
+    PageSink* observer_ = nullptr;
     std::atomic<bool> pending_ = false;
 };
 

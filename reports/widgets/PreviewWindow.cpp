@@ -80,6 +80,8 @@ PreviewWindow::PreviewWindow(ReportSession& session, QWidget* parent) : QDialog(
 
 PreviewWindow::~PreviewWindow() { stopWork(); }
 
+// Two rows, so every tool shows in a window of ordinary width: the file,
+// zoom and other tools above, moving about and finding below.
 void PreviewWindow::buildToolbars() {
     auto* top = new QToolBar(this);
     top->setObjectName(QStringLiteral("BarraFerramentas"));
@@ -89,13 +91,14 @@ void PreviewWindow::buildToolbars() {
     new ZoomBar(*this, *top);
     top->addSeparator();
     new ToolsBar(*this, *top);
-    top->addSeparator();
-    new NavigationBar(*this, *top);
     auto* second = new QToolBar(this);
-    second->setObjectName(QStringLiteral("BarraBusca"));
+    second->setObjectName(QStringLiteral("BarraNavegacao"));
+    new NavigationBar(*this, *second);
+    second->addSeparator();
     find_ = new FindBar(*this, *second);
-    static_cast<QVBoxLayout*>(layout())->addWidget(top);
-    static_cast<QVBoxLayout*>(layout())->addWidget(second);
+    auto* rows = static_cast<QVBoxLayout*>(layout());
+    rows->addWidget(top);
+    rows->addWidget(second);
 }
 
 void PreviewWindow::applySettings() {
@@ -115,6 +118,7 @@ void PreviewWindow::stopWork() {
 
 void PreviewWindow::startPreparing() {
     // The new preparation starts (and may throw) before the old one goes.
+    feed_->setObserver(session_.pageObserver());
     std::unique_ptr<BackgroundPreparation> next = session_.startPreparation(feed_->sink());
     task_->cancel();
     task_->wait();

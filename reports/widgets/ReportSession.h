@@ -72,6 +72,12 @@ public:
     void setEditHook(EditHook hook) { edit_ = std::move(hook); }
     const EditHook& editHook() const { return edit_; }
 
+    // Told of every page as it is prepared and of the end, on the preparing
+    // thread, before the preview hears of it: for progress shown elsewhere.
+    // Must outlive the previews of the session; may be null.
+    void setPageObserver(PageSink* observer) { observer_ = observer; }
+    PageSink* pageObserver() const { return observer_; }
+
     // Starts preparing on a worker thread from the bound tables as they are
     // now; throws (a missing field, an alias nobody bound) before anything
     // runs. The pages reach `sink` as they are made.
@@ -96,6 +102,7 @@ private:
     PreviewSettings settings_;
     ErrorHandler onError_;
     EditHook edit_;
+    PageSink* observer_ = nullptr;
 };
 
 // Gives the report the nine export formats its preview offers (text, HTML,
