@@ -1,7 +1,6 @@
 #include "reports/engine/CompiledReport.h"
 
 #include "reports/engine/CompiledText.h"
-#include "reports/engine/DatePattern.h"
 #include "reports/engine/StyleTable.h"
 #include "reports/model/ReportChecks.h"
 #include "reports/model/ReportErrors.h"
@@ -43,9 +42,15 @@ public:
     }
 };
 
-std::string formatted(const std::string& pattern, const ValueFormats& f, DateTime value) {
+std::string dateOf(const WorkstationWriter& w, DateTime value) {
     std::string out;
-    DatePattern(pattern, f.dateSeparator, f.timeSeparator).append(out, value);
+    w.date(out, value);
+    return out;
+}
+
+std::string timeOf(const WorkstationWriter& w, DateTime value) {
+    std::string out;
+    w.time(out, value);
     return out;
 }
 
@@ -94,9 +99,9 @@ PreparedReport::Layout compileReport(const Report& report, const DataSources& so
     if (report.bands.size() > 0xffff)
         throw ReportError("O relatório tem bandas demais.");
     const ReportDataSource* rowSource = rowSourceOf(report, sources);
-    const TextScope scope{sources, rowSource, context.formats,
-                          formatted(context.formats.shortDate, context.formats, context.now),
-                          formatted(context.formats.longTime, context.formats, context.now)};
+    const WorkstationWriter workstation(context.formats);
+    const TextScope scope{sources, rowSource, context.formats, dateOf(workstation, context.now),
+                          timeOf(workstation, context.now)};
 
     PreparedReport::Layout compiled;
     compiled.rowCount = rowSource ? rowSource->rowCount() : 0;
@@ -119,7 +124,7 @@ PreparedReport::Layout compileReport(const Report& report, const DataSources& so
             if (ct.isConstant()) {
                 std::string constant;
                 ct.append(constant, TextContext{});
-                t.constantText = compiled.constants.add(constant);
+                t.constantText = compiled.strings.add(constant);
             }
             bt.objects.push_back(std::move(t));
         }

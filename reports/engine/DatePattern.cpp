@@ -1,6 +1,8 @@
 #include "reports/engine/DatePattern.h"
 
+#include <algorithm>
 #include <array>
+#include <optional>
 
 namespace kestros::reports {
 namespace {
@@ -51,11 +53,34 @@ void DatePattern::add(Part part, std::string literal) {
     tokens_.push_back(Token{part, std::move(literal)});
 }
 
+std::optional<DatePattern::Taken> DatePattern::letterPart(char c, std::size_t run, bool afterHour) {
+    const auto upTo = [&](std::size_t most) { return std::min(run, most); };
+    switch (c) {
+    case 'd':
+        return Taken{std::array{Part::Day, Part::Day2, Part::DayShort, Part::DayLong}[upTo(4) - 1], upTo(4)};
+    case 'm':
+        if (afterHour) // minutes, as in "hh:mm"
+            return Taken{upTo(2) == 1 ? Part::Minute : Part::Minute2, upTo(2)};
+        return Taken{std::array{Part::Month, Part::Month2, Part::MonthShort, Part::MonthLong}[upTo(4) - 1], upTo(4)};
+    case 'y':
+        return Taken{run <= 2 ? Part::Year2 : Part::Year4, run};
+    case 'h':
+        return Taken{upTo(2) == 1 ? Part::Hour : Part::Hour2, upTo(2)};
+    case 'n':
+        return Taken{upTo(2) == 1 ? Part::Minute : Part::Minute2, upTo(2)};
+    case 's':
+        return Taken{upTo(2) == 1 ? Part::Second : Part::Second2, upTo(2)};
+    case 'z':
+        return Taken{run >= 3 ? Part::Milli3 : Part::Milli, run};
+    default:
+        return std::nullopt;
+    }
+}
+
 DatePattern::DatePattern(std::string_view p, char dateSeparator, char timeSeparator) {
     bool afterHour = false;
     for (std::size_t at = 0; at < p.size();) {
         const char c = lower(p[at]);
-        const std::size_t n = runOf(p, at);
         if (c == '\'' || c == '"') {
             const std::size_t close = p.find(p[at], at + 1);
             const std::size_t end = close == std::string_view::npos ? p.size() : close;
@@ -63,55 +88,19 @@ DatePattern::DatePattern(std::string_view p, char dateSeparator, char timeSepara
             at = end == p.size() ? end : end + 1;
             continue;
         }
-        std::size_t used = n;
-        switch (c) {
-        case 'd':
-            used = std::min<std::size_t>(n, 4);
-            add(std::array{Part::Day, Part::Day2, Part::DayShort, Part::DayLong}[used - 1]);
-            break;
-        case 'm':
-            used = std::min<std::size_t>(n, afterHour ? 2 : 4);
-            if (afterHour)
-                add(used == 1 ? Part::Minute : Part::Minute2);
-            else
-                add(std::array{Part::Month, Part::Month2, Part::MonthShort, Part::MonthLong}[used - 1]);
-            break;
-        case 'y':
-            add(n <= 2 ? Part::Year2 : Part::Year4);
-            break;
-        case 'h':
-            used = std::min<std::size_t>(n, 2);
-            add(used == 1 ? Part::Hour : Part::Hour2);
-            break;
-        case 'n':
-            used = std::min<std::size_t>(n, 2);
-            add(used == 1 ? Part::Minute : Part::Minute2);
-            break;
-        case 's':
-            used = std::min<std::size_t>(n, 2);
-            add(used == 1 ? Part::Second : Part::Second2);
-            break;
-        case 'z':
-            add(n >= 3 ? Part::Milli3 : Part::Milli);
-            break;
-        case '/':
-            used = 1;
-            add(Part::Literal, dateSeparator ? std::string(1, dateSeparator) : std::string());
-            break;
-        case ':':
-            used = 1;
-            add(Part::Literal, timeSeparator ? std::string(1, timeSeparator) : std::string());
-            break;
-        default:
-            used = 1;
-            add(Part::Literal, std::string(1, p[at]));
-            break;
+        const char separator = c == '/' ? dateSeparator : c == ':' ? timeSeparator : '\0';
+        if (const auto taken = letterPart(c, runOf(p, at), afterHour)) {
+            add(taken->part);
+            at += taken->used;
+        } else {
+            add(Part::Literal, c == '/' || c == ':' ? std::string(separator ? 1 : 0, separator) : std::string(1, p[at]));
+            ++at;
         }
+        // An "m" stands for minutes right after an hour, even across the separator.
         if (c == 'h')
             afterHour = true;
         else if (c != ':' && c != ' ' && c != 'm')
             afterHour = false;
-        at += used;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "data/table/DateTime.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,11 @@ private:
         Part part;
         std::string literal;
     };
+    struct Taken {
+        Part part;
+        std::size_t used; // letters of the run it takes
+    };
+    static std::optional<Taken> letterPart(char c, std::size_t run, bool afterHour);
     void add(Part part, std::string literal = {});
 
     std::vector<Token> tokens_;

@@ -1,6 +1,6 @@
 #include "reports/engine/NumberFormat.h"
 
-#include "ledger/BalanceFormat.h"
+#include "reports/engine/ValueFormats.h"
 
 #include <charconv>
 #include <cmath>
@@ -92,7 +92,7 @@ std::optional<NumberFormat> parseNumberFormat(std::string_view pattern, char tho
     f.decimal = decimal;
     if (!pattern.empty() && pattern.front() == '%')
         return parsePrintf(pattern, f);
-    const auto p = parseNumberPattern(pattern);
+    const auto p = readNumberPicture(pattern);
     if (!p)
         return std::nullopt;
     f.style = p->grouped ? NumberFormat::Style::Grouped : NumberFormat::Style::Fixed;
@@ -106,7 +106,7 @@ void appendNumber(std::string& out, double value, const NumberFormat& f) {
     case NumberFormat::Style::Grouped:
     case NumberFormat::Style::Fixed: {
         const bool grouped = f.style == NumberFormat::Style::Grouped;
-        out += formatNumber(value, f.precision, grouped, NumberSeparators{f.thousands, f.decimal});
+        appendDecimal(out, value, f.precision, grouped, f.thousands, f.decimal);
         break;
     }
     case NumberFormat::Style::Whole:
@@ -139,14 +139,6 @@ void appendWhole(std::string& out, std::int64_t value, const NumberFormat& f) {
         out.append(static_cast<std::size_t>(f.precision) - digits.size(), '0');
     out.append(digits);
     pad(out, start, f);
-}
-
-void appendPlainNumber(std::string& out, double value, char decimal) {
-    if (value == 0) {
-        out.push_back('0'); // and never "-0"
-        return;
-    }
-    appendPrintf(out, "%.*g", 15, value, decimal);
 }
 
 } // namespace kestros::reports

@@ -26,8 +26,4 @@ std::optional<NumberFormat> parseNumberFormat(std::string_view pattern, char tho
 void appendNumber(std::string& out, double value, const NumberFormat& format);
 void appendWhole(std::string& out, std::int64_t value, const NumberFormat& format);
 
-// A number with no format, as the workstation shows one: up to 15 significant
-// digits, its decimal separator, no grouping.
-void appendPlainNumber(std::string& out, double value, char decimal);
-
 } // namespace kestros::reports

@@ -75,7 +75,7 @@ private:
         PlacedText t;
         t.ref = ref;
         t.band = band.kind;
-        t.name = &o.name;
+        t.bandTemplate = page.bands[ref.instance].band;
         t.style = o.style;
         t.hAlign = o.hAlign;
         t.clipped = o.clipped;

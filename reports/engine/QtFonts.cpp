@@ -17,6 +17,7 @@ QFont qtFont(const FontSpec& font, const QPaintDevice& device) {
     f.setItalic(font.italic);
     f.setUnderline(font.underline);
     f.setHintingPreference(QFont::PreferNoHinting);
+    f.setKerning(false); // a text is then as wide as its characters, which is how it is measured
     return f;
 }
 

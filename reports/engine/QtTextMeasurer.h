@@ -5,14 +5,19 @@
 #include <QFontMetricsF>
 #include <QImage>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <tuple>
+#include <unordered_map>
 
 namespace kestros::reports {
 
 // Measures with Qt's font metrics on a 96 dpi device, so that a unit is a
-// pixel. Keeps the metrics of each font it met; not for two threads at once.
+// pixel. A text's width is the sum of its characters' advances, kept per font
+// as they are met: shaping a whole text costs microseconds, and a report
+// measures every text of every page. Fonts are drawn without kerning (see
+// qtFont), so the sum is what the painter draws. Not for two threads at once.
 class QtTextMeasurer final : public TextMeasurer {
 public:
     QtTextMeasurer();
@@ -20,13 +25,20 @@ public:
     double width(const FontSpec& font, QStringView text) const override;
 
 private:
+    struct Font {
+        explicit Font(const QFont& f, const QPaintDevice* device);
+        double advance(char16_t c);
+        QFontMetricsF metrics;
+        std::array<double, 256> latin;
+        std::unordered_map<char16_t, double> others;
+    };
     using Key = std::tuple<std::string, double, bool, bool, bool>;
-    const QFontMetricsF& metricsOf(const FontSpec& font) const;
+    Font& fontOf(const FontSpec& font) const;
 
     QImage device_;
-    mutable std::map<Key, std::unique_ptr<QFontMetricsF>> cache_;
-    mutable FontSpec last_;
-    mutable const QFontMetricsF* lastMetrics_ = nullptr;
+    mutable std::map<Key, std::unique_ptr<Font>> cache_;
+    mutable FontSpec last_; // the font asked for last, most often asked again
+    mutable Font* lastFont_ = nullptr;
 };
 
 } // namespace kestros::reports

@@ -37,13 +37,20 @@ public:
     }
 
 private:
-    // Where the line that starts at `start` ends: after the last word that fits,
-    // or inside a word that alone does not fit (at least one character).
+    // Where the line that starts at `start` ends: after the last word that fits.
+    // A word that alone does not fit stays whole on its line, to be cut at the
+    // box: a number or a date broken in two would read as another one.
     qsizetype fitting(qsizetype start, qsizetype end) const {
         if (widthOf(Span{start, end - start}) <= width_ + kUnitEpsilon)
             return end;
-        qsizetype lastBreak = -1;
-        for (qsizetype i = start + 1; i <= end; ++i) {
+        qsizetype firstBreak = end;
+        for (qsizetype i = start + 1; i < end; ++i)
+            if (text_.at(i) == QLatin1Char(' ')) {
+                firstBreak = i;
+                break;
+            }
+        qsizetype lastBreak = firstBreak;
+        for (qsizetype i = firstBreak + 1; i <= end; ++i) {
             const bool atBreak = i == end || text_.at(i) == QLatin1Char(' ');
             if (!atBreak)
                 continue;
@@ -51,22 +58,7 @@ private:
                 break;
             lastBreak = i;
         }
-        if (lastBreak > start)
-            return lastBreak;
-        return charsFitting(start, end);
-    }
-
-    qsizetype charsFitting(qsizetype start, qsizetype end) const {
-        qsizetype lo = 1; // always at least one character, so that breaking ends
-        qsizetype hi = end - start;
-        while (lo < hi) {
-            const qsizetype mid = (lo + hi + 1) / 2;
-            if (widthOf(Span{start, mid}) <= width_ + kUnitEpsilon)
-                lo = mid;
-            else
-                hi = mid - 1;
-        }
-        return start + lo;
+        return lastBreak;
     }
 
     Span trimmedRight(Span s) const {

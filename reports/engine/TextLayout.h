@@ -20,9 +20,9 @@ struct TextFlow {
 };
 
 // Breaks a text into the lines that show in `box` and places each: explicit
-// line breaks always break; with word wrap, lines break between words, and
-// inside a word too long for the box. When clipped, lines that would not fit
-// wholly below the first are dropped.
+// line breaks always break; with word wrap, lines break between words (a word
+// too long for the box keeps a line of its own). When clipped, lines that
+// would not fit wholly below the first are dropped.
 std::vector<TextLine> layoutText(const QString& text, const QRectF& box, const TextFlow& flow, const FontSpec& font,
                                  const TextMeasurer& measurer);
 

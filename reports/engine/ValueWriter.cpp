@@ -10,9 +10,7 @@ constexpr double kLargestDayNumber = 3.0e6; // what DateTime::fromDelphi takes
 } // namespace
 
 ValueWriter::ValueWriter(const DisplayFormat& format, const std::string& fieldFormat, const ValueFormats& formats)
-    : shortDate_(formats.shortDate, formats.dateSeparator, formats.timeSeparator),
-      longTime_(formats.longTime, formats.dateSeparator, formats.timeSeparator), effective_(format),
-      decimal_(formats.decimalSeparator) {
+    : workstation_(formats), effective_(format) {
     const char thousands = format.thousandsSeparator ? format.thousandsSeparator : formats.thousandsSeparator;
     const char decimal = format.decimalSeparator ? format.decimalSeparator : formats.decimalSeparator;
     switch (format.kind) {
@@ -36,13 +34,13 @@ void ValueWriter::appendDateTime(std::string& out, const CellValue& v) const {
         return;
     }
     if (v.kind == CellKind::Time) {
-        longTime_.append(out, v.dateTime);
+        workstation_.time(out, v.dateTime);
         return;
     }
-    shortDate_.append(out, v.dateTime);
+    workstation_.date(out, v.dateTime);
     if (v.kind == CellKind::DateTime && v.dateTime.ticks != 0) {
         out.push_back(' ');
-        longTime_.append(out, v.dateTime);
+        workstation_.time(out, v.dateTime);
     }
 }
 
@@ -68,7 +66,7 @@ void ValueWriter::append(std::string& out, const CellValue& v) const {
         else if (pattern_ && std::isfinite(v.number) && std::fabs(v.number) <= kLargestDayNumber)
             pattern_->append(out, DateTime::fromDelphi(v.number)); // a number of days, as the data set keeps dates
         else
-            appendPlainNumber(out, v.number, decimal_);
+            workstation_.number(out, v.number);
         return;
     case CellKind::Date:
     case CellKind::Time:

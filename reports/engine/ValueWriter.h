@@ -30,10 +30,8 @@ private:
 
     std::optional<NumberFormat> number_;
     std::optional<DatePattern> pattern_;
-    DatePattern shortDate_;
-    DatePattern longTime_;
+    WorkstationWriter workstation_;
     DisplayFormat effective_;
-    char decimal_;
 };
 
 } // namespace kestros::reports

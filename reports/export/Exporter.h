@@ -47,8 +47,14 @@ public:
     virtual ExportFormat format() const = 0;
     virtual QString title() const = 0;        // "Arquivo PDF"
     virtual QString fileSuffix() const = 0;   // "pdf", without the dot
-    virtual ExportResult write(const PreparedReport& report, const ExportOptions& options,
-                               const TextMeasurer& measurer, ExportProgress* progress = nullptr) const = 0;
+    ExportResult write(const PreparedReport& report, const ExportOptions& options, const TextMeasurer& measurer,
+                       ExportProgress* progress = nullptr) const {
+        return writeFile(report, options, measurer, progress);
+    }
+
+protected:
+    virtual ExportResult writeFile(const PreparedReport& report, const ExportOptions& options,
+                                   const TextMeasurer& measurer, ExportProgress* progress) const = 0;
 };
 
 // Every exporter, in the order the preview offers them. Listed in one place

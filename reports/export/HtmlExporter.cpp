@@ -99,7 +99,7 @@ void put(QSaveFile& file, const std::string& text) { file.write(text.data(), sta
 
 } // namespace
 
-ExportResult HtmlExporter::write(const PreparedReport& report, const ExportOptions& options,
+ExportResult HtmlExporter::writeFile(const PreparedReport& report, const ExportOptions& options,
                                  const TextMeasurer& measurer, ExportProgress* progress) const {
     const std::vector<std::size_t> pages = pagesToExport(report, options.pages);
     QSaveFile file(options.fileName);

@@ -13,8 +13,10 @@ public:
     ExportFormat format() const override { return ExportFormat::Html; }
     QString title() const override { return QStringLiteral("Página HTML"); }
     QString fileSuffix() const override { return QStringLiteral("html"); }
-    ExportResult write(const PreparedReport& report, const ExportOptions& options, const TextMeasurer& measurer,
-                       ExportProgress* progress) const override;
+
+protected:
+    ExportResult writeFile(const PreparedReport& report, const ExportOptions& options, const TextMeasurer& measurer,
+                           ExportProgress* progress) const override;
 };
 
 } // namespace kestros::reports

@@ -41,7 +41,7 @@ QString pageFileName(const QString& chosen, std::size_t pageNumber, std::size_t 
     return base + QLatin1Char('-') + number + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
 }
 
-ExportResult PageImageFilesExporter::write(const PreparedReport& report, const ExportOptions& options,
+ExportResult PageImageFilesExporter::writeFile(const PreparedReport& report, const ExportOptions& options,
                                            const TextMeasurer& measurer, ExportProgress* progress) const {
     checkImageDpi(options.dotsPerInch);
     const std::vector<std::size_t> pages = pagesToExport(report, options.pages);

@@ -18,11 +18,10 @@ QString pageFileName(const QString& chosen, std::size_t pageNumber, std::size_t 
 // nothing: when one page fails or the user cancels, the pages already written
 // are removed.
 class PageImageFilesExporter : public Exporter {
-public:
-    ExportResult write(const PreparedReport& report, const ExportOptions& options, const TextMeasurer& measurer,
-                       ExportProgress* progress) const final;
-
 protected:
+    ExportResult writeFile(const PreparedReport& report, const ExportOptions& options, const TextMeasurer& measurer,
+                           ExportProgress* progress) const final;
+
     virtual const char* writerFormat() const = 0; // Qt's name of the format
     virtual int quality() const { return -1; }
 };

@@ -23,8 +23,8 @@ QPageLayout layoutOf(const PageSetup& page) {
 
 } // namespace
 
-ExportResult PdfExporter::write(const PreparedReport& report, const ExportOptions& options,
-                                const TextMeasurer& measurer, ExportProgress* progress) const {
+ExportResult PdfExporter::writeFile(const PreparedReport& report, const ExportOptions& options,
+                                        const TextMeasurer& measurer, ExportProgress* progress) const {
     const std::vector<std::size_t> pages = pagesToExport(report, options.pages);
     QSaveFile file(options.fileName);
     openForExport(file);

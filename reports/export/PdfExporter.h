@@ -11,8 +11,10 @@ public:
     ExportFormat format() const override { return ExportFormat::Pdf; }
     QString title() const override { return QStringLiteral("Arquivo PDF"); }
     QString fileSuffix() const override { return QStringLiteral("pdf"); }
-    ExportResult write(const PreparedReport& report, const ExportOptions& options, const TextMeasurer& measurer,
-                       ExportProgress* progress) const override;
+
+protected:
+    ExportResult writeFile(const PreparedReport& report, const ExportOptions& options, const TextMeasurer& measurer,
+                           ExportProgress* progress) const override;
 };
 
 } // namespace kestros::reports

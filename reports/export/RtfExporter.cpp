@@ -172,7 +172,7 @@ std::string documentHead(const PreparedReport& report, const Tables& tables, con
 
 } // namespace
 
-ExportResult RtfExporter::write(const PreparedReport& report, const ExportOptions& options,
+ExportResult RtfExporter::writeFile(const PreparedReport& report, const ExportOptions& options,
                                 const TextMeasurer& measurer, ExportProgress* progress) const {
     const std::vector<std::size_t> pages = pagesToExport(report, options.pages);
     QSaveFile file(options.fileName);

@@ -14,8 +14,10 @@ public:
     ExportFormat format() const override { return ExportFormat::Rtf; }
     QString title() const override { return QStringLiteral("Documento RTF"); }
     QString fileSuffix() const override { return QStringLiteral("rtf"); }
-    ExportResult write(const PreparedReport& report, const ExportOptions& options, const TextMeasurer& measurer,
-                       ExportProgress* progress) const override;
+
+protected:
+    ExportResult writeFile(const PreparedReport& report, const ExportOptions& options, const TextMeasurer& measurer,
+                           ExportProgress* progress) const override;
 };
 
 } // namespace kestros::reports

@@ -9,8 +9,8 @@
 
 namespace kestros::reports {
 
-ExportResult TextExporter::write(const PreparedReport& report, const ExportOptions& options,
-                                 const TextMeasurer& measurer, ExportProgress* progress) const {
+ExportResult TextExporter::writeFile(const PreparedReport& report, const ExportOptions& options,
+                                         const TextMeasurer& measurer, ExportProgress* progress) const {
     const std::vector<std::size_t> pages = pagesToExport(report, options.pages);
     QSaveFile file(options.fileName);
     openForExport(file);

@@ -16,8 +16,10 @@ public:
     ExportFormat format() const override { return ExportFormat::Text; }
     QString title() const override { return QStringLiteral("Arquivo texto"); }
     QString fileSuffix() const override { return QStringLiteral("txt"); }
-    ExportResult write(const PreparedReport& report, const ExportOptions& options, const TextMeasurer& measurer,
-                       ExportProgress* progress) const override;
+
+protected:
+    ExportResult writeFile(const PreparedReport& report, const ExportOptions& options, const TextMeasurer& measurer,
+                           ExportProgress* progress) const override;
 };
 
 } // namespace kestros::reports

@@ -46,7 +46,7 @@ void writePage(TIFF* tiff, const QImage& image, std::size_t number, std::size_t 
 
 } // namespace
 
-ExportResult TiffExporter::write(const PreparedReport& report, const ExportOptions& options,
+ExportResult TiffExporter::writeFile(const PreparedReport& report, const ExportOptions& options,
                                  const TextMeasurer& measurer, ExportProgress* progress) const {
     checkImageDpi(options.dotsPerInch);
     const std::vector<std::size_t> pages = pagesToExport(report, options.pages);

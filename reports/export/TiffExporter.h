@@ -12,8 +12,10 @@ public:
     ExportFormat format() const override { return ExportFormat::Tiff; }
     QString title() const override { return QStringLiteral("Imagem TIFF (várias páginas)"); }
     QString fileSuffix() const override { return QStringLiteral("tif"); }
-    ExportResult write(const PreparedReport& report, const ExportOptions& options, const TextMeasurer& measurer,
-                       ExportProgress* progress) const override;
+
+protected:
+    ExportResult writeFile(const PreparedReport& report, const ExportOptions& options, const TextMeasurer& measurer,
+                           ExportProgress* progress) const override;
 };
 
 } // namespace kestros::reports

@@ -115,7 +115,7 @@ void setColumnWidths(lxw_worksheet* sheet, const FlatTable& table) {
 
 } // namespace
 
-ExportResult XlsxExporter::write(const PreparedReport& report, const ExportOptions& options, const TextMeasurer&,
+ExportResult XlsxExporter::writeFile(const PreparedReport& report, const ExportOptions& options, const TextMeasurer&,
                                  ExportProgress* progress) const {
     const std::vector<std::size_t> pages = pagesToExport(report, options.pages);
     StagedFile file(options.fileName);

@@ -14,8 +14,10 @@ public:
     ExportFormat format() const override { return ExportFormat::Spreadsheet; }
     QString title() const override { return QStringLiteral("Planilha Excel (xlsx)"); }
     QString fileSuffix() const override { return QStringLiteral("xlsx"); }
-    ExportResult write(const PreparedReport& report, const ExportOptions& options, const TextMeasurer& measurer,
-                       ExportProgress* progress) const override;
+
+protected:
+    ExportResult writeFile(const PreparedReport& report, const ExportOptions& options, const TextMeasurer& measurer,
+                           ExportProgress* progress) const override;
 };
 
 } // namespace kestros::reports

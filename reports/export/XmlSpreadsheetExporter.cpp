@@ -139,7 +139,7 @@ void copyInto(QIODevice& to, QIODevice& from) {
 
 } // namespace
 
-ExportResult XmlSpreadsheetExporter::write(const PreparedReport& report, const ExportOptions& options,
+ExportResult XmlSpreadsheetExporter::writeFile(const PreparedReport& report, const ExportOptions& options,
                                            const TextMeasurer&, ExportProgress* progress) const {
     const std::vector<std::size_t> pages = pagesToExport(report, options.pages);
     QSaveFile file(options.fileName);

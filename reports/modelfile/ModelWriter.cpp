@@ -175,13 +175,27 @@ private:
         if (t.fill)
             attr("fill", colour(*t.fill));
         if (!t.text.empty())
-            xml_.writeTextElement(QStringLiteral("content"), xmlText(t.text, where));
+            content(xmlText(t.text, where));
         if (t.font)
             font(QStringLiteral("font"), *t.font, where);
         if (t.frame)
             frame(*t.frame);
         if (t.format != DisplayFormat{})
             format(t.format, where);
+        xml_.writeEndElement();
+    }
+
+    // A reader turns a carriage return in text into a line feed, so each one
+    // goes out as a character reference.
+    void content(const QString& text) {
+        xml_.writeStartElement(QStringLiteral("content"));
+        const QStringList pieces = text.split(QLatin1Char('\r'));
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            if (i > 0)
+                xml_.writeEntityReference(QStringLiteral("#13"));
+            if (!pieces[i].isEmpty())
+                xml_.writeCharacters(pieces[i]);
+        }
         xml_.writeEndElement();
     }
 

@@ -8,7 +8,7 @@
 namespace kestros::reports::modelfile {
 
 void XmlElementReader::fail(const std::string& message) const {
-    throw ModelFileError(xml_.lineNumber(), xml_.columnNumber(), message);
+    throw ModelFileError(line(), column(), message);
 }
 
 void XmlElementReader::checkXml() const {

@@ -28,7 +28,7 @@ public:
     // Moves to the next child element of the current one; false at its end.
     bool nextChild();
     long long line() const { return xml_.lineNumber(); }
-    long long column() const { return xml_.columnNumber(); }
+    long long column() const { return xml_.columnNumber() + 1; } // Qt counts columns from 0
     std::string elementName() const { return xml_.name().toString().toStdString(); }
     std::string elementText(); // the text of an element without children
     void skipToEnd();          // the rest of the document must be blank

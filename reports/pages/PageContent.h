@@ -17,7 +17,7 @@ struct BandInstance {
     double top = 0;                  // from the top of the printable area, report units
     std::uint32_t firstRow = kNoRow; // master data: its first row; other bands: the row their fields read
     std::uint32_t rowCount = 1;      // master data: rows in the run; other bands: 1
-    StringArena::Id storedTexts = StringArena::kNone; // a frozen report's texts: rows × objects of them
+    StringArena::Id storedTexts = StringArena::kNone; // stored texts (rows × objects of them) in Layout::strings
     std::uint16_t band = 0;          // index of its band template
 };
 

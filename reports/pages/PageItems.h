@@ -34,7 +34,7 @@ struct TextLine {
 struct PlacedText {
     ItemRef ref;
     BandKind band = BandKind::MasterData;
-    const std::string* name = nullptr; // the object's; lives as long as the prepared report
+    std::uint16_t bandTemplate = 0;    // with ref.object, names its object in PreparedReport::bands()
     QRectF box;
     StyleId style = 0;
     HAlign hAlign = HAlign::Left;

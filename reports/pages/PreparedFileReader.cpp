@@ -161,7 +161,8 @@ Layout layoutOf(ByteReader& in) {
 // The report keeps its texts in one store of 32-bit offsets.
 constexpr std::uint64_t kMaxTextBytes = 0xffffffffull - preparedfile::kMaxBlockBytes;
 
-void readPage(ByteReader& in, PreparedReport& report, std::uint64_t& textBytes) {
+// One page's band instances, their texts added to the layout's strings.
+std::vector<BandInstance> readPage(ByteReader& in, PreparedReport::Layout& layout, std::uint64_t& textBytes) {
     const auto count = in.number<std::uint32_t>("bandas da página");
     in.requireItems(count, 18, "bandas da página");
     std::vector<BandInstance> bands(count);
@@ -170,9 +171,9 @@ void readPage(ByteReader& in, PreparedReport& report, std::uint64_t& textBytes) 
         b.firstRow = in.number<std::uint32_t>("linha");
         b.rowCount = in.number<std::uint32_t>("linhas da banda");
         b.band = in.number<std::uint16_t>("banda");
-        if (b.band >= report.bands().size())
+        if (b.band >= layout.bands.size())
             bad("banda");
-        const BandTemplate& t = report.bands()[b.band];
+        const BandTemplate& t = layout.bands[b.band];
         if (b.rowCount == 0 || (t.kind != BandKind::MasterData && b.rowCount != 1))
             bad("linhas da banda");
         const std::uint64_t texts = std::uint64_t{b.rowCount} * t.objects.size();
@@ -182,14 +183,14 @@ void readPage(ByteReader& in, PreparedReport& report, std::uint64_t& textBytes) 
             textBytes += length;
             if (textBytes > kMaxTextBytes)
                 bad("textos demais");
-            const StringArena::Id id = report.storeText(in.bytes(length, "texto"));
+            const StringArena::Id id = layout.strings.add(in.bytes(length, "texto"));
             if (i == 0)
                 b.storedTexts = id;
         }
     }
     if (!in.atEnd())
         bad("bytes a mais");
-    report.addPage(bands);
+    return bands;
 }
 
 // Reads blocks one at a time from the open file.
@@ -251,17 +252,22 @@ std::shared_ptr<PreparedReport> loadPreparedReport(const QString& fileName) {
         const std::string layoutBytes = blocks.next(place);
         ByteReader layoutIn(layoutBytes);
         Layout layout = layoutOf(layoutIn);
-        auto report = std::make_shared<PreparedReport>(std::move(layout.layout));
-        report->setExpectedPageCount(layout.pages);
+        // Every text goes into the layout's strings before the report is
+        // made from it, so the pages are read first.
+        std::vector<std::vector<BandInstance>> pages;
         std::uint64_t textBytes = 0;
         for (std::uint32_t p = 0; p < layout.pages; ++p) {
             place = "página " + std::to_string(p + 1);
             const std::string pageBytes = blocks.next(place);
             ByteReader in(pageBytes);
-            readPage(in, *report, textBytes);
+            pages.push_back(readPage(in, layout.layout, textBytes));
         }
         if (!blocks.atEnd())
             blocks.damaged("fim", "bytes depois da última página");
+        auto report = std::make_shared<PreparedReport>(std::move(layout.layout));
+        report->setExpectedPageCount(pages.size());
+        for (const auto& bands : pages)
+            report->addPage(bands);
         report->finish(PreparationState::Complete);
         return report;
     } catch (const BadBlock& b) {

@@ -77,13 +77,14 @@ void PreparedReport::appendText(const PageContent& page, const ItemRef& item, st
     const BandTemplate& band = layout_.bands[b.band];
     const ObjectTemplate& object = band.objects.at(item.object);
     if (b.storedTexts != StringArena::kNone) {
-        out.append(stored_.at(static_cast<StringArena::Id>(b.storedTexts + item.row * band.objects.size() + item.object)));
+        out.append(layout_.strings.at(
+            static_cast<StringArena::Id>(b.storedTexts + item.row * band.objects.size() + item.object)));
         return;
     }
     if (object.kind != ObjectKind::Text)
         return;
     if (object.constantText != StringArena::kNone) {
-        out.append(layout_.constants.at(object.constantText));
+        out.append(layout_.strings.at(object.constantText));
         return;
     }
     if (layout_.texts)
@@ -108,32 +109,37 @@ std::optional<ItemValue> PreparedReport::value(const PageContent& page, const It
 
 bool PreparedReport::dataUnchanged() const { return !layout_.texts || layout_.texts->unchanged(); }
 
+StringArena::Id PreparedReport::storeTexts(const PageContent& page, std::uint32_t instance, StringArena& into,
+                                           std::string& text) const {
+    const BandInstance& b = page.bands[instance];
+    const auto objects = static_cast<std::uint16_t>(layout_.bands[b.band].objects.size());
+    StringArena::Id first = StringArena::kNone;
+    for (std::uint32_t r = 0; r < b.rowCount; ++r)
+        for (std::uint16_t o = 0; o < objects; ++o) {
+            text.clear();
+            appendText(page, ItemRef{instance, r, o}, text);
+            const StringArena::Id id = into.add(text);
+            if (first == StringArena::kNone)
+                first = id;
+        }
+    return first;
+}
+
 std::shared_ptr<PreparedReport> PreparedReport::freeze() const {
     if (waitUntilFinished() != PreparationState::Complete)
         throw ReportError("O relatório não foi preparado por inteiro.");
-    Layout copy{layout_.page, layout_.styles, layout_.bands, layout_.constants, nullptr, layout_.rowCount};
-    auto frozen = std::make_shared<PreparedReport>(std::move(copy));
-    const std::size_t pages = pageCount();
-    frozen->setExpectedPageCount(pages);
+    Layout copy{layout_.page, layout_.styles, layout_.bands, layout_.strings, nullptr, layout_.rowCount};
+    std::vector<PageContent> pages(pageCount());
     std::string text;
-    for (std::size_t p = 0; p < pages; ++p) {
-        PageContent page = pageContent(p);
-        for (std::uint32_t i = 0; i < page.bands.size(); ++i) {
-            BandInstance& b = page.bands[i];
-            const std::size_t objects = layout_.bands[b.band].objects.size();
-            StringArena::Id first = StringArena::kNone;
-            for (std::uint32_t r = 0; r < b.rowCount; ++r)
-                for (std::uint16_t o = 0; o < objects; ++o) {
-                    text.clear();
-                    appendText(page, ItemRef{i, r, o}, text);
-                    const StringArena::Id id = frozen->storeText(text);
-                    if (first == StringArena::kNone)
-                        first = id;
-                }
-            b.storedTexts = first;
-        }
-        frozen->addPage(page.bands);
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        pages[p] = pageContent(p);
+        for (std::uint32_t i = 0; i < pages[p].bands.size(); ++i)
+            pages[p].bands[i].storedTexts = storeTexts(pages[p], i, copy.strings, text);
     }
+    auto frozen = std::make_shared<PreparedReport>(std::move(copy));
+    frozen->setExpectedPageCount(pages.size());
+    for (const PageContent& page : pages)
+        frozen->addPage(page.bands);
     frozen->finish(PreparationState::Complete);
     return frozen;
 }
@@ -141,8 +147,8 @@ std::shared_ptr<PreparedReport> PreparedReport::freeze() const {
 std::size_t PreparedReport::memoryBytes() const {
     const std::lock_guard lock(mutex_);
     std::size_t bytes = sizeof(*this) + pages_.capacity() * sizeof(PageRecord) +
-                        instances_.capacity() * sizeof(BandInstance) + layout_.constants.memoryBytes() +
-                        stored_.memoryBytes() + layout_.styles.capacity() * sizeof(PreparedStyle);
+                        instances_.capacity() * sizeof(BandInstance) + layout_.strings.memoryBytes() +
+                        layout_.styles.capacity() * sizeof(PreparedStyle);
     for (const BandTemplate& b : layout_.bands)
         bytes += sizeof(BandTemplate) + b.objects.capacity() * sizeof(ObjectTemplate);
     if (layout_.texts)

@@ -13,7 +13,6 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace kestros::reports {
@@ -36,7 +35,9 @@ public:
         PageSetup page;
         std::vector<PreparedStyle> styles;
         std::vector<BandTemplate> bands;
-        StringArena constants;
+        // Texts kept once: the templates' constant texts and, in a frozen
+        // report (or one read from a file), every instance's stored texts.
+        StringArena strings;
         std::shared_ptr<const TextSource> texts; // may be null when every text is stored
         std::size_t rowCount = 0;                // rows of the master data band
     };
@@ -54,6 +55,9 @@ public:
     const std::vector<PreparedStyle>& styles() const { return layout_.styles; }
     const std::vector<BandTemplate>& bands() const { return layout_.bands; }
     std::size_t rowCount() const { return layout_.rowCount; }
+    const ObjectTemplate& object(std::uint16_t band, std::uint16_t object) const {
+        return layout_.bands.at(band).objects.at(object);
+    }
 
     // Progress. expectedPageCount is known before the first page arrives.
     std::size_t pageCount() const;
@@ -75,8 +79,10 @@ public:
     bool dataUnchanged() const;
 
     // A complete copy with every text stored, reading no data source: for
-    // keeping a report after its data changes and for writing it to a file.
-    // The copy has no typed values (value() gives nullopt).
+    // keeping a report after its data changes and for writing it to a file
+    // (a reader builds the same: a Layout whose strings hold the texts, and
+    // pages whose instances name them in storedTexts). The copy has no typed
+    // values (value() gives nullopt).
     std::shared_ptr<PreparedReport> freeze() const;
 
     std::size_t memoryBytes() const;
@@ -85,11 +91,6 @@ public:
     void setExpectedPageCount(std::size_t pages);
     void addPage(std::span<const BandInstance> bands);
     void finish(PreparationState state, std::string failure = {});
-    // Keeps a text of a report that reads no data source (a frozen report, or
-    // one read back from a file): a band instance's storedTexts names the
-    // first of its rows × objects texts, stored in that order. Only while no
-    // other thread reads the report: the store may move as it grows.
-    StringArena::Id storeText(std::string_view text) { return stored_.add(text); }
 
 private:
     struct PageRecord {
@@ -97,9 +98,10 @@ private:
         std::uint32_t bandCount;
     };
     TextContext contextOf(const PageContent& page, const BandInstance& b, std::uint32_t row) const;
+    StringArena::Id storeTexts(const PageContent& page, std::uint32_t instance, StringArena& into,
+                               std::string& text) const;
 
     Layout layout_;
-    StringArena stored_; // texts of a frozen report; written before it is shared
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     std::vector<PageRecord> pages_;
