@@ -18,6 +18,7 @@
 #include "module/HostCallbacks.h"
 #include "module/ModuleErrorHandler.h"
 #include "module/StartupSettings.h"
+#include "module/StatementReport.h"
 #include "module/UpperCaseValidator.h"
 #include "module/WorkstationFormats.h"
 
@@ -113,6 +114,7 @@ TFormPrincipal::TFormPrincipal(QWidget* parent) : QWidget(parent) {
     defineLedgerFields(qryKestros_);
     qryGeral_.setDatabase(&aibqnv_);
     qryGeral_.setTransaction(&trGeral_);
+    frxReport1_ = makeStatementReport(qryKestros_);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -245,11 +247,8 @@ void TFormPrincipal::buildBottomBar(QFrame* bottom) {
         QAction* a = popupMenu1_->addAction(q(caption));
         a->setObjectName(q(name));
     };
+    // The separator and the list report's entries come with the list report.
     item("Extrato1", "Extrato");
-    popupMenu1_->addSeparator()->setObjectName(q("N1"));
-    item("Imprimir1", "Imprimir");
-    item("EditarModelo1", "Editar Modelo");
-    item("AbrirapartirdeModelo1", "Abrir a Partir de Modelo");
     btImprimir_->setMenu(popupMenu1_);
 
     row->addWidget(ccampos_);
@@ -269,6 +268,8 @@ void TFormPrincipal::connectEvents() {
     connect(ccds_, &QComboBox::activated, this, &TFormPrincipal::CCDsClick);
     connect(evalor_, &QLineEdit::textChanged, this, &TFormPrincipal::EValorChange);
     connect(btCampos_, &QPushButton::clicked, this, &TFormPrincipal::BtCamposClick);
+    connect(popupMenu1_->findChild<QAction*>(q("Extrato1")), &QAction::triggered, this,
+            &TFormPrincipal::Extrato1Click);
     // CCamposKeyPress: Enter moves on to the next control in both search controls.
     EnterMovesFocus::install(*ccampos_);
     EnterMovesFocus::install(*evalor_);
@@ -314,8 +315,7 @@ void TFormPrincipal::startUp(const StartParameters& start) {
     if (ccampos_->count() > 0)
         ccampos_->setCurrentIndex(0);
 
-    // The statement report, with its export formats, is set up by the reports
-    // when they are added to this window.
+    reports::setUpExportFilters(*frxReport1_);
 
     show();
     raise();
@@ -434,6 +434,19 @@ void TFormPrincipal::EValorChange() {
 
 void TFormPrincipal::BtCamposClick() {
     runGuarded([this] { runFieldChooser(*grade_, this); });
+}
+
+void TFormPrincipal::Extrato1Click() {
+    runGuarded([this] {
+        reports::StatementTexts texts;
+        texts.firstDay = workstation::toDateTime(data1_->date());
+        texts.lastDay = workstation::toDateTime(data2_->date());
+        texts.payeeItem = cfavorecidos_->currentText().toStdString();
+        texts.periodBalances = lsaldo_->text().toStdString();
+        texts.generalBalance = lsaldoGeral_->text().toStdString();
+        texts.dateSeparator = workstationValueFormats().dateSeparator;
+        showStatement(*frxReport1_, texts, this);
+    });
 }
 
 std::string TFormPrincipal::activeControlName() const {

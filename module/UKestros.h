@@ -21,6 +21,9 @@ class QPushButton;
 class QAction;
 
 namespace kestros {
+namespace reports {
+class ReportSession;
+}
 
 class ClickableLabel;
 class LedgerGrid;
@@ -73,6 +76,7 @@ public:
     void CCDsClick();
     void EValorChange();
     void BtCamposClick();
+    void Extrato1Click();
 
     // The name of the control that has the keyboard focus, for the error log;
     // empty when none of the window's controls has it.
@@ -88,6 +92,8 @@ public:
     MemTable* centres() const { return centres_.get(); }
     const std::string& rememberedCentre() const { return rememberedCentre_; }
     std::int32_t instance() const { return instance_; }
+    // The statement report, bound to Qry_Kestros.
+    reports::ReportSession& frxReport1() { return *frxReport1_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -113,6 +119,7 @@ private:
     std::unique_ptr<MemTable> centres_;
     std::string rememberedCentre_;
     std::int32_t instance_ = 0;
+    std::unique_ptr<reports::ReportSession> frxReport1_;
 
     // Controls, owned by the window as Qt children.
     QFrame* panel1_ = nullptr;
