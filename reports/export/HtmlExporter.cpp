@@ -2,6 +2,7 @@
 
 #include "reports/engine/PageComposer.h"
 #include "reports/export/ExportPages.h"
+#include "reports/export/PageStream.h"
 #include "reports/export/XmlText.h"
 #include "reports/pages/PreparedReport.h"
 
@@ -95,28 +96,18 @@ std::string pageHtml(const PageItems& page) {
     return out + "</div>\n";
 }
 
-void put(QSaveFile& file, const std::string& text) { file.write(text.data(), static_cast<qint64>(text.size())); }
-
 } // namespace
 
 ExportResult HtmlExporter::writeFile(const PreparedReport& report, const ExportOptions& options,
-                                 const TextMeasurer& measurer, ExportProgress* progress) const {
+                                     const TextMeasurer& measurer, ExportProgress* progress) const {
     const std::vector<std::size_t> pages = pagesToExport(report, options.pages);
     QSaveFile file(options.fileName);
-    openForExport(file);
-    put(file, "<!DOCTYPE html>\n<html lang=\"pt-BR\">\n<head>\n<meta charset=\"utf-8\">\n<title>" +
-                  xmlEscaped(options.title.toStdString()) + "</title>\n<style>\n" + styleSheet(report) +
-                  "</style>\n</head>\n<body>\n");
-    for (std::size_t i = 0; i < pages.size(); ++i) {
-        put(file, pageHtml(composePage(report, pages[i], measurer)));
-        if (!goOn(progress, i + 1, pages.size())) {
-            file.cancelWriting();
-            return ExportResult::Cancelled;
-        }
-    }
-    put(file, "</body>\n</html>\n");
-    commitExport(file);
-    return ExportResult::Written;
+    const std::string head = "<!DOCTYPE html>\n<html lang=\"pt-BR\">\n<head>\n<meta charset=\"utf-8\">\n<title>" +
+                             xmlEscaped(options.title.toStdString()) + "</title>\n<style>\n" + styleSheet(report) +
+                             "</style>\n</head>\n<body>\n";
+    return writePageByPage(
+        file, head, pages.size(), [&](std::size_t i) { return pageHtml(composePage(report, pages[i], measurer)); },
+        "</body>\n</html>\n", progress);
 }
 
 } // namespace kestros::reports

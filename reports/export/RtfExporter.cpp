@@ -2,6 +2,7 @@
 
 #include "reports/engine/PageComposer.h"
 #include "reports/export/ExportPages.h"
+#include "reports/export/PageStream.h"
 #include "reports/model/Units.h"
 #include "reports/pages/PreparedReport.h"
 
@@ -173,25 +174,15 @@ std::string documentHead(const PreparedReport& report, const Tables& tables, con
 } // namespace
 
 ExportResult RtfExporter::writeFile(const PreparedReport& report, const ExportOptions& options,
-                                const TextMeasurer& measurer, ExportProgress* progress) const {
+                                    const TextMeasurer& measurer, ExportProgress* progress) const {
     const std::vector<std::size_t> pages = pagesToExport(report, options.pages);
     QSaveFile file(options.fileName);
-    openForExport(file);
+    // The tables head the file: they are complete from the styles and layout.
     const Tables tables(report);
-    // The tables come first in the file, and are complete from the styles.
-    const std::string head = documentHead(report, tables, options.title);
-    file.write(head.data(), static_cast<qint64>(head.size()));
-    for (std::size_t i = 0; i < pages.size(); ++i) {
-        const std::string page = pageRtf(composePage(report, pages[i], measurer), report, tables, i == 0);
-        file.write(page.data(), static_cast<qint64>(page.size()));
-        if (!goOn(progress, i + 1, pages.size())) {
-            file.cancelWriting();
-            return ExportResult::Cancelled;
-        }
-    }
-    file.write("}\n");
-    commitExport(file);
-    return ExportResult::Written;
+    return writePageByPage(
+        file, documentHead(report, tables, options.title), pages.size(),
+        [&](std::size_t i) { return pageRtf(composePage(report, pages[i], measurer), report, tables, i == 0); },
+        "}\n", progress);
 }
 
 } // namespace kestros::reports

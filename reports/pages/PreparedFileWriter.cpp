@@ -3,6 +3,7 @@
 
 #include "data/packet/ByteWriter.h"
 #include "reports/export/ExportPages.h"
+#include "reports/export/PageStream.h"
 #include "reports/model/ReportErrors.h"
 
 #include <QSaveFile>
@@ -112,43 +113,33 @@ std::string pageBlock(const PreparedReport& report, std::size_t index) {
     return out;
 }
 
-void writeBlock(QSaveFile& file, const std::string& raw) {
+// A block as the file holds it: its lengths, then its zlib stream.
+std::string block(const std::string& raw) {
     if (raw.size() > preparedfile::kMaxBlockBytes)
         throw ExportError("Uma página do relatório é grande demais para ser gravada.");
     uLongf packed = compressBound(static_cast<uLong>(raw.size()));
-    std::string block(8 + packed, '\0');
-    if (compress2(reinterpret_cast<Bytef*>(block.data() + 8), &packed, reinterpret_cast<const Bytef*>(raw.data()),
+    std::string out(8 + packed, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(out.data() + 8), &packed, reinterpret_cast<const Bytef*>(raw.data()),
                   static_cast<uLong>(raw.size()), Z_DEFAULT_COMPRESSION) != Z_OK)
         throw ExportError("Não foi possível compactar o relatório.");
-    block.resize(8 + packed);
+    out.resize(8 + packed);
     std::string lengths;
     put<std::uint32_t>(lengths, static_cast<std::uint32_t>(packed));
     put<std::uint32_t>(lengths, static_cast<std::uint32_t>(raw.size()));
-    block.replace(0, 8, lengths);
-    if (file.write(block.data(), static_cast<qint64>(block.size())) != static_cast<qint64>(block.size()))
-        throw ExportError("Não foi possível gravar o arquivo " + file.fileName().toStdString() + ".");
+    return out.replace(0, 8, lengths);
 }
 
 } // namespace
 
 ExportResult savePreparedReport(const PreparedReport& report, const QString& fileName, ExportProgress* progress) {
     const std::vector<std::size_t> pages = pagesToExport(report, PageRange{});
-    QSaveFile file(fileName);
-    openForExport(file);
     std::string head(preparedfile::kMagic, sizeof preparedfile::kMagic);
     put<std::uint16_t>(head, preparedfile::kVersion);
     put<std::uint16_t>(head, 0); // flags, none yet
-    file.write(head.data(), static_cast<qint64>(head.size()));
-    writeBlock(file, layoutBlock(report, pages.size()));
-    for (std::size_t i = 0; i < pages.size(); ++i) {
-        writeBlock(file, pageBlock(report, pages[i]));
-        if (!goOn(progress, i + 1, pages.size())) {
-            file.cancelWriting();
-            return ExportResult::Cancelled;
-        }
-    }
-    commitExport(file);
-    return ExportResult::Written;
+    head += block(layoutBlock(report, pages.size()));
+    QSaveFile file(fileName);
+    return writePageByPage(
+        file, head, pages.size(), [&](std::size_t i) { return block(pageBlock(report, pages[i])); }, {}, progress);
 }
 
 } // namespace kestros::reports
