@@ -5,6 +5,7 @@
 #include "webserver/AttachmentPool.h"
 #include "webserver/RequestLog.h"
 #include "webserver/SqlService.h"
+#include "webserver/TlsContext.h"
 
 #include <httplib.h>
 
@@ -104,23 +105,43 @@ void apply(const Reply& reply, httplib::Response& res, std::function<void()> fin
     res.set_content(reply.body, reply.contentType.c_str());
 }
 
+// The HTTP server, serving HTTPS when the configuration names a certificate.
+std::unique_ptr<httplib::Server> makeHttpServer(const ServerConfig& c) {
+    if (!c.tls())
+        return std::make_unique<httplib::Server>();
+    std::string failure;
+    auto server = std::make_unique<httplib::SSLServer>([&](SSL_CTX& ctx) {
+        try {
+            TlsContext::configure(ctx, c.tlsCertificate, c.tlsKey);
+            return true;
+        } catch (const ConfigError& e) {
+            failure = e.what();
+            return false;
+        }
+    });
+    if (!server->is_valid())
+        throw ConfigError(failure.empty() ? "o contexto TLS não pôde ser criado" : failure);
+    return server;
+}
+
 } // namespace
 
 struct WebServer::Impl {
     Impl(const ServerConfig& c, std::ostream* logStream)
-        : pool(poolOptions(c)), service(pool, c.embedded, c.compressionLevel), log(logStream) {}
+        : pool(poolOptions(c)), service(pool, c.embedded, c.compressionLevel), log(logStream),
+          server(makeHttpServer(c)) {}
 
     AttachmentPool pool;
     SqlService service;
     RequestLog log;
-    httplib::Server server;
+    std::unique_ptr<httplib::Server> server;
     bool bound = false;
 };
 
 WebServer::WebServer(ServerConfig config, std::ostream* log) : config_(std::move(config)) {
     validate(config_);
     impl_ = std::make_unique<Impl>(config_, config_.quiet ? nullptr : log);
-    httplib::Server& svr = impl_->server;
+    httplib::Server& svr = *impl_->server;
     const int threads = config_.threads;
     svr.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
     svr.set_payload_max_length(config_.maxBodyBytes);
@@ -236,7 +257,7 @@ WebServer::WebServer(ServerConfig config, std::ostream* log) : config_(std::move
 WebServer::~WebServer() { stop(); }
 
 int WebServer::bind() {
-    httplib::Server& svr = impl_->server;
+    httplib::Server& svr = *impl_->server;
     int port = config_.port;
     if (port == 0) {
         port = svr.bind_to_any_port(config_.listen);
@@ -249,20 +270,20 @@ int WebServer::bind() {
     return port;
 }
 
-void WebServer::run() { impl_->server.listen_after_bind(); }
+void WebServer::run() { impl_->server->listen_after_bind(); }
 
 int WebServer::start() {
     const int port = bind();
     thread_ = std::thread([this] { run(); });
     // stop() only reaches a server that is already listening.
-    while (!impl_->server.is_running())
+    while (!impl_->server->is_running())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return port;
 }
 
 void WebServer::stop() {
     if (impl_)
-        impl_->server.stop();
+        impl_->server->stop();
     if (thread_.joinable())
         thread_.join();
 }

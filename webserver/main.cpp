@@ -35,9 +35,11 @@ int main(int argc, char** argv) {
     try {
         WebServer server(config, &std::cerr);
         const int port = server.bind();
-        std::cout << "qnv-webserver listening on http://" << config.listen << ":" << port << "/"
-                  << config.moduleName << (config.embedded ? " (embedded database access, no password checks)" : "")
-                  << std::endl;
+        if (const auto warning = startupWarning(config))
+            std::cerr << "qnv-webserver: " << *warning << std::endl;
+        std::cout << "qnv-webserver atendendo em " << config.scheme() << "://" << config.listen << ":" << port << "/"
+                  << config.moduleName
+                  << (config.embedded ? " (acesso embutido aos bancos, sem conferência de senha)" : "") << std::endl;
         std::thread stopper([&server, &stopSignals] {
             int sig = 0;
             sigwait(&stopSignals, &sig);

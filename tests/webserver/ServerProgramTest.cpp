@@ -51,10 +51,13 @@ public:
     // The port from the start-up line, once it is there; 0 when the program ended first.
     int port() {
         for (int i = 0; i < 500; ++i) {
+            // "... em http://ADDRESS:PORT/module"
             const std::string text = read("out.txt");
-            const std::size_t at = text.find("127.0.0.1:");
-            if (at != std::string::npos && text.find('\n', at) != std::string::npos)
-                return std::stoi(text.substr(at + 10));
+            const std::size_t scheme = text.find("://");
+            const std::size_t end = scheme == std::string::npos ? scheme : text.find('/', scheme + 3);
+            const std::size_t colon = end == std::string::npos ? end : text.rfind(':', end);
+            if (colon != std::string::npos && colon > scheme && text.find('\n', end) != std::string::npos)
+                return std::stoi(text.substr(colon + 1));
             if (::waitpid(pid_, &status_, WNOHANG) == pid_) {
                 pid_ = -1;
                 return 0;
@@ -124,6 +127,22 @@ TEST(ServerProgram, ServesUntilTerminatedAndLogsNoPasswordOrStatement) {
     EXPECT_EQ(log.find("conteudo-privado"), std::string::npos) << log;
 }
 
+// Off loopback the passwords in the requests would cross the network readable:
+// the server says no, or - told to go ahead - warns once.
+TEST(ServerProgram, PlainHttpOffLoopbackIsRefusedOrWarnedAboutOnce) {
+    ServerProcess refused({"--listen", "0.0.0.0", "--port", "0"});
+    EXPECT_EQ(refused.wait(), 1);
+    EXPECT_NE(refused.read("err.txt").find("--insecure-http"), std::string::npos) << refused.read("err.txt");
+
+    ServerProcess warned({"--listen", "0.0.0.0", "--port", "0", "--insecure-http"});
+    ASSERT_GT(warned.port(), 0) << warned.read("err.txt");
+    EXPECT_EQ(warned.stop(), 0);
+    const std::string err = warned.read("err.txt");
+    const std::size_t first = err.find("HTTP sem criptografia");
+    ASSERT_NE(first, std::string::npos) << err;
+    EXPECT_EQ(err.find("HTTP sem criptografia", first + 1), std::string::npos) << err;
+}
+
 TEST(ServerProgram, RefusesEmbeddedAccessOffLoopbackAndUnknownOptions) {
     ServerProcess embedded({"--embedded", "--listen", "0.0.0.0", "--port", "0"});
     EXPECT_EQ(embedded.wait(), 1);
@@ -131,7 +150,7 @@ TEST(ServerProgram, RefusesEmbeddedAccessOffLoopbackAndUnknownOptions) {
 
     ServerProcess bogus({"--bogus"});
     EXPECT_EQ(bogus.wait(), 2);
-    EXPECT_NE(bogus.read("err.txt").find("usage: qnv-webserver"), std::string::npos);
+    EXPECT_NE(bogus.read("err.txt").find("uso: qnv-webserver"), std::string::npos);
 }
 
 } // namespace
