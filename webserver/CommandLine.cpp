@@ -18,6 +18,17 @@ const char* const kUsage =
     "  --wire-crypt on|off     criptografia do protocolo do Firebird até o servidor de banco (padrão on)\n"
     "  --max-idle N            conexões ociosas com o banco guardadas para reúso (padrão 64)\n"
     "  --idle-timeout SEGUNDOS uma conexão ociosa com o banco é fechada depois desse tempo (padrão 60)\n"
+    "  --max-connections N     conexões de clientes abertas ao mesmo tempo; passando disso, a que espera\n"
+    "                          há mais tempo sem requisição é fechada, ou a nova recebe 503 (padrão 256)\n"
+    "  --keep-alive-timeout SEGUNDOS\n"
+    "                          quanto uma conexão pode esperar pela próxima requisição (padrão 5)\n"
+    "  --request-timeout SEGUNDOS\n"
+    "                          prazo para uma requisição chegar inteira, cabeçalhos e corpo (padrão 30)\n"
+    "  --write-timeout SEGUNDOS\n"
+    "                          quanto uma escrita pode esperar o cliente receber (padrão 10)\n"
+    "  --shutdown-grace SEGUNDOS\n"
+    "                          com SIGTERM ou SIGINT, prazo das requisições em curso antes de serem\n"
+    "                          cortadas e desfeitas (padrão 10)\n"
     "  --tls-cert ARQUIVO      atende em HTTPS com este certificado (PEM; a cadeia vem depois dele)\n"
     "  --tls-key ARQUIVO       a chave privada do certificado (PEM, sem senha)\n"
     "  --insecure-http         aceita HTTP sem criptografia num endereço que não é de loopback (as senhas\n"
@@ -75,6 +86,16 @@ ServerConfig parseCommandLine(const std::vector<std::string>& args, bool& help) 
             c.maxIdleAttachments = static_cast<std::size_t>(number(arg, value(), 0, 100000));
         } else if (arg == "--idle-timeout") {
             c.idleTimeout = std::chrono::seconds(number(arg, value(), 1, 86400));
+        } else if (arg == "--max-connections") {
+            c.maxConnections = static_cast<std::size_t>(number(arg, value(), 1, 10000));
+        } else if (arg == "--keep-alive-timeout") {
+            c.keepAliveTimeout = std::chrono::seconds(number(arg, value(), 1, 3600));
+        } else if (arg == "--request-timeout") {
+            c.requestTimeout = std::chrono::seconds(number(arg, value(), 1, 3600));
+        } else if (arg == "--write-timeout") {
+            c.writeTimeout = std::chrono::seconds(number(arg, value(), 1, 3600));
+        } else if (arg == "--shutdown-grace") {
+            c.shutdownGrace = std::chrono::seconds(number(arg, value(), 0, 3600));
         } else if (arg == "--tls-cert") {
             c.tlsCertificate = value();
         } else if (arg == "--tls-key") {

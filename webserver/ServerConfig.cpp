@@ -34,6 +34,8 @@ void validate(const ServerConfig& c) {
         throw ConfigError("--compression-level deve ficar entre 1 e 9");
     if (c.maxBodyBytes < 64)
         throw ConfigError("--max-body deve ser de pelo menos 64 bytes");
+    if (c.maxConnections < 1 || c.maxConnections > 10000)
+        throw ConfigError("--max-connections deve ficar entre 1 e 10000");
     if (c.moduleName.empty() || c.moduleName.find('/') != std::string::npos)
         throw ConfigError("--module deve ser um único segmento de caminho, sem \"/\"");
 }

@@ -23,6 +23,17 @@ struct ServerConfig {
     std::chrono::seconds idleTimeout{60};
     bool quiet = false;                       // no line per request in the log
 
+    // Client connections: how many at once, how long one may wait for its
+    // next request, how long a request may take to arrive whole (and a TLS
+    // handshake to finish), how long a write may wait for the client.
+    std::size_t maxConnections = 256;
+    std::chrono::seconds keepAliveTimeout{5};
+    std::chrono::seconds requestTimeout{30};
+    std::chrono::seconds writeTimeout{10};
+    // On SIGTERM or SIGINT, how long requests in flight get to finish before
+    // they are cut (and their transactions rolled back).
+    std::chrono::seconds shutdownGrace{10};
+
     // HTTPS: the server's certificate (PEM, the chain after it) and its private
     // key (PEM, without a passphrase). Both or neither.
     std::string tlsCertificate;
