@@ -104,23 +104,23 @@ WebServer::WebServer(ServerConfig config, std::ostream* log) : config_(std::move
     // (413 for a body announced too large, 400 for a broken request), answer
     // the error page too.
     svr.Get(".*", [impl](const httplib::Request& req, httplib::Response& res) {
-        writeReply(refusal(405, "The web server takes POST requests only."), req, res);
+        writeReply(refusal(405, "O servidor web só aceita requisições POST."), req, res);
         impl->log.write(req.remote_addr + " " + req.method + " " + RequestLog::printable(req.path) + " 405");
     });
     svr.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
         if (!res.body.empty())
             return httplib::Server::HandlerResponse::Unhandled;
-        std::string message = "The request was refused (HTTP status " + std::to_string(res.status) + ").";
+        std::string message = "A requisição foi recusada (status HTTP " + std::to_string(res.status) + ").";
         if (res.status == 413)
-            message = "The request is larger than this web server takes.";
+            message = "A requisição é maior do que este servidor web aceita.";
         else if (res.status == 415)
-            message = "The request's body must not be compressed.";
+            message = "O corpo da requisição não pode vir comprimido.";
         const Reply r = refusal(res.status, message);
         res.set_content(r.body, r.contentType.c_str());
         return httplib::Server::HandlerResponse::Handled;
     }));
     svr.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-        const Reply r = refusal(500, "The web server failed on this request.");
+        const Reply r = refusal(500, "O servidor web falhou nesta requisição.");
         res.status = 500;
         res.set_content(r.body, r.contentType.c_str());
     });
