@@ -29,6 +29,14 @@ ConnectionServer::ConnectionServer(ConnectionOptions options, std::function<void
 
 ConnectionServer::~ConnectionServer() { closeConnections(std::chrono::milliseconds(0), nullptr); }
 
+void ConnectionServer::widenBacklog() {
+    // listen() again on a listening socket only changes its backlog. The
+    // connections waiting there are not admitted yet: the limit applies as
+    // they are taken.
+    constexpr int kBacklog = 1024;
+    ::listen(svr_sock_, kBacklog);
+}
+
 bool ConnectionServer::process_and_close_socket(socket_t sock) {
     switch (table_.admit(sock)) {
     case ConnectionTable::Admission::Admitted:
@@ -49,6 +57,8 @@ bool ConnectionServer::process_and_close_socket(socket_t sock) {
 void ConnectionServer::refuse(int socket, const char* why) {
     const std::string message = std::string("O servidor não aceitou a conexão: ") + why + " (limite de " +
                                 std::to_string(options_.maxConnections) + " conexões). Tente de novo em instantes.";
+    if (refused_)
+        refused_(message);
     if (!options_.tls) {
         const std::string page = remote::buildErrorPage(message);
         const std::string reply = "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/html; charset=utf-8\r\n"
@@ -58,8 +68,6 @@ void ConnectionServer::refuse(int socket, const char* why) {
     }
     ::shutdown(socket, SHUT_RDWR);
     ::close(socket);
-    if (refused_)
-        refused_(message);
 }
 
 void ConnectionServer::serve(int socket) {
@@ -80,7 +88,7 @@ void ConnectionServer::serve(int socket) {
         }
     }
     table_.remove(socket); // before the socket closes, so it is never shut once reused
-    transport->close(!stream.broken());
+    transport->close(!stream.writeFailed());
 }
 
 void ConnectionServer::closeConnections(std::chrono::milliseconds grace, const std::function<void()>& abortWork) {

@@ -47,7 +47,14 @@ public:
     // connection left is cut. Returns once each has ended.
     void closeConnections(std::chrono::milliseconds grace, const std::function<void()>& abortWork);
 
+    // httplib listens with a backlog of 5; a burst of new connections would
+    // overflow it, and their clients retry only after a second or more. Call
+    // after binding.
+    void widenBacklog();
+
     std::size_t openConnections() const { return table_.open(); }
+    std::size_t busyConnections() const { return table_.busy(); }
+    std::uint64_t connectionsAccepted() const { return table_.admitted(); }
     std::uint64_t connectionsClosedToMakeRoom() const { return table_.madeRoom(); }
 
 private:

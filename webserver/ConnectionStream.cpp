@@ -61,8 +61,8 @@ ssize_t ConnectionStream::read(char* ptr, size_t size) {
 }
 
 ssize_t ConnectionStream::write(const char* ptr, size_t size) {
-    if (broken_ || !transport_.write(ptr, size, std::chrono::steady_clock::now() + writeTimeout_)) {
-        broken_ = true;
+    if (writeFailed_ || !transport_.write(ptr, size, std::chrono::steady_clock::now() + writeTimeout_)) {
+        broken_ = writeFailed_ = true;
         return -1;
     }
     return static_cast<ssize_t>(size);

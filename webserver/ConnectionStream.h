@@ -27,6 +27,8 @@ public:
 
     // Whether a read or write failed, so the connection is not to be used again.
     bool broken() const { return broken_; }
+    // Whether a write failed, so nothing more can reach the client.
+    bool writeFailed() const { return writeFailed_; }
 
     bool is_readable() const override;
     bool is_writable() const override { return !broken_; }
@@ -45,6 +47,7 @@ private:
     char buffer_[16384];
     std::size_t begin_ = 0, end_ = 0;
     bool broken_ = false;
+    bool writeFailed_ = false;
 };
 
 } // namespace kestros::webserver

@@ -32,6 +32,7 @@ ConnectionTable::Admission ConnectionTable::admit(int socket) {
     }
     entries_[socket] = Entry{false, false, std::chrono::steady_clock::now()};
     ++counted_;
+    ++admitted_;
     return Admission::Admitted;
 }
 
@@ -90,6 +91,19 @@ bool ConnectionTable::closing() const {
 std::size_t ConnectionTable::open() const {
     std::lock_guard lock(mutex_);
     return counted_;
+}
+
+std::size_t ConnectionTable::busy() const {
+    std::lock_guard lock(mutex_);
+    std::size_t n = 0;
+    for (const auto& [s, e] : entries_)
+        n += e.busy && !e.shut ? 1 : 0;
+    return n;
+}
+
+std::uint64_t ConnectionTable::admitted() const {
+    std::lock_guard lock(mutex_);
+    return admitted_;
 }
 
 std::uint64_t ConnectionTable::madeRoom() const {

@@ -43,7 +43,9 @@ public:
 
     bool closing() const;
     std::size_t open() const; // connections counted against the limit
+    std::size_t busy() const; // of which in the middle of a request
     std::uint64_t madeRoom() const;
+    std::uint64_t admitted() const;
 
 private:
     struct Entry {
@@ -60,6 +62,7 @@ private:
     std::size_t counted_ = 0; // entries not shut
     bool closing_ = false;
     std::uint64_t madeRoom_ = 0;
+    std::uint64_t admitted_ = 0;
 };
 
 } // namespace kestros::webserver

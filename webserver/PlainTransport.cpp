@@ -25,6 +25,21 @@ bool waitForSocket(int socket, short events, Deadline deadline) {
     }
 }
 
+void lingerAndClose(int socket) {
+    ::shutdown(socket, SHUT_WR);
+    const Deadline until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    char sink[4096];
+    std::size_t dropped = 0;
+    while (dropped < (1u << 20) && waitForSocket(socket, POLLIN, until)) {
+        const ssize_t n = ::recv(socket, sink, sizeof sink, 0);
+        if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK))
+            break;
+        if (n > 0)
+            dropped += static_cast<std::size_t>(n);
+    }
+    ::close(socket);
+}
+
 namespace {
 
 class PlainTransport final : public Transport {
@@ -72,11 +87,15 @@ public:
 
     bool hasPending() const override { return false; }
 
-    void close(bool) override {
+    void close(bool graceful) override {
         if (socket_ < 0)
             return;
-        ::shutdown(socket_, SHUT_RDWR);
-        ::close(socket_);
+        if (graceful) {
+            lingerAndClose(socket_);
+        } else {
+            ::shutdown(socket_, SHUT_RDWR);
+            ::close(socket_);
+        }
         socket_ = -1;
     }
 

@@ -79,8 +79,12 @@ public:
             ssl_ = nullptr;
         }
         if (socket_ >= 0) {
-            ::shutdown(socket_, SHUT_RDWR);
-            ::close(socket_);
+            if (graceful) {
+                lingerAndClose(socket_);
+            } else {
+                ::shutdown(socket_, SHUT_RDWR);
+                ::close(socket_);
+            }
             socket_ = -1;
         }
     }

@@ -138,6 +138,7 @@ int WebServer::start(std::function<void()> ended) {
     } else if (!svr.bind_to_port(config_.listen, port)) {
         throw ConfigError("não foi possível atender em " + config_.listen + " na porta " + std::to_string(port));
     }
+    impl_->server.widenBacklog();
     Impl* impl = impl_.get();
     thread_ = std::thread([impl, ended = std::move(ended)] {
         impl->server.listen_after_bind();
@@ -170,5 +171,8 @@ void WebServer::shutdown(std::chrono::milliseconds grace) {
 std::size_t WebServer::idleAttachments() const { return impl_->pool.idleCount(); }
 std::uint64_t WebServer::attachmentsMade() const { return impl_->pool.attachmentsMade(); }
 std::size_t WebServer::openConnections() const { return impl_->server.openConnections(); }
+std::size_t WebServer::busyConnections() const { return impl_->server.busyConnections(); }
+std::uint64_t WebServer::connectionsAccepted() const { return impl_->server.connectionsAccepted(); }
+std::uint64_t WebServer::connectionsClosedToMakeRoom() const { return impl_->server.connectionsClosedToMakeRoom(); }
 
 } // namespace kestros::webserver

@@ -41,6 +41,9 @@ public:
     std::size_t idleAttachments() const;
     std::uint64_t attachmentsMade() const;
     std::size_t openConnections() const;
+    std::size_t busyConnections() const; // in the middle of a request
+    std::uint64_t connectionsAccepted() const;
+    std::uint64_t connectionsClosedToMakeRoom() const;
 
 private:
     struct Impl;

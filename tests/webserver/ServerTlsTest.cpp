@@ -8,6 +8,7 @@
 #include "support/TempDir.h"
 #include "webserver/WebServer.h"
 
+#include <curl/curl.h>
 #include <httplib.h>
 
 #include <gtest/gtest.h>
@@ -25,6 +26,10 @@ protected:
         db = new test::ScratchDatabase;
         db->run("create table t (id integer, nome varchar(20))");
         db->run("insert into t values (1, 'Ação')");
+        // Past the first batch, so the reply is streamed.
+        db->run("create table muitos (id integer, texto varchar(30))");
+        db->run("execute block as declare i int = 1; begin while (i <= 10000) do begin "
+                "insert into muitos values (:i, 'linha ' || :i); i = i + 1; end end");
     }
     static void TearDownTestSuite() {
         delete db;
@@ -41,9 +46,15 @@ protected:
         server = std::make_unique<WebServer>(c, nullptr);
         return server->start();
     }
-    static std::string queryBody() {
-        return remote::formEncode(
-            {{"z", "false"}, {"db", db->path()}, {"u", "SYSDBA"}, {"p", "x"}, {"q", "select nome from t"}});
+    static std::string queryBody(const std::string& sql = "select nome from t") {
+        return remote::formEncode({{"z", "false"}, {"db", db->path()}, {"u", "SYSDBA"}, {"p", "x"}, {"q", sql}});
+    }
+    static std::size_t rowsIn(const std::string& body) {
+        remote::ReplyReader reader(false, true);
+        reader.feed(body);
+        const remote::ReplyOutcome out = reader.finish();
+        EXPECT_EQ(out.kind, remote::ReplyOutcome::Kind::Rows) << out.message;
+        return out.rows.rowCount;
     }
     // A client that trusts the test's authority and checks the host name.
     static httplib::Result askTrusting(int port) {
@@ -72,6 +83,47 @@ TEST_F(Https, AClientThatTrustsTheCertificateGetsTheRows) {
     const remote::ReplyOutcome out = reader.finish();
     ASSERT_EQ(out.kind, remote::ReplyOutcome::Kind::Rows) << out.message;
     EXPECT_EQ(out.rows.value(0, 0).asString(), "Ação");
+}
+
+TEST_F(Https, AStreamedReplyReachesAKeepAliveClientWholeAndTheConnectionServesTheNext) {
+    const int port = startWith(certificates->server);
+    httplib::SSLClient client("127.0.0.1", port);
+    client.set_ca_cert_path(certificates->authority.c_str());
+    client.enable_server_certificate_verification(true);
+    client.set_keep_alive(true);
+    for (const char* sql : {"select * from muitos", "select nome from t"}) {
+        const httplib::Result res =
+            client.Post("/iqnvwebserver.dll/sql", queryBody(sql), "application/x-www-form-urlencoded");
+        ASSERT_TRUE(res) << httplib::to_string(res.error());
+        EXPECT_EQ(rowsIn(res->body), std::string(sql).find("muitos") != std::string::npos ? 10000u : 1u);
+    }
+    EXPECT_EQ(server->connectionsAccepted(), 1u);
+}
+
+// The module speaks HTTP/1.0, whose streamed body ends with the connection.
+// Over TLS that end must be the server's close_notify: a connection that just
+// stops looks like a reply cut short, and the client refuses it.
+TEST_F(Https, AnHttp10ClientSeesAStreamedReplyEndProperly) {
+    const int port = startWith(certificates->server);
+    CURL* curl = curl_easy_init();
+    ASSERT_NE(curl, nullptr);
+    std::string received;
+    const std::string url = "https://127.0.0.1:" + std::to_string(port) + "/iqnvwebserver.dll/sql";
+    const std::string body = queryBody("select * from muitos");
+    const std::string ca = certificates->authority.string();
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
+    curl_easy_setopt(curl, CURLOPT_CAINFO, ca.c_str());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &received);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, +[](char* p, size_t, size_t n, void* out) {
+        static_cast<std::string*>(out)->append(p, n);
+        return n;
+    });
+    const CURLcode rc = curl_easy_perform(curl);
+    curl_easy_cleanup(curl);
+    ASSERT_EQ(rc, CURLE_OK) << curl_easy_strerror(rc);
+    EXPECT_EQ(rowsIn(received), 10000u);
 }
 
 struct UntrustedCase {
