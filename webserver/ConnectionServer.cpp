@@ -88,7 +88,12 @@ void ConnectionServer::serve(int socket) {
         }
     }
     table_.remove(socket); // before the socket closes, so it is never shut once reused
-    transport->close(!stream.writeFailed());
+    // A client cut off in the middle of its request may still be sending; it
+    // should read our reply before its connection resets.
+    const bool stillSending = stream.timedOut() || unreadBytes(socket) > 0;
+    transport->close(stream.writeFailed()   ? Transport::Ending::Abort
+                     : stillSending         ? Transport::Ending::Linger
+                                            : Transport::Ending::Close);
 }
 
 void ConnectionServer::closeConnections(std::chrono::milliseconds grace, const std::function<void()>& abortWork) {

@@ -5,12 +5,17 @@
 
 #include <ibase.h>
 
+#include <clocale>
 #include <csignal>
 #include <iostream>
 
 using namespace kestros::webserver;
 
 int main(int argc, char** argv) {
+    // Every text here is UTF-8, database paths included; Firebird's client
+    // converts paths to the process's character type, which under the C locale
+    // of a service is ASCII and fails on any accent.
+    std::setlocale(LC_CTYPE, "C.UTF-8");
     ServerConfig config;
     try {
         bool help = false;
