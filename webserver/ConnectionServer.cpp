@@ -43,7 +43,7 @@ bool ConnectionServer::process_and_close_socket(socket_t sock) {
         workers_.run([this, sock] { serve(sock); });
         return true;
     case ConnectionTable::Admission::Full:
-        refuse(sock, "todas as conexões estão no meio de uma requisição");
+        refuse(sock, "todas as conexões estão no meio de um pedido");
         return false;
     case ConnectionTable::Admission::Closing:
         refuse(sock, "o servidor está encerrando");

@@ -39,9 +39,9 @@ int main(int argc, char** argv) {
             const int port = server.start([&signals] { signals.interrupt(); });
             if (const auto warning = startupWarning(config))
                 std::cerr << "qnv-webserver: " << *warning << std::endl;
-            std::cout << "qnv-webserver atendendo em " << config.scheme() << "://" << config.listen << ":" << port
+            std::cout << "qnv-webserver escutando em " << config.scheme() << "://" << config.listen << ":" << port
                       << "/" << config.moduleName
-                      << (config.embedded ? " (acesso embutido aos bancos, sem conferência de senha)" : "")
+                      << (config.embedded ? " (acesso embutido aos bancos, sem conferir senhas)" : "")
                       << std::endl;
             const int sig = signals.wait();
             if (sig != 0) {

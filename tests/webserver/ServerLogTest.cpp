@@ -83,10 +83,10 @@ INSTANTIATE_TEST_SUITE_P(
         LogCase{"LoginRefused", [](auto& db, auto&) { return login(db, kWrongPassword); }, "login recusado"},
         LogCase{"Query",
                 [](auto& db, auto& pw) { return sql(db, pw, "select '" + kPrivate + "' from rdb$database"); },
-                "consulta linhas=1"},
+                "select rows=1"},
         LogCase{"Insert",
                 [](auto& db, auto& pw) { return sql(db, pw, "insert into notas values ('" + kPrivate + "')"); },
-                "inserção, confirmada"},
+                "insert, confirmado"},
         LogCase{"DatabaseError",
                 [](auto& db, auto& pw) { return sql(db, pw, "select * from \"" + kPrivate + "\""); },
                 "erro do banco 335544569"},
@@ -98,19 +98,19 @@ INSTANTIATE_TEST_SUITE_P(
                     return sql(db, pw, "select '" + kPrivate + "', 1 / (20000 - row_number() over ()) from "
                                        "(select first 30000 a.rdb$field_name from rdb$fields a, rdb$fields b)");
                 },
-                "consulta, erro do banco 335544321 após"},
+                "select, erro do banco 335544321 depois de"},
         LogCase{"MalformedBody",
                 [](auto& db, auto&) {
                     return test::formPost("/iqnvwebserver.dll/sql",
                                           "z=false&db=" + remote::formEncodeValue(db) + "&u=SYSDBA&p=" + kWrongPassword +
                                               "&q=" + kPrivate + "%G0&");
                 },
-                " 400 recusada"},
+                " 400 recusado"},
         LogCase{"BodyTooLarge",
                 [](auto& db, auto&) {
                     return sql(db, kWrongPassword, kPrivate + std::string(100 * 1024, 'x'));
                 },
-                " 413 recusada"},
+                " 413 recusado"},
         LogCase{"OtherPath",
                 [](auto& db, auto&) {
                     return test::formPost("/outro/sql", remote::formEncode({{"db", db}, {"u", "SYSDBA"},
@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                     const std::string whole = sql(db, kWrongPassword, kPrivate);
                     return whole.substr(0, whole.size() - 5); // the rest never comes
                 },
-                " 408 recusada"}),
+                " 408 recusado"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // A value the client chose cannot start a line of its own in the log.
@@ -137,14 +137,14 @@ TEST_F(ServerLog, AUserNameCannotForgeALine) {
     std::ostringstream log;
     auto server = std::make_unique<webserver::WebServer>(config, &log);
     const int port = server->start();
-    const std::string forged = "ANA\r\n2026-01-01T00:00:00Z 10.0.0.1 POST /x 200 usuário=ADMIN login aceito";
+    const std::string forged = "ANA\r\n2026-01-01T00:00:00Z 10.0.0.1 POST /x 200 user=ADMIN login aceito";
     test::rawExchange(port, test::formPost("/iqnvwebserver.dll/login",
                                            remote::formEncode({{"db", db->connectionString()}, {"u", forged},
                                                                {"p", kWrongPassword}})));
     server->stop();
     const std::string text = log.str();
     EXPECT_EQ(text.find("\n2026-01-01T00:00:00Z"), std::string::npos) << text;
-    EXPECT_NE(text.find("usuário=ANA\\x0D\\x0A2026-01-01"), std::string::npos) << text;
+    EXPECT_NE(text.find("user=ANA\\x0D\\x0A2026-01-01"), std::string::npos) << text;
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
 }
 

@@ -43,7 +43,7 @@ TEST(ServerProgram, ServesUntilTerminatedAndLogsNoPasswordOrStatement) {
     const std::string log = server.read("err.txt");
     EXPECT_NE(log.find("login aceito"), std::string::npos) << log;
     EXPECT_NE(log.find("login recusado"), std::string::npos) << log;
-    EXPECT_NE(log.find("/iqnvwebserver.dll/sql 200 usuário=SYSDBA"), std::string::npos) << log;
+    EXPECT_NE(log.find("/iqnvwebserver.dll/sql 200 user=SYSDBA"), std::string::npos) << log;
     EXPECT_EQ(log.find(password), std::string::npos) << log;
     EXPECT_EQ(log.find("Tentativa-Errada"), std::string::npos) << log;
     EXPECT_EQ(log.find("conteudo-privado"), std::string::npos) << log;
