@@ -6,12 +6,21 @@
 #include <ibase.h>
 
 #include <clocale>
+#include <cstdlib>
+#include <malloc.h>
 #include <csignal>
 #include <iostream>
 
 using namespace kestros::webserver;
 
 int main(int argc, char** argv) {
+    // glibc gives threads malloc arenas of their own, up to eight per core,
+    // and a freed block stays in its arena. With a thread per connection and
+    // one per large fetch, the server's memory then grew for as long as it ran
+    // (90 MB in four minutes of the soak); four arenas keep it flat.
+    // MALLOC_ARENA_MAX still decides when it is set.
+    if (!std::getenv("MALLOC_ARENA_MAX"))
+        mallopt(M_ARENA_MAX, 4);
     // Every text here is UTF-8, database paths included; Firebird's client
     // converts paths to the process's character type, which under the C locale
     // of a service is ASCII and fails on any accent.
