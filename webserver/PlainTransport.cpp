@@ -27,7 +27,12 @@ bool waitForSocket(int socket, short events, Deadline deadline) {
     }
 }
 
-void lingerAndClose(int socket) {
+void endSocket(int socket, Transport::Ending how) {
+    if (how != Transport::Ending::Linger) {
+        ::shutdown(socket, how == Transport::Ending::Close ? SHUT_WR : SHUT_RDWR);
+        ::close(socket);
+        return;
+    }
     ::shutdown(socket, SHUT_WR);
     const Deadline until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     char sink[4096];
@@ -42,11 +47,6 @@ void lingerAndClose(int socket) {
         if (n > 0)
             dropped += static_cast<std::size_t>(n);
     }
-    ::close(socket);
-}
-
-void closeSocket(int socket, bool notify) {
-    ::shutdown(socket, notify ? SHUT_WR : SHUT_RDWR);
     ::close(socket);
 }
 
@@ -105,10 +105,7 @@ public:
     void close(Ending how) override {
         if (socket_ < 0)
             return;
-        if (how == Ending::Linger)
-            lingerAndClose(socket_);
-        else
-            closeSocket(socket_, how == Ending::Close);
+        endSocket(socket_, how);
         socket_ = -1;
     }
 

@@ -79,10 +79,7 @@ public:
             ssl_ = nullptr;
         }
         if (socket_ >= 0) {
-            if (how == Ending::Linger)
-                lingerAndClose(socket_);
-            else
-                closeSocket(socket_, how == Ending::Close);
+            endSocket(socket_, how);
             socket_ = -1;
         }
     }

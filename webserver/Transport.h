@@ -32,7 +32,7 @@ public:
     enum class Ending {
         Abort,  // the client cannot be written to any more: the socket just goes
         Close,  // told properly (TLS: close_notify), then closed
-        Linger, // told properly, and what it still sends dropped first (lingerAndClose)
+        Linger, // told properly, and what it still sends dropped first (endSocket)
     };
     // Ends the connection and closes the socket.
     virtual void close(Ending how) = 0;
@@ -44,14 +44,13 @@ std::unique_ptr<Transport> plainTransport(int socket);
 // `context` must outlive the transport.
 std::unique_ptr<Transport> tlsTransport(int socket, SSL_CTX* context);
 
-// Ends our side of `socket`, then reads and drops what the client still
-// sends - until it closes its side, goes quiet, or a couple of seconds have
-// passed - and closes the socket. Closed at once with unread bytes, a socket
-// resets the connection, and the client loses the reply it has not read yet:
-// an error page answering a body that came too slowly, say.
-void lingerAndClose(int socket);
-// Ends the socket at once; with `notify`, the client sees an orderly end.
-void closeSocket(int socket, bool notify);
+// Ends `socket` as `how` says and closes it. To linger, our side is ended,
+// then what the client still sends is read and dropped - until it closes its
+// side, goes quiet, or a couple of seconds have passed. Closed at once with
+// unread bytes, a socket resets the connection, and the client loses the
+// reply it has not read yet: an error page answering a body that came too
+// slowly, say.
+void endSocket(int socket, Transport::Ending how);
 // Bytes the client sent that nobody has read yet.
 std::size_t unreadBytes(int socket);
 
