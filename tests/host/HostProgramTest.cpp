@@ -37,5 +37,42 @@ TEST(HostProgram, OpensTheModuleFromTheCommandLineAndSavesAScreenshot) {
     EXPECT_FALSE(std::filesystem::exists(place.errorLog()));
 }
 
+TEST(HostProgram, PrintsItsUsageWithoutADisplay) {
+    for (const char* option : {"--help", "-h"}) {
+        QProcess host;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // No platform the QApplication could start on.
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QString::fromLatin1(name));
+        host.setProcessEnvironment(env);
+        host.start(QStringLiteral(KESTROS_HOST_PATH), {QString::fromLatin1(option)});
+        ASSERT_TRUE(host.waitForFinished(20000));
+        const QString out = QString::fromUtf8(host.readAllStandardOutput());
+        EXPECT_EQ(host.exitCode(), 0) << option;
+        EXPECT_TRUE(out.startsWith(QStringLiteral("uso: qnv-host "))) << out.toStdString();
+        for (const char* documented : {"--database", "--open", "--click", "--screenshot", "--quit", "--help"})
+            EXPECT_TRUE(out.contains(QString::fromLatin1(documented))) << documented;
+        EXPECT_EQ(host.readAllStandardError().toStdString(), "");
+    }
+}
+
+TEST(HostProgram, AStartUpErrorDoesNotHoldTheScreenshotAndQuitBack) {
+    test::HostPlace place;
+    const QString shot = QString::fromStdString((place.hostDir() / "window.png").string());
+    QProcess host;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    host.setProcessEnvironment(env);
+    // The module reports the missing database in a message box, which waits for a user.
+    host.start(QStringLiteral(KESTROS_HOST_PATH),
+               {QStringLiteral("--database"), QString::fromStdString((place.hostDir() / "missing.fdb").string()),
+                QStringLiteral("--open"), QStringLiteral("Kestros"), QStringLiteral("--screenshot"), shot,
+                QStringLiteral("--quit")});
+    ASSERT_TRUE(host.waitForFinished(60000)) << "qnv-host waited for the message box";
+    EXPECT_EQ(host.exitCode(), 0);
+    EXPECT_EQ(QString::fromLocal8Bit(host.readAllStandardOutput()).trimmed(), shot);
+    EXPECT_FALSE(QImage(shot).isNull());
+}
+
 } // namespace
 } // namespace kestros
