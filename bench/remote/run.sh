@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Runs the multi-tier benchmark: starts a private Firebird server (wire
-# encryption allowed off, wire compression allowed on) and qnv-webserver, both
-# on loopback, puts the large ledger on the server and prints the figures as
-# "name: value" lines.
+# Runs the benchmarks that need a real Firebird server: the module's opening
+# with a refused login, and the multi-tier benchmark. Starts a private Firebird
+# server (wire encryption allowed off, wire compression allowed on) and
+# qnv-webserver, both on loopback, puts the large ledger on the server and
+# prints the figures as "name: value" lines.
 #
 #   bench/remote/run.sh BUILD_DIR DATA_DIR ROWS
 #
@@ -45,6 +46,11 @@ if [ ! -f "$served" ] || [ "$ledger" -nt "$served" ]; then
   cp "$ledger" "$served"
   chown firebird:firebird "$served"
 fi
+
+# First, while the fresh server has seen no refused login: it slows down the
+# logins that follow a few refused ones.
+echo "# opening the module with a refused login"
+QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$build/bench/startup/kestros-bench-startup" "$fbport" "$served" 2>/dev/null
 
 "$build/webserver/qnv-webserver" --port 0 --wire-crypt off $quiet >"$fbdir/webserver.out" 2>"$fbdir/webserver.err" &
 webpid=$!
