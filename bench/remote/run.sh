@@ -60,7 +60,7 @@ for _ in $(seq 1 100); do
   [ -n "$webport" ] && break
   sleep 0.05
 done
-[ -n "$webport" ] || { echo "qnv-webserver did not start:" >&2; cat "$fbdir/webserver.err" >&2; exit 1; }
+[ -n "$webport" ] || { echo "o qnv-webserver não iniciou:" >&2; cat "$fbdir/webserver.err" >&2; exit 1; }
 
 KESTROS_BENCH_PASSWORD=$(sed -n 's/^ISC_PASSWORD="\{0,1\}\([^"]*\)"\{0,1\}$/\1/p' /etc/firebird/3.0/SYSDBA.password) \
   "$build/bench/remote/kestros-bench-remote" "$fbport" "$served" "$webport" $fast
