@@ -108,8 +108,8 @@ void DatePicker::typeDigit(QChar digit) {
         typed_ = {};
         part_ = fresh_ ? 0 : partOfSection(currentSection());
     }
-    typed_[part_] += digit;
-    if (typed_[part_].size() < partWidth(part_)) {
+    typedPart() += digit;
+    if (typedPart().size() < partWidth(part_)) {
         showTyped();
         return;
     }
@@ -123,7 +123,7 @@ void DatePicker::typeDigit(QChar digit) {
 
 void DatePicker::typeSeparator() {
     // Right after a part filled up the picker has moved on already.
-    if (!typing_ || typed_[part_].isEmpty() || part_ + 1 >= sectionCount())
+    if (!typing_ || typedPart().isEmpty() || part_ + 1 >= sectionCount())
         return;
     ++part_;
     showTyped();
@@ -132,9 +132,9 @@ void DatePicker::typeSeparator() {
 void DatePicker::eraseDigit() {
     if (!typing_)
         return;
-    if (typed_[part_].isEmpty() && part_ > 0)
+    if (typedPart().isEmpty() && part_ > 0)
         --part_;
-    typed_[part_].chop(1);
+    typedPart().chop(1);
     showTyped();
 }
 

@@ -51,6 +51,7 @@ private:
     // The typed parts over those of the date before; not checked.
     Parts typedParts() const;
     int partWidth(int part) const;
+    QString& typedPart() { return typed_[static_cast<std::size_t>(part_)]; }
     int partOfSection(Section section) const;
 
     bool typing_ = false;
