@@ -20,6 +20,7 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -134,9 +135,16 @@ int main(int argc, char** argv) {
         printError(window.openModuleCount() == 0 ? QStringLiteral("janelas fechadas")
                                                  : QStringLiteral("uma janela de módulo não fechou"));
     });
-    // The work of the start blocks; the window shows before it begins.
-    QObject::connect(&window, &host::HostWindow::firstPainted, &window,
-                     [&window, &options, &ini] { startWork(window, options, ini); });
+    // The work of the start blocks; the window shows before it begins. A
+    // window that is never painted (started minimised, say) starts it anyway.
+    bool started = false;
+    const auto start = [&window, &options, &ini, &started] {
+        if (std::exchange(started, true))
+            return;
+        startWork(window, options, ini);
+    };
+    QObject::connect(&window, &host::HostWindow::firstPainted, &window, start);
+    QTimer::singleShot(2000, &window, start);
     window.show();
     return QApplication::exec();
 }
