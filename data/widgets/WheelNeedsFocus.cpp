@@ -10,16 +10,15 @@ namespace kestros {
 void WheelNeedsFocus::install(QWidget& control) {
     if (control.findChild<WheelNeedsFocus*>(QString(), Qt::FindDirectChildrenOnly) != nullptr)
         return;
-    // A wheel-focus control takes the focus first and then changes, which
-    // would defeat the rule below.
+    // Without the wheel in its focus policy the wheel cannot give it the focus first.
     if (control.focusPolicy() == Qt::WheelFocus)
         control.setFocusPolicy(Qt::StrongFocus);
     control.installEventFilter(new WheelNeedsFocus(&control));
 }
 
 void WheelNeedsFocus::installOnDropDowns(QWidget& window) {
-    for (QComboBox* list : window.findChildren<QComboBox*>())
-        install(*list);
+    for (QComboBox* combo : window.findChildren<QComboBox*>())
+        install(*combo);
     for (QAbstractSpinBox* box : window.findChildren<QAbstractSpinBox*>())
         install(*box);
 }
@@ -28,10 +27,9 @@ bool WheelNeedsFocus::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::Wheel)
         return QObject::eventFilter(watched, event);
     const auto* control = qobject_cast<QWidget*>(watched);
-    if (control == nullptr || control->hasFocus())
+    if (!control || control->hasFocus())
         return false;
-    // Swallowed here but left unaccepted, so the application hands it on to
-    // the parent widget.
+    // Stopped here but not accepted: Qt hands the wheel to the parent.
     event->ignore();
     return true;
 }

@@ -6,30 +6,32 @@ class QWidget;
 
 namespace kestros {
 
-// The mouse wheel changes a drop-down list (or a date picker) only while it has
-// the keyboard focus. Scrolling over an unfocused one would otherwise switch
-// its entry, and with it run whatever the window does on a pick (reconnect a
-// database, re-run a query) without the user ever choosing anything. An
-// ignored wheel goes on to the widget underneath, so a dialog that scrolls
-// still scrolls. The control no longer takes the focus from the wheel either.
+// The mouse wheel never changes a drop-down list that does not have the
+// focus: a user scrolling past the distribution centres or the payees would
+// otherwise switch databases or re-run the ledger without meaning to. The
+// wheel is left unaccepted, so Qt hands a turn of the user's wheel on to the
+// list's parent (a scrolling panel scrolls); a click or Tab gives the list the
+// focus as before, the wheel no longer does. Date pickers and spin boxes
+// follow the same rule: a wheel passing over them would change a date or a
+// number nobody chose.
 //
 // Every window applies it once, after building its controls:
 //     WheelNeedsFocus::installOnDropDowns(*this);
-// Lists created later get it with WheelNeedsFocus::install(*list).
 class WheelNeedsFocus : public QObject {
     Q_OBJECT
 public:
-    // Installs the rule, owned by `control`, on one drop-down list, date picker
-    // or spin box.
+    explicit WheelNeedsFocus(QObject* parent = nullptr) : QObject(parent) {}
+
+    // Installs the rule, owned by `control`, on one control; once is enough,
+    // a second call changes nothing.
     static void install(QWidget& control);
-    // Installs it on every drop-down list, date picker and spin box inside `window`.
+    // On every drop-down list (QComboBox), date picker and spin box
+    // (QAbstractSpinBox) inside `window` now, the ones inside other controls
+    // included: a window calls it once its controls exist.
     static void installOnDropDowns(QWidget& window);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    explicit WheelNeedsFocus(QObject* parent) : QObject(parent) {}
 };
 
 } // namespace kestros
