@@ -196,7 +196,7 @@ std::vector<BandInstance> readPage(ByteReader& in, PreparedReport::Layout& layou
 // Reads blocks one at a time from the open file.
 class BlockReader {
 public:
-    BlockReader(QFile& file, const std::string& name) : file_(file), name_(name) {}
+    BlockReader(QIODevice& file, const std::string& name) : file_(file), name_(name) {}
 
     std::string next(const std::string& place) {
         const QByteArray lengths = file_.read(8);
@@ -205,7 +205,10 @@ public:
         std::uint32_t packed = 0, raw = 0;
         std::memcpy(&packed, lengths.constData(), 4);
         std::memcpy(&raw, lengths.constData() + 4, 4);
-        if (raw > preparedfile::kMaxBlockBytes || packed > file_.size() - file_.pos())
+        // zlib never inflates a byte to more than 1032: a block claiming more
+        // is damaged, and is refused before room is made for it.
+        if (raw > preparedfile::kMaxBlockBytes || packed > file_.size() - file_.pos() ||
+            raw > std::uint64_t{packed} * 1032 + 64)
             damaged(place, "tamanho impossível");
         const QByteArray compressed = file_.read(packed);
         std::string out(raw, '\0');
@@ -225,17 +228,20 @@ public:
     }
 
 private:
-    QFile& file_;
+    QIODevice& file_;
     const std::string& name_;
 };
 
 } // namespace
 
 std::shared_ptr<PreparedReport> loadPreparedReport(const QString& fileName) {
-    const std::string name = fileName.toStdString();
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw ReportError("Não foi possível abrir o arquivo " + name + ".");
+        throw ReportError("Não foi possível abrir o arquivo " + fileName.toStdString() + ".");
+    return readPreparedReport(file, fileName.toStdString());
+}
+
+std::shared_ptr<PreparedReport> readPreparedReport(QIODevice& file, const std::string& name) {
     const QByteArray head = file.read(12);
     if (head.size() < 12 || std::memcmp(head.constData(), preparedfile::kMagic, sizeof preparedfile::kMagic) != 0)
         throw ReportError("O arquivo " + name + " não é um relatório preparado do Kestros.");

@@ -3,9 +3,11 @@
 #include "reports/export/Exporter.h"
 #include "reports/pages/PreparedReport.h"
 
+#include <QIODevice>
 #include <QString>
 
 #include <memory>
+#include <string>
 
 namespace kestros::reports {
 
@@ -27,5 +29,7 @@ ExportResult savePreparedReport(const PreparedReport& report, const QString& fil
 // reads no data source. A damaged, unknown or newer file raises ReportError
 // saying so, with the place of the fault; nothing is half loaded.
 std::shared_ptr<PreparedReport> loadPreparedReport(const QString& fileName);
+// The same from an open device; `name` names it in messages.
+std::shared_ptr<PreparedReport> readPreparedReport(QIODevice& device, const std::string& name);
 
 } // namespace kestros::reports

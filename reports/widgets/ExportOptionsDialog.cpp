@@ -102,8 +102,7 @@ void ExportOptionsDialog::browse() {
     const QString suffix = exporter_.fileSuffix();
     const QString chosen = QFileDialog::getSaveFileName(
         this, QStringLiteral("Exportar para"), file_->text(),
-        exporter_.title() + QStringLiteral(" (*.") + suffix + QStringLiteral(")"), nullptr,
-        QFileDialog::DontConfirmOverwrite);
+        exporter_.title() + QStringLiteral(" (*.") + suffix + QStringLiteral(")"));
     if (!chosen.isEmpty())
         file_->setText(QDir::toNativeSeparators(chosen));
 }
