@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QComboBox;
@@ -21,6 +22,9 @@ class QPushButton;
 class QAction;
 
 namespace kestros {
+namespace reports {
+class ReportSession;
+}
 
 class ClickableLabel;
 class LedgerGrid;
@@ -73,6 +77,7 @@ public:
     void CCDsClick();
     void EValorChange();
     void BtCamposClick();
+    void Extrato1Click();
 
     // The name of the control that has the keyboard focus, for the error log;
     // empty when none of the window's controls has it.
@@ -88,6 +93,8 @@ public:
     MemTable* centres() const { return centres_.get(); }
     const std::string& rememberedCentre() const { return rememberedCentre_; }
     std::int32_t instance() const { return instance_; }
+    // The statement report, bound to Qry_Kestros.
+    reports::ReportSession& frxReport1() { return *frxReport1_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -97,6 +104,10 @@ private:
     void buildBalanceBar(QFrame* bar);
     void buildBottomBar(QFrame* bar);
     void connectEvents();
+    // Marks "Consultar" while the rows shown are not those of the dates and
+    // the centre now chosen; the mark only informs, it changes nothing.
+    void markStaleRows();
+    bool rowsAreStale() const;
     void resetBalanceLabels();
     void fillCentres();
     void fillPayees(MemTable& payees);
@@ -113,6 +124,14 @@ private:
     std::unique_ptr<MemTable> centres_;
     std::string rememberedCentre_;
     std::int32_t instance_ = 0;
+    // What the rows in the grid were asked for; empty until a query has
+    // loaded them.
+    struct ShownRows {
+        DateTime from, to;
+        std::string centre;
+    };
+    std::optional<ShownRows> shownRows_;
+    std::unique_ptr<reports::ReportSession> frxReport1_;
 
     // Controls, owned by the window as Qt children.
     QFrame* panel1_ = nullptr;

@@ -10,14 +10,22 @@ packages=(
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
   # Qt 6 widgets and printing.
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libgl-dev
-  # Compression, HTTP client and server.
-  zlib1g-dev libcurl4-openssl-dev libcpp-httplib-dev
+  # Compression, HTTP client and server; OpenSSL for the server's HTTPS (the
+  # library Debian builds cpp-httplib with) and its command line for the
+  # certificates the TLS tests make.
+  zlib1g-dev libcurl4-openssl-dev libcpp-httplib-dev libssl-dev openssl
   # Tests and benchmarks.
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   tinyproxy xvfb xauth
   # Reports: Liberation Sans has Arial's metrics, so layouts measure as
   # designed; pdftotext and pdffonts read back the PDF we write.
   fonts-liberation fontconfig poppler-utils
+  # Report exports: spreadsheets and multi-page TIFF, and the readers the
+  # tests open them with (openpyxl, tiffinfo, LibreOffice headless).
+  libxlsxwriter-dev libtiff-dev libtiff-tools qt6-image-formats-plugins python3-openpyxl
+  libreoffice-writer-nogui libreoffice-calc-nogui
+  # Printing tests run a private print scheduler with a PDF queue.
+  cups printer-driver-cups-pdf
 )
 
 SUDO=""

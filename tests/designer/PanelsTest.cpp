@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 
 namespace kestros::test {
@@ -178,9 +179,9 @@ TEST_F(Panels, BandsComeAndGoInPrintingOrder) {
 TEST_F(Panels, PageSetupChangesThePaperAndTheBandsFollow) {
     const double wide = band(BandKind::MasterData).width();
     onDialog([](QDialog& d) {
-        d.findChild<QComboBox*>(QStringLiteral("paper"))->setCurrentIndex(0); // A4
-        d.findChild<QComboBox*>(QStringLiteral("orientation"))->setCurrentIndex(0);
-        auto* left = d.findChild<QDoubleSpinBox*>(QStringLiteral("marginLeft"));
+        d.findChild<QComboBox*>(QStringLiteral("CPapel"))->setCurrentIndex(0); // A4
+        QTest::mouseClick(d.findChild<QRadioButton*>(QStringLiteral("RRetrato")), Qt::LeftButton);
+        auto* left = d.findChild<QDoubleSpinBox*>(QStringLiteral("EMargemEsquerda"));
         left->setFocus();
         QTest::keyClick(left, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(left, QStringLiteral("20"));
@@ -201,7 +202,10 @@ TEST_F(Panels, PageSetupChangesThePaperAndTheBandsFollow) {
 TEST_F(Panels, MarginsThatLeaveNoRoomAreRefusedAndTheDialogStays) {
     bool stayed = false;
     onDialog([&](QDialog& d) {
-        d.findChild<QDoubleSpinBox*>(QStringLiteral("marginRight"))->setValue(300);
+        d.findChild<QComboBox*>(QStringLiteral("CPapel"))->setCurrentIndex(2); // A5, 148 mm
+        QTest::mouseClick(d.findChild<QRadioButton*>(QStringLiteral("RRetrato")), Qt::LeftButton);
+        d.findChild<QDoubleSpinBox*>(QStringLiteral("EMargemEsquerda"))->setValue(100);
+        d.findChild<QDoubleSpinBox*>(QStringLiteral("EMargemDireita"))->setValue(40);
         QTest::mouseClick(d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
         stayed = d.isVisible();
         QTest::mouseClick(d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
@@ -209,7 +213,7 @@ TEST_F(Panels, MarginsThatLeaveNoRoomAreRefusedAndTheDialogStays) {
     trigger("actionPageSetup");
     EXPECT_TRUE(stayed);
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text, "As margens não deixam espaço na página.");
+    EXPECT_EQ(messages.shown[0].text, "As margens não deixam espaço para o relatório no papel.");
     EXPECT_EQ(designer->document().undoStack().count(), 0);
 }
 

@@ -12,7 +12,7 @@
 #include "reports/widgets/designer/commands/PageSetupCommand.h"
 #include "reports/widgets/designer/panels/BandSettingsDialog.h"
 #include "reports/widgets/designer/panels/FieldListPanel.h"
-#include "reports/widgets/designer/panels/PageSetupDialog.h"
+#include "reports/widgets/PageSetupDialog.h"
 #include "reports/widgets/designer/panels/PropertiesPanel.h"
 
 #include <QAction>
