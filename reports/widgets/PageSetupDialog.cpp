@@ -12,6 +12,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace kestros::reports {
 namespace {
 
@@ -34,6 +36,13 @@ QDoubleSpinBox* marginBox(double value, const char* name, QWidget* parent) {
     box->setSuffix(QStringLiteral(" mm"));
     box->setValue(value);
     return box;
+}
+
+// The box's value, unless it is only the old value rounded to the box's
+// decimals: a margin of 12.345 mm stays as it was when nobody touched it, so
+// a dialog closed with OK and no change changes nothing.
+double kept(double old, const QDoubleSpinBox* box) {
+    return std::abs(box->value() - old) <= 0.5 * std::pow(10.0, -box->decimals()) ? old : box->value();
 }
 
 } // namespace
@@ -93,7 +102,8 @@ PageSetup PageSetupDialog::page() const {
     if (size != PaperSize::Custom)
         p.setPaper(size);
     p.orientation = landscape_->isChecked() ? Orientation::Landscape : Orientation::Portrait;
-    p.margins = MarginsMm{left_->value(), top_->value(), right_->value(), bottom_->value()};
+    const MarginsMm& m = start_.margins;
+    p.margins = MarginsMm{kept(m.left, left_), kept(m.top, top_), kept(m.right, right_), kept(m.bottom, bottom_)};
     return p;
 }
 

@@ -199,6 +199,19 @@ TEST_F(Panels, PageSetupChangesThePaperAndTheBandsFollow) {
     EXPECT_DOUBLE_EQ(band(BandKind::MasterData).width(), wide);
 }
 
+TEST_F(Panels, PageSetupLeftAsItWasChangesNothing) {
+    reports::Report odd = listLikeLayout();
+    odd.page.margins.left = 12.345; // more digits than the dialog shows
+    designer.reset();
+    open(odd);
+    onDialog([](QDialog& d) {
+        QTest::mouseClick(d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    trigger("actionPageSetup");
+    EXPECT_EQ(layout().page.margins.left, 12.345);
+    EXPECT_FALSE(designer->isModified());
+}
+
 TEST_F(Panels, MarginsThatLeaveNoRoomAreRefusedAndTheDialogStays) {
     bool stayed = false;
     onDialog([&](QDialog& d) {
