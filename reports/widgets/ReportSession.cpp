@@ -54,11 +54,15 @@ void ReportSession::reportError(const std::exception& error) const noexcept {
     }
 }
 
-std::unique_ptr<BackgroundPreparation> ReportSession::startPreparation(PageSink* sink) const {
+DataSources ReportSession::dataSources() const {
     DataSources sources;
     for (const Binding& b : bindings_)
         sources.add(b.alias, b.source());
-    return std::make_unique<BackgroundPreparation>(layout_, sources, PrepareContext{formats_, now()}, sink);
+    return sources;
+}
+
+std::unique_ptr<BackgroundPreparation> ReportSession::startPreparation(PageSink* sink) const {
+    return std::make_unique<BackgroundPreparation>(layout_, dataSources(), PrepareContext{formats_, now()}, sink);
 }
 
 void ReportSession::showReport(QWidget* parent) {

@@ -78,6 +78,10 @@ public:
     void setPageObserver(PageSink* observer) { observer_ = observer; }
     PageSink* pageObserver() const { return observer_; }
 
+    // The bound sources as they are now (a table's visible rows in their
+    // current order): what a preparation reads, and the fields a designer lists.
+    DataSources dataSources() const;
+
     // Starts preparing on a worker thread from the bound tables as they are
     // now; throws (a missing field, an alias nobody bound) before anything
     // runs. The pages reach `sink` as they are made.

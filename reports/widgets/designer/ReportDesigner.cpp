@@ -2,7 +2,6 @@
 
 #include "data/ui/UserMessages.h"
 #include "reports/data/DataSources.h"
-#include "reports/model/ReportErrors.h"
 #include "reports/widgets/designer/DesignDocument.h"
 #include "reports/widgets/designer/DesignerTexts.h"
 #include "reports/widgets/designer/SelectionEdits.h"
@@ -133,9 +132,11 @@ void ReportDesigner::preview() {
     properties_->commitPending();
     if (!options_.preview)
         return;
+    // A layout that cannot be prepared (a field its data lacks) is the
+    // user's to mend here: say why, and stay.
     try {
         options_.preview(document_->report(), sources_, this);
-    } catch (const ReportError& e) {
+    } catch (const std::exception& e) {
         userMessages().showMessage(MessageKind::Error, designerTitle().toStdString(), e.what());
     }
 }
