@@ -42,6 +42,7 @@ void TQNVAppDataSet::remoteStatement(const std::string& statementText, bool show
 
     remote::HttpClient& client = *http_;
     client.setProxy(proxyOf(settings_));
+    client.setTransport(settings_.transport);
 
     // Every literal is formed here, so a value that cannot be written fails
     // before the table is touched or anything is sent.

@@ -77,7 +77,7 @@ void TTavikIBDatabase::connectStep() {
     std::string answer = "true";
     if (alwaysConnected_)
         answer = remote::postLoginRequest(props_.url + "/" + props_.webServer + "/login",
-                                          remote::formEncode(fields));
+                                          remote::formEncode(fields), props_.transport);
     const std::string lower = lowered(answer);
     multiTierConnected_ = lower == "true";
     if (lower == "false")

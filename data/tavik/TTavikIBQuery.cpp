@@ -78,6 +78,7 @@ void TTavikIBQuery::copyRemoteSettings() {
     s.proxyUser = p.proxyUser;
     s.useProxy = p.useProxy;
     s.compressed = p.compressed;
+    s.transport = p.transport;
 }
 
 std::vector<fb::BoundParam> TTavikIBQuery::boundParams() const {
