@@ -16,7 +16,8 @@ std::string withDetail(std::string text, const std::string& detail) {
     return text;
 }
 
-std::string server(const Where& w) { return "o servidor de aplicação (" + w.address + ")"; }
+// "servidor de aplicação (address)", for the sentences to put their article in front.
+std::string server(const Where& w) { return "servidor de aplicação (" + w.address + ")"; }
 
 } // namespace
 
@@ -30,7 +31,7 @@ HttpError fromTransport(int curlCode, const std::string& detail, const Where& w)
                                     detail),
                          0, Kind::Unreachable);
     case CURLE_COULDNT_RESOLVE_HOST:
-        return HttpError(withDetail("Não foi possível encontrar " + server(w) + ". Verifique URLBase no QNV.ini.",
+        return HttpError(withDetail("Não foi possível encontrar o " + server(w) + ". Verifique URLBase no QNV.ini.",
                                     detail),
                          0, Kind::Unreachable);
     case CURLE_COULDNT_CONNECT:
@@ -39,30 +40,29 @@ HttpError fromTransport(int curlCode, const std::string& detail, const Where& w)
                                             ". Verifique se ele está no ar e ProxyHost e ProxyPorta no QNV.ini.",
                                         detail),
                              0, Kind::Unreachable);
-        return HttpError(withDetail("Não foi possível conectar a " + server(w) +
+        return HttpError(withDetail("Não foi possível conectar ao " + server(w) +
                                         ". Verifique se ele está no ar e o endereço em URLBase no QNV.ini.",
                                     detail),
                          0, Kind::Unreachable);
     case CURLE_OPERATION_TIMEDOUT:
         if (!w.connected)
-            return HttpError((viaProxy ? "O proxy " + w.proxy + " não aceitou" : "O servidor de aplicação (" +
-                                                                                    w.address + ") não aceitou") +
+            return HttpError((viaProxy ? "O proxy " + w.proxy : "O " + server(w)) + " não aceitou" +
                                  " a conexão em " + seconds(w.transport.connectTimeout) +
                                  " (WebServerConnectTimeout no QNV.ini).",
                              0, Kind::Timeout);
-        return HttpError("O servidor de aplicação (" + w.address + ") não terminou de responder em " +
+        return HttpError("O " + server(w) + " não terminou de responder em " +
                              seconds(w.transport.timeout) +
                              " (WebServerTimeout no QNV.ini); nada foi carregado.",
                          0, Kind::Timeout);
     case CURLE_GOT_NOTHING:
-        return HttpError("O servidor de aplicação (" + w.address + ") fechou a conexão sem responder.", 0,
+        return HttpError("O " + server(w) + " fechou a conexão sem responder.", 0,
                          Kind::Broken);
     case CURLE_PARTIAL_FILE:
     case CURLE_RECV_ERROR:
     case CURLE_SEND_ERROR:
     case CURLE_WEIRD_SERVER_REPLY:
     case CURLE_BAD_CONTENT_ENCODING:
-        return HttpError(withDetail("A conexão com " + server(w) +
+        return HttpError(withDetail("A conexão com o " + server(w) +
                                         " caiu antes do fim da resposta; nada foi carregado.",
                                     detail),
                          0, Kind::Broken);
@@ -71,7 +71,7 @@ HttpError fromTransport(int curlCode, const std::string& detail, const Where& w)
     case CURLE_SSL_ISSUER_ERROR:
     case CURLE_SSL_INVALIDCERTSTATUS:
     case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
-        return HttpError(withDetail("O certificado de " + server(w) +
+        return HttpError(withDetail("O certificado do " + server(w) +
                                         " não foi aceito: ele não é de uma autoridade de confiança ou não é deste "
                                         "endereço. Nada foi enviado. Verifique URLBase e WebServerCAFile no "
                                         "QNV.ini.",
@@ -84,12 +84,12 @@ HttpError fromTransport(int curlCode, const std::string& detail, const Where& w)
     case CURLE_SSL_ENGINE_SETFAILED:
     case CURLE_SSL_ENGINE_INITFAILED:
     case CURLE_USE_SSL_FAILED:
-        return HttpError(withDetail("Não foi possível abrir a conexão segura (HTTPS) com " + server(w) +
+        return HttpError(withDetail("Não foi possível abrir a conexão segura (HTTPS) com o " + server(w) +
                                         ". Nada foi enviado.",
                                     detail),
                          0, Kind::Certificate);
     default:
-        return HttpError(withDetail("A troca com " + server(w) + " falhou.", detail), 0, Kind::Broken);
+        return HttpError(withDetail("A troca com o " + server(w) + " falhou.", detail), 0, Kind::Broken);
     }
 }
 
@@ -102,8 +102,7 @@ HttpError fromStatus(int status, const std::string& reason, const Where& w) {
         return HttpError("O proxy " + w.proxy + " recusou o pedido: o usuário ou a senha do proxy (ProxyUsuario, " +
                              "ProxySenha no QNV.ini) faltam ou estão errados (" + code + ").",
                          status, HttpError::Kind::Status);
-    const std::string who = w.proxy.empty() ? "O servidor de aplicação (" + w.address + ")"
-                                            : "O servidor de aplicação (" + w.address + ") ou o proxy " + w.proxy;
+    const std::string who = w.proxy.empty() ? "O " + server(w) : "O " + server(w) + " ou o proxy " + w.proxy;
     return HttpError(who + " recusou o pedido (" + code + ").", status, HttpError::Kind::Status);
 }
 
