@@ -362,6 +362,9 @@ void TFormPrincipal::resetBalanceLabels() {
 void TFormPrincipal::ledgerQuery() {
     BusyCursor busy;
     resetBalanceLabels();
+    // The rows of the query before go first: if anything below fails, the grid
+    // is empty instead of showing them under the new choice.
+    qryKestros_.close();
     const int index = payeeIndex();
     const std::string code = payeeCode();
     trKestros_.setActive(false);
