@@ -96,6 +96,18 @@ void TTavikIBDatabase::disconnectStep() {
     attachment_.detach();
 }
 
+void TTavikIBDatabase::dropLostAttachment(const DatabaseError& e) {
+    // Nothing can be rolled back or detached over a dead attachment; the
+    // server has undone the open work already.
+    for (auto* t : transactions_)
+        t->rollbackIfOpen();
+    attachment_ = fb::Attachment{};
+    throw ConnectionLostError("A conexão com o banco de dados caiu (" + databaseName_ +
+                                  "); o que estava em andamento não foi gravado. A próxima operação conecta de novo.\r" +
+                                  e.what(),
+                              e.gdsCode(), e.sqlCode(), e.sqlState());
+}
+
 const fb::Attachment& TTavikIBDatabase::attachment() const {
     if (!attachment_.isAttached())
         throw DataSetError("Database not connected");
