@@ -1,4 +1,5 @@
 #include "data/packet/AtomicFile.h"
+#include "data/packet/AtomicFile_p.h"
 
 #include <cwchar>
 #include <random>
@@ -18,12 +19,11 @@ namespace fs = std::filesystem;
     throw fs::filesystem_error(what, file, std::error_code(static_cast<int>(error), std::system_category()));
 }
 
-// Hidden by its leading dot from our own listings, and random so that two
-// writers of the same file do not meet.
+// The random tail keeps two writers of the same file apart.
 fs::path temporaryName(const fs::path& file, std::random_device& random) {
     wchar_t tail[24];
-    std::swprintf(tail, sizeof tail / sizeof tail[0], L".tmp-%08x%08x", random(), random());
-    return file.parent_path() / (L"." + file.filename().wstring() + tail);
+    std::swprintf(tail, sizeof tail / sizeof tail[0], L"%08x%08x", random(), random());
+    return atomicfile::temporaryPrefix(file).wstring() + tail;
 }
 
 bool writeAll(HANDLE h, std::string_view bytes) {
@@ -39,7 +39,7 @@ bool writeAll(HANDLE h, std::string_view bytes) {
 
 } // namespace
 
-void writeFileAtomically(const fs::path& file, std::string_view bytes) {
+void writeFileAtomically(const fs::path& file, std::string_view bytes, const AtomicWriteFaultPoint& faultPoint) {
     if (file.filename().empty())
         fail("Cannot write a file without a name", file, ERROR_INVALID_NAME);
     std::random_device random;
@@ -61,10 +61,32 @@ void writeFileAtomically(const fs::path& file, std::string_view bytes) {
         ::DeleteFileW(temp.c_str());
         fail(what, file, error);
     };
-    if (!writeAll(h, bytes))
+    // A fault point that throws before the rename leaves nothing behind.
+    const auto reached = [&](AtomicWriteStep step) {
+        if (!faultPoint)
+            return;
+        try {
+            faultPoint(step);
+        } catch (...) {
+            if (step != AtomicWriteStep::Replaced) {
+                if (h != INVALID_HANDLE_VALUE)
+                    ::CloseHandle(h);
+                ::DeleteFileW(temp.c_str());
+            }
+            throw;
+        }
+    };
+    reached(AtomicWriteStep::TemporaryCreated);
+    const std::string_view firstHalf = bytes.substr(0, bytes.size() / 2);
+    if (!writeAll(h, firstHalf))
         discard("Cannot write", ::GetLastError());
+    reached(AtomicWriteStep::HalfWritten);
+    if (!writeAll(h, bytes.substr(firstHalf.size())))
+        discard("Cannot write", ::GetLastError());
+    reached(AtomicWriteStep::Written);
     if (!::FlushFileBuffers(h))
         discard("Cannot flush to disk", ::GetLastError());
+    reached(AtomicWriteStep::Flushed);
     const BOOL closed = ::CloseHandle(h);
     h = INVALID_HANDLE_VALUE;
     if (!closed)
@@ -73,6 +95,8 @@ void writeFileAtomically(const fs::path& file, std::string_view bytes) {
     // folder flush does on POSIX.
     if (!::MoveFileExW(temp.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         discard("Cannot replace", ::GetLastError());
+    reached(AtomicWriteStep::Replaced);
+    atomicfile::removeStaleTemporaries(file);
 }
 
 } // namespace kestros
