@@ -1,5 +1,7 @@
 #include "data/fb/FbAttachment.h"
 
+#include "data/fb/DatabaseError.h"
+
 #include <ibase.h>
 
 namespace kestros::fb {
@@ -26,6 +28,16 @@ private:
     Firebird::IXpbBuilder* b_;
 };
 
+// Firebird takes these as C strings: a NUL would cut them, and the cut text
+// could name another database or be a shorter, other password.
+void checkNoNul(const std::string& connectionString, const AttachOptions& o) {
+    for (const std::string* text : {&connectionString, &o.user, &o.password, &o.charset, &o.config})
+        if (text->find('\0') != std::string::npos)
+            throw DatabaseError("O nome do banco de dados, o usuário ou a senha têm um caractere nulo; a conexão não "
+                                "foi tentada.",
+                                0, 0, "");
+}
+
 void fill(DpbBuilder& dpb, const AttachOptions& o) {
     dpb.text(isc_dpb_user_name, o.user);
     dpb.text(isc_dpb_password, o.password);
@@ -36,6 +48,7 @@ void fill(DpbBuilder& dpb, const AttachOptions& o) {
 } // namespace
 
 Attachment Attachment::attach(const std::string& connectionString, const AttachOptions& options) {
+    checkNoNul(connectionString, options);
     Status st;
     DpbBuilder dpb(st);
     fill(dpb, options);
@@ -47,6 +60,7 @@ Attachment Attachment::attach(const std::string& connectionString, const AttachO
 
 Attachment Attachment::create(const std::string& connectionString, const AttachOptions& options,
                               unsigned pageSize) {
+    checkNoNul(connectionString, options);
     Status st;
     DpbBuilder dpb(st);
     fill(dpb, options);

@@ -164,8 +164,8 @@ void HttpClient::post(const std::string& url, std::string_view body, const BodyS
                                 0, HttpError::Kind::Refused);
         where.proxy = shownAddress(proxy_->host) + ":" + std::to_string(proxy_->port);
     }
-    checkPlainHttpAllowed(address, proxy_ ? proxyHostOf(proxy_->host) : std::string(), transport_.allowPlainHttp,
-                          url);
+    checkPlainHttpAllowed(address, proxy_.has_value(), proxy_ ? proxyHostOf(proxy_->host) : std::string(),
+                          transport_.allowPlainHttp, url);
 
     CURL* h = curl_->handle;
     curl_easy_reset(h);

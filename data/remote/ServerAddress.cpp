@@ -121,11 +121,12 @@ std::string shownAddress(std::string_view url) {
     return out;
 }
 
-void checkPlainHttpAllowed(const ServerAddress& address, std::string_view proxyHost, bool allowPlainHttp,
-                           std::string_view url) {
+void checkPlainHttpAllowed(const ServerAddress& address, bool usesProxy, std::string_view proxyHost,
+                           bool allowPlainHttp, std::string_view url) {
     if (address.https() || allowPlainHttp)
         return;
-    const bool leaves = !isLoopbackHost(address.host) || (!proxyHost.empty() && !isLoopbackHost(proxyHost));
+    // A proxy whose host cannot be read is taken for another machine.
+    const bool leaves = !isLoopbackHost(address.host) || (usesProxy && !isLoopbackHost(proxyHost));
     if (!leaves)
         return;
     throw HttpError("O endereço do servidor de aplicação (URLBase=" + shownAddress(url) +

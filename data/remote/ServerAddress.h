@@ -30,9 +30,10 @@ bool isLoopbackHost(std::string_view host);
 std::string shownAddress(std::string_view url);
 
 // Plain HTTP carries the database password in the clear. Throws HttpError
-// (Kind::Refused) when a request in plain HTTP would leave this machine (its host, or the
-// proxy it goes through, is another one) and the settings do not allow it.
-void checkPlainHttpAllowed(const ServerAddress& address, std::string_view proxyHost, bool allowPlainHttp,
-                           std::string_view url);
+// (Kind::Refused) when a request in plain HTTP would leave this machine (its
+// host, or the proxy it goes through, is another one or cannot be read) and
+// the settings do not allow it.
+void checkPlainHttpAllowed(const ServerAddress& address, bool usesProxy, std::string_view proxyHost,
+                           bool allowPlainHttp, std::string_view url);
 
 } // namespace kestros::remote

@@ -3,6 +3,7 @@
 #include "data/remote/FormEncoding.h"
 #include "data/remote/HttpClient.h"
 #include "data/remote/ParamInlining.h"
+#include "data/remote/RemoteErrors.h"
 #include "data/remote/ReplyReader.h"
 #include "data/remote/StatementKind.h"
 #include "data/table/TextCollation.h"
@@ -56,6 +57,8 @@ void TQNVAppDataSet::remoteStatement(const std::string& statementText, bool show
                                        {"u", settings_.user},
                                        {"p", settings_.password},
                                        {"q", q}};
+
+    remote::checkFieldsTravelExactly(fields);
 
     remote::ReplyReader reader(compressedExchange, query);
     client.post(

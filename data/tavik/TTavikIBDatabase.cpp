@@ -75,9 +75,11 @@ void TTavikIBDatabase::connectStep() {
                                        {"u", paramValue(params_, "user_name")},
                                        {"p", paramValue(params_, "password")}};
     std::string answer = "true";
-    if (alwaysConnected_)
+    if (alwaysConnected_) {
+        remote::checkFieldsTravelExactly(fields);
         answer = remote::postLoginRequest(props_.url + "/" + props_.webServer + "/login",
                                           remote::formEncode(fields), props_.transport);
+    }
     const std::string lower = lowered(answer);
     multiTierConnected_ = lower == "true";
     if (lower == "false")

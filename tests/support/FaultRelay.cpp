@@ -109,11 +109,14 @@ void FaultRelay::acceptLoop() {
             continue;
         ++accepted_;
         Fault fault;
+        std::size_t index = 0;
         {
             std::lock_guard lock(mutex_);
             fault = fault_;
+            index = requests_.size();
+            requests_.emplace_back();
         }
-        connections_.emplace_back([this, client, fault] { serve(client, fault); });
+        connections_.emplace_back([this, client, fault, index] { serve(client, fault, index); });
     }
 }
 
@@ -129,7 +132,12 @@ bool FaultRelay::waitReadable(int fd) const {
     return false;
 }
 
-void FaultRelay::serve(int client, Fault fault) {
+std::vector<std::string> FaultRelay::requests() const {
+    std::lock_guard lock(mutex_);
+    return requests_;
+}
+
+void FaultRelay::serve(int client, Fault fault, std::size_t index) {
     if (fault.mode == Mode::CloseWithoutAnswer) {
         // The request is read first: closing on unread bytes would be a reset.
         char buf[65536];
@@ -173,8 +181,13 @@ void FaultRelay::serve(int client, Fault fault) {
             if (n <= 0) {
                 clientOpen = false;
                 ::shutdown(server, SHUT_WR);
-            } else if (!sendAll(server, buf, static_cast<std::size_t>(n))) {
-                break;
+            } else {
+                {
+                    std::lock_guard lock(mutex_);
+                    requests_[index].append(buf, static_cast<std::size_t>(n));
+                }
+                if (!sendAll(server, buf, static_cast<std::size_t>(n)))
+                    break;
             }
         }
         if (p[1].revents & (POLLIN | POLLHUP | POLLERR)) {

@@ -40,6 +40,9 @@ public:
 
     // Connections accepted so far.
     std::size_t connections() const { return accepted_; }
+    // What each relayed connection's client sent, in the order they came: the
+    // requests as they reached the server.
+    std::vector<std::string> requests() const;
 
 private:
     enum class Mode { Pass, CloseWithoutAnswer, Stall, Cut };
@@ -52,7 +55,7 @@ private:
     void listen();
     void setFault(Fault f);
     void acceptLoop();
-    void serve(int client, Fault fault);
+    void serve(int client, Fault fault, std::size_t index);
     bool waitReadable(int fd) const;
 
     int upstream_;
@@ -62,6 +65,7 @@ private:
     std::atomic<std::size_t> accepted_{0};
     mutable std::mutex mutex_;
     Fault fault_;
+    std::vector<std::string> requests_;
     std::vector<std::thread> connections_;
     std::thread acceptor_;
 };
