@@ -5,27 +5,42 @@
 namespace kestros::webserver {
 
 const char* const kUsage =
-    "usage: qnv-webserver [options]\n"
+    "uso: qnv-webserver [opções]\n"
     "\n"
-    "Serves the module's multi-tier requests: POST /<module>/sql and /<module>/login.\n"
+    "Atende as requisições do modo multicamadas do módulo: POST /<módulo>/sql e /<módulo>/login.\n"
     "\n"
-    "  --listen ADDRESS        address to listen on (default 127.0.0.1)\n"
-    "  --port N                TCP port (default 8080; 0 picks a free one)\n"
-    "  --module NAME           path segment of the requests (default iqnvwebserver.dll)\n"
-    "  --threads N             requests served at once (default 16)\n"
-    "  --max-body BYTES        largest request body taken; larger ones get 413 (default 4194304)\n"
-    "  --compression-level N   zlib level of compressed replies, 1 fastest to 9 smallest (default 1)\n"
-    "  --wire-crypt on|off     Firebird wire encryption towards the database server (default on)\n"
-    "  --max-idle N            idle database attachments kept for reuse (default 64)\n"
-    "  --idle-timeout SECONDS  an idle attachment is closed after this long (default 60)\n"
-    "  --embedded              DEMOS AND TESTS ONLY: open database files in this process, where\n"
-    "                          Firebird checks no password; only loopback addresses may be used\n"
-    "  --quiet                 no line per request on standard error\n"
-    "  --help                  this text\n"
+    "  --listen ENDEREÇO       endereço em que atende (padrão 127.0.0.1)\n"
+    "  --port N                porta TCP (padrão 8080; 0 escolhe uma livre)\n"
+    "  --module NOME           segmento de caminho das requisições (padrão iqnvwebserver.dll)\n"
+    "  --threads N             requisições atendidas ao mesmo tempo (padrão 16)\n"
+    "  --max-body BYTES        maior corpo de requisição aceito; os maiores recebem 413 (padrão 4194304)\n"
+    "  --compression-level N   nível zlib das respostas comprimidas, de 1 (mais rápido) a 9 (menor) (padrão 1)\n"
+    "  --wire-crypt on|off     criptografia do protocolo do Firebird até o servidor de banco (padrão on)\n"
+    "  --max-idle N            conexões ociosas com o banco guardadas para reúso (padrão 64)\n"
+    "  --idle-timeout SEGUNDOS uma conexão ociosa com o banco é fechada depois desse tempo (padrão 60)\n"
+    "  --max-connections N     conexões de clientes abertas ao mesmo tempo; passando disso, a que espera\n"
+    "                          há mais tempo sem requisição é fechada, ou a nova recebe 503 (padrão 256)\n"
+    "  --keep-alive-timeout SEGUNDOS\n"
+    "                          quanto uma conexão pode esperar pela próxima requisição (padrão 5)\n"
+    "  --request-timeout SEGUNDOS\n"
+    "                          prazo para uma requisição chegar inteira, cabeçalhos e corpo (padrão 30)\n"
+    "  --write-timeout SEGUNDOS\n"
+    "                          quanto uma escrita pode esperar o cliente receber (padrão 10)\n"
+    "  --shutdown-grace SEGUNDOS\n"
+    "                          com SIGTERM ou SIGINT, prazo das requisições em curso antes de serem\n"
+    "                          cortadas e desfeitas (padrão 10)\n"
+    "  --tls-cert ARQUIVO      atende em HTTPS com este certificado (PEM; a cadeia vem depois dele)\n"
+    "  --tls-key ARQUIVO       a chave privada do certificado (PEM, sem senha)\n"
+    "  --insecure-http         aceita HTTP sem criptografia num endereço que não é de loopback (as senhas\n"
+    "                          passam legíveis pela rede); sem esta opção esse endereço exige TLS\n"
+    "  --embedded              SÓ PARA DEMONSTRAÇÕES E TESTES: abre os arquivos de banco neste processo,\n"
+    "                          onde o Firebird não confere senha; só endereços de loopback são aceitos\n"
+    "  --quiet                 nenhuma linha por requisição na saída de erros\n"
+    "  --help                  este texto\n"
     "\n"
-    "Without --embedded every database is reached through a Firebird server (a\n"
-    "connection string such as localhost:/data/qnv.fdb), which checks each user and\n"
-    "password. Passwords and statements never appear in the log.\n";
+    "Sem --embedded todo banco é alcançado por um servidor Firebird (uma string de conexão\n"
+    "como localhost:/dados/qnv.fdb), que confere cada usuário e senha. Senhas e instruções\n"
+    "SQL nunca aparecem no registro.\n";
 
 namespace {
 
@@ -33,8 +48,8 @@ long long number(const std::string& option, const std::string& text, long long m
     long long v = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
     if (ec != std::errc() || end != text.data() + text.size() || v < min || v > max)
-        throw UsageError(option + " needs a whole number from " + std::to_string(min) + " to " +
-                         std::to_string(max) + ", not \"" + text + "\"");
+        throw UsageError(option + " precisa de um número inteiro de " + std::to_string(min) + " a " +
+                         std::to_string(max) + ", não \"" + text + "\"");
     return v;
 }
 
@@ -47,7 +62,7 @@ ServerConfig parseCommandLine(const std::vector<std::string>& args, bool& help) 
         const std::string& arg = args[i];
         const auto value = [&]() -> const std::string& {
             if (i + 1 >= args.size())
-                throw UsageError(arg + " needs a value");
+                throw UsageError(arg + " precisa de um valor");
             return args[++i];
         };
         if (arg == "--listen") {
@@ -65,12 +80,28 @@ ServerConfig parseCommandLine(const std::vector<std::string>& args, bool& help) 
         } else if (arg == "--wire-crypt") {
             const std::string& v = value();
             if (v != "on" && v != "off")
-                throw UsageError("--wire-crypt takes on or off, not \"" + v + "\"");
+                throw UsageError("--wire-crypt aceita on ou off, não \"" + v + "\"");
             c.wireCrypt = v == "on";
         } else if (arg == "--max-idle") {
             c.maxIdleAttachments = static_cast<std::size_t>(number(arg, value(), 0, 100000));
         } else if (arg == "--idle-timeout") {
             c.idleTimeout = std::chrono::seconds(number(arg, value(), 1, 86400));
+        } else if (arg == "--max-connections") {
+            c.maxConnections = static_cast<std::size_t>(number(arg, value(), 1, 10000));
+        } else if (arg == "--keep-alive-timeout") {
+            c.keepAliveTimeout = std::chrono::seconds(number(arg, value(), 1, 3600));
+        } else if (arg == "--request-timeout") {
+            c.requestTimeout = std::chrono::seconds(number(arg, value(), 1, 3600));
+        } else if (arg == "--write-timeout") {
+            c.writeTimeout = std::chrono::seconds(number(arg, value(), 1, 3600));
+        } else if (arg == "--shutdown-grace") {
+            c.shutdownGrace = std::chrono::seconds(number(arg, value(), 0, 3600));
+        } else if (arg == "--tls-cert") {
+            c.tlsCertificate = value();
+        } else if (arg == "--tls-key") {
+            c.tlsKey = value();
+        } else if (arg == "--insecure-http") {
+            c.insecureHttp = true;
         } else if (arg == "--embedded") {
             c.embedded = true;
         } else if (arg == "--quiet") {
@@ -78,7 +109,7 @@ ServerConfig parseCommandLine(const std::vector<std::string>& args, bool& help) 
         } else if (arg == "--help" || arg == "-h") {
             help = true;
         } else {
-            throw UsageError("unknown option " + arg);
+            throw UsageError("opção desconhecida: " + arg);
         }
     }
     return c;

@@ -1,11 +1,12 @@
 // qnv-webserver: the application web server of the module's multi-tier mode.
 #include "webserver/CommandLine.h"
+#include "webserver/StopSignals.h"
 #include "webserver/WebServer.h"
+
+#include <ibase.h>
 
 #include <csignal>
 #include <iostream>
-#include <pthread.h>
-#include <thread>
 
 using namespace kestros::webserver;
 
@@ -23,31 +24,35 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    // SIGINT and SIGTERM are taken by one thread that stops the server, so the
-    // request threads (started below, inheriting the mask) never see them.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
-
     try {
-        WebServer server(config, &std::cerr);
-        const int port = server.bind();
-        std::cout << "qnv-webserver listening on http://" << config.listen << ":" << port << "/"
-                  << config.moduleName << (config.embedded ? " (embedded database access, no password checks)" : "")
-                  << std::endl;
-        std::thread stopper([&server, &stopSignals] {
-            int sig = 0;
-            sigwait(&stopSignals, &sig);
-            server.stop();
-        });
-        server.run();
-        // run() also ends when the listening socket fails; let the stopper go then.
-        pthread_kill(stopper.native_handle(), SIGTERM);
-        stopper.join();
-        return 0;
+        // Before any thread starts, so that every thread has the signals blocked.
+        StopSignals signals;
+        std::signal(SIGPIPE, SIG_IGN);
+        int status = 0;
+        {
+            WebServer server(config, &std::cerr);
+            const int port = server.start([&signals] { signals.interrupt(); });
+            if (const auto warning = startupWarning(config))
+                std::cerr << "qnv-webserver: " << *warning << std::endl;
+            std::cout << "qnv-webserver atendendo em " << config.scheme() << "://" << config.listen << ":" << port
+                      << "/" << config.moduleName
+                      << (config.embedded ? " (acesso embutido aos bancos, sem conferência de senha)" : "")
+                      << std::endl;
+            const int sig = signals.wait();
+            if (sig != 0) {
+                std::cerr << "qnv-webserver: " << (sig == SIGINT ? "SIGINT" : "SIGTERM")
+                          << " recebido; encerrando (as requisições em curso têm até "
+                          << config.shutdownGrace.count() << " s)" << std::endl;
+            } else {
+                std::cerr << "qnv-webserver: o soquete de escuta falhou; encerrando" << std::endl;
+                status = 1;
+            }
+            server.shutdown(config.shutdownGrace);
+        } // the idle attachments detach here
+        // Embedded access: the engine closes its databases and lock files now.
+        fb_shutdown(10000, fb_shutrsn_app_stopped);
+        std::cerr << "qnv-webserver: encerrado" << std::endl;
+        return status;
     } catch (const std::exception& e) {
         std::cerr << "qnv-webserver: " << e.what() << "\n";
         return 1;
