@@ -5,7 +5,8 @@
 // request (and so of the password) leaves.
 
 #include "support/HostEnvironment.h"
-#include "support/TestCertificates.h"
+#include "support/TempDir.h"
+#include "tests/webserver/TestCertificates.h"
 #include "tests/remote/SampleTable.h"
 
 #include "data/packet/ResultPacket.h"
@@ -17,6 +18,8 @@
 #include <httplib.h>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <atomic>
 #include <functional>
@@ -66,7 +69,7 @@ private:
 
 struct TlsCase {
     const char* name;
-    bool wrongName;                                             // the server shows the certificate for another name
+    test::CertificatePair test::TestCertificates::*shown;       // what the server presents
     std::function<std::string(const test::TestCertificates&)> caFile; // WebServerCAFile
     const char* host;                                           // in the address
     bool loads;
@@ -78,10 +81,11 @@ void PrintTo(const TlsCase& c, std::ostream* os) { *os << c.name; }
 class Https : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!test::TestCertificates::available())
+        if (::access("/usr/bin/openssl", X_OK) != 0)
             GTEST_SKIP() << "openssl is not installed (scripts/install-deps.sh installs it)";
-        certificates_.emplace();
+        certificates_.emplace(dir_.path());
     }
+    test::TempDir dir_;
     std::optional<test::TestCertificates> certificates_;
 };
 
@@ -90,8 +94,7 @@ class HttpsCertificates : public Https, public ::testing::WithParamInterface<Tls
 TEST_P(HttpsCertificates, OnlyATrustedCertificateForTheAddressGetsTheRequest) {
     const TlsCase& c = GetParam();
     const test::TestCertificates& certs = *certificates_;
-    TlsServer server(c.wrongName ? certs.wrongNameCertificate() : certs.serverCertificate(),
-                     c.wrongName ? certs.wrongNameKey() : certs.serverKey());
+    TlsServer server((certs.*c.shown).certificate, (certs.*c.shown).key);
     TQNVAppDataSet ds;
     ds.settings().url = std::string("https://") + c.host + ":" + std::to_string(server.port());
     ds.settings().user = "ANA";
@@ -121,25 +124,28 @@ TEST_P(HttpsCertificates, OnlyATrustedCertificateForTheAddressGetsTheRequest) {
 }
 
 std::string none(const test::TestCertificates&) { return {}; }
-std::string ours(const test::TestCertificates& c) { return c.caCertificate().string(); }
+std::string ours(const test::TestCertificates& c) { return c.authority.string(); }
+constexpr auto kServer = &test::TestCertificates::server;
 
 INSTANTIATE_TEST_SUITE_P(
     Certificates, HttpsCertificates,
     ::testing::Values(
-        TlsCase{"TrustedAuthorityByAddress", false, ours, "127.0.0.1", true, {}},
-        TlsCase{"TrustedAuthorityByName", false, ours, "localhost", true, {}},
-        TlsCase{"UnknownAuthority", false, none, "127.0.0.1", false,
+        TlsCase{"TrustedAuthorityByAddress", kServer, ours, "127.0.0.1", true, {}},
+        TlsCase{"TrustedAuthorityByName", kServer, ours, "localhost", true, {}},
+        TlsCase{"UnknownAuthority", kServer, none, "127.0.0.1", false,
                 {"O certificado do servidor de aplicação (https://127.0.0.1:", "não foi aceito", "WebServerCAFile",
                  "Nada foi enviado"}},
-        TlsCase{"AnotherAuthority", false, [](const test::TestCertificates& c) { return c.otherCaCertificate().string(); },
-                "127.0.0.1", false, {"não foi aceito"}},
-        TlsCase{"CertificateForAnotherName", true, ours, "127.0.0.1", false, {"não é deste endereço"}},
-        TlsCase{"CaFileMissing", false,
-                [](const test::TestCertificates& c) { return (c.folder() / "nenhum.crt").string(); }, "127.0.0.1",
-                false, {"WebServerCAFile", "nenhum.crt", "não pôde ser lido"}},
-        TlsCase{"CaFileIsNoCertificate", false,
-                [](const test::TestCertificates& c) { return c.serverKey().string(); }, "127.0.0.1", false,
-                {"não traz certificados"}}),
+        TlsCase{"AnotherAuthority", kServer,
+                [](const test::TestCertificates& c) { return c.stranger.certificate.string(); }, "127.0.0.1", false,
+                {"não foi aceito"}},
+        TlsCase{"CertificateForAnotherName", &test::TestCertificates::otherName, ours, "127.0.0.1", false,
+                {"não é deste endereço"}},
+        TlsCase{"SelfSignedServer", &test::TestCertificates::stranger, ours, "127.0.0.1", false, {"não foi aceito"}},
+        TlsCase{"CaFileMissing", kServer,
+                [](const test::TestCertificates& c) { return (c.authority.parent_path() / "nenhum.crt").string(); },
+                "127.0.0.1", false, {"WebServerCAFile", "nenhum.crt", "não pôde ser lido"}},
+        TlsCase{"CaFileIsNoCertificate", kServer, [](const test::TestCertificates& c) { return c.server.key.string(); },
+                "127.0.0.1", false, {"não traz certificados"}}),
     [](const ::testing::TestParamInfo<TlsCase>& p) { return std::string(p.param.name); });
 
 // The wrong protocol on either side fails quickly and clearly instead of hanging.
@@ -163,7 +169,7 @@ TEST_F(Https, ToAPlainServerAndHttpToATlsServerFailAtOnce) {
     plain.stop();
     loop.join();
 
-    TlsServer tls(certificates_->serverCertificate(), certificates_->serverKey());
+    TlsServer tls(certificates_->server.certificate, certificates_->server.key);
     ds.settings().url = "http://127.0.0.1:" + std::to_string(tls.port());
     EXPECT_THROW(ds.remoteStatement("select * from contas", false), HttpError);
     EXPECT_FALSE(ds.isActive());
@@ -172,10 +178,10 @@ TEST_F(Https, ToAPlainServerAndHttpToATlsServerFailAtOnce) {
 
 // WebServerCAFile reaches the query from the host's INI file.
 TEST_F(Https, TheIniFilesCaFileReachesTheQuery) {
-    TlsServer server(certificates_->serverCertificate(), certificates_->serverKey());
+    TlsServer server(certificates_->server.certificate, certificates_->server.key);
     test::HostEnvironment host;
     host.writeIni("WebServerActive=1\r\nURLBase=https://localhost:" + std::to_string(server.port()) +
-                  "\r\nWebServerCAFile=" + certificates_->caCertificate().string() + "\r\n");
+                  "\r\nWebServerCAFile=" + certificates_->authority.string() + "\r\n");
     TTavikIBDatabase conn;
     conn.setConnected(true);
     TTavikIBQuery q;
