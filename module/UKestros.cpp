@@ -4,6 +4,7 @@
 #include "data/platform/IniFile.h"
 #include "data/platform/PlatformPaths.h"
 #include "data/tavik/QnvConsts.h"
+#include "data/ui/SecretText.h"
 #include "ledger/BalanceFormat.h"
 #include "ledger/Balances.h"
 #include "ledger/LedgerQuery.h"
@@ -448,6 +449,19 @@ std::string TFormPrincipal::activeControlName() const {
             return name.toStdString();
     }
     return {};
+}
+
+std::vector<std::string> TFormPrincipal::sessionSecrets() const {
+    std::vector<std::string> secrets;
+    const auto add = [&secrets](std::string_view secret) {
+        for (std::string& form : secretForms(secret))
+            secrets.push_back(std::move(form));
+    };
+    add(paramValue(aibqnv_.params(), "password"));
+    add(paramValue(dbSuporte_.params(), "password"));
+    add(aibqnv_.tavikMultiTierProps().proxyPass);
+    add(dbSuporte_.tavikMultiTierProps().proxyPass);
+    return secrets;
 }
 
 void TFormPrincipal::closeEvent(QCloseEvent* event) {

@@ -7,6 +7,7 @@
 #include "data/remote/ReplyReader.h"
 #include "data/remote/StatementKind.h"
 #include "data/table/TextCollation.h"
+#include "data/ui/SecretText.h"
 #include "data/ui/UserMessages.h"
 #include "data/ui/WaitIndicator.h"
 
@@ -71,9 +72,14 @@ void TQNVAppDataSet::remoteStatement(const std::string& statementText, bool show
     case remote::ReplyOutcome::Kind::Rows:
         loadData(std::move(outcome.rows));
         break;
-    case remote::ReplyOutcome::Kind::ErrorBox:
-        userMessages().showMessage(MessageKind::Error, "Error", outcome.message);
+    case remote::ReplyOutcome::Kind::ErrorBox: {
+        // The page is the server's text: it could quote the request.
+        std::vector<std::string> secrets = secretForms(settings_.password);
+        for (std::string& form : secretForms(settings_.proxyPass))
+            secrets.push_back(std::move(form));
+        userMessages().showMessage(MessageKind::Error, "Error", withoutSecrets(outcome.message, secrets));
         break;
+    }
     case remote::ReplyOutcome::Kind::Nothing:
         break;
     }

@@ -1,0 +1,247 @@
+// No password reaches what the module shows or writes: message boxes, the
+// error log, the snapshots and every other file in the host's folder. Each
+// road that shows or logs something is taken with a database password and a
+// proxy password that are easy to find in any of their forms (as typed, as
+// the form encoding writes them, in Windows-1252, in basic authentication) -
+// including a web server that echoes the whole request back in its error page.
+
+#include "ModuleTestWorld.h"
+#include "RecordedHostCalls.h"
+
+#include "data/fb/DatabaseError.h"
+#include "data/fb/FbAttachment.h"
+#include "data/platform/Cp1252.h"
+#include "data/remote/ErrorPage.h"
+#include "data/remote/FormEncoding.h"
+#include "data/ui/SecretText.h"
+#include "data/ui/UserMessages.h"
+#include "module/ModuleLauncher.h"
+#include "module/UKestros.h"
+#include "schema/DemoData.h"
+#include "support/FaultRelay.h"
+#include "support/FirebirdServer.h"
+#include "support/MessageRecorder.h"
+#include "tests/remote/RecordingServer.h"
+#include "tests/remote/TinyProxy.h"
+#include "webserver/WebServer.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPointer>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace kestros {
+namespace {
+
+const std::string kPassword = "S3nh@ Secreta+ção";
+const std::string kProxyUser = "contabil";
+const std::string kProxyPassword = "Pr0xy:S3nha/Forte";
+
+std::string base64(std::string_view in) {
+    static const char* const kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    std::size_t i = 0;
+    for (; i + 2 < in.size(); i += 3) {
+        const unsigned v = (static_cast<unsigned char>(in[i]) << 16) | (static_cast<unsigned char>(in[i + 1]) << 8) |
+                           static_cast<unsigned char>(in[i + 2]);
+        out += {kAlphabet[v >> 18], kAlphabet[(v >> 12) & 63], kAlphabet[(v >> 6) & 63], kAlphabet[v & 63]};
+    }
+    if (i < in.size()) {
+        unsigned v = static_cast<unsigned char>(in[i]) << 16;
+        if (i + 1 < in.size())
+            v |= static_cast<unsigned char>(in[i + 1]) << 8;
+        out += kAlphabet[v >> 18];
+        out += kAlphabet[(v >> 12) & 63];
+        out += i + 1 < in.size() ? kAlphabet[(v >> 6) & 63] : '=';
+        out += '=';
+    }
+    return out;
+}
+
+// Every form in which a password could turn up in a text or a file.
+std::vector<std::string> forms() {
+    std::vector<std::string> all;
+    for (const std::string& secret : {kPassword, kProxyPassword}) {
+        all.push_back(secret);
+        all.push_back(utf8ToCp1252(secret));
+        all.push_back(remote::formEncodeValue(secret));
+    }
+    all.push_back(base64(kProxyUser + ":" + kProxyPassword));
+    return all;
+}
+
+struct Road {
+    const char* name;
+    // Sets up the world, opens the window and does what leads to the message.
+    std::function<void(class Secrets&)> take;
+    std::size_t boxes; // at least this many messages were shown
+};
+
+void PrintTo(const Road& r, std::ostream* os) { *os << r.name; }
+
+class Secrets : public ::testing::TestWithParam<Road> {
+public:
+    static void SetUpTestSuite() {
+        webserver::ServerConfig config;
+        config.port = 0;
+        config.embedded = true;
+        config.quiet = true;
+        server_ = new webserver::WebServer(config, nullptr);
+        serverPort_ = server_->start();
+    }
+    static void TearDownTestSuite() {
+        delete server_;
+        server_ = nullptr;
+    }
+
+    void SetUp() override {
+        installUserMessages(&messages_);
+        place_.writeHostSnapshots();
+        host_ = std::make_unique<QWidget>();
+        host_->resize(1000, 600);
+        host_->show();
+    }
+    void TearDown() override {
+        if (form_)
+            form_->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        host_.reset();
+        installUserMessages(nullptr);
+    }
+
+    void multiTier(const std::string& url, std::map<std::string, std::string> more = {}) {
+        more.insert({{"WebServerActive", "1"}, {"URLBase", url}, {"WebServerTimeout", "2"}});
+        place_.writeSettings(more);
+    }
+    void open(const std::string& database = test::demoCentre("BORVEX").database) {
+        callProc({"Kestros", static_cast<std::uintptr_t>(host_->winId()), 1, database.c_str(), "SYSDBA",
+                  kPassword.c_str()});
+        form_ = currentModuleWindow();
+    }
+    void consult() { form_->findChild<QPushButton*>(QStringLiteral("BtConsultar"))->click(); }
+
+    static int serverPort_;
+    test::HostPlace place_;
+    test::MessageRecorder messages_;
+    std::optional<test::FaultRelay> relay_;
+    std::optional<test::RecordingServer> echo_;
+    std::optional<test::TinyProxy> proxy_;
+    std::unique_ptr<QWidget> host_;
+    QPointer<TFormPrincipal> form_;
+
+private:
+    static webserver::WebServer* server_;
+};
+
+webserver::WebServer* Secrets::server_ = nullptr;
+int Secrets::serverPort_ = 0;
+
+TEST_P(Secrets, NoPasswordInAnyBoxTheLogOrAFileTheModuleWrites) {
+    const Road& road = GetParam();
+    road.take(*this);
+    if (IsSkipped())
+        return;
+    ASSERT_GE(messages_.shown.size(), road.boxes) << "the road did not lead to a message";
+
+    std::vector<std::pair<std::string, std::string>> seen; // where, what
+    for (const auto& m : messages_.shown)
+        seen.emplace_back("the box «" + m.text.substr(0, 80) + "»", m.title + "\n" + m.text);
+    for (const auto& file : std::filesystem::recursive_directory_iterator(place_.hostDir()))
+        if (file.is_regular_file())
+            seen.emplace_back(file.path().string(), test::readFileBytes(file.path()));
+    for (const auto& [where, what] : seen)
+        for (const std::string& form : forms())
+            EXPECT_EQ(what.find(form), std::string::npos) << "a password (" << form << ") in " << where;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, Secrets,
+    ::testing::Values(
+        Road{"LocalWrongPasswordAtStartUp",
+             [](Secrets& s) {
+                 const std::string name = "kestros_secrets.fdb";
+                 fb::AttachOptions sysdba;
+                 sysdba.user = "SYSDBA";
+                 sysdba.password = test::FirebirdServer::sysdbaPassword();
+                 try {
+                     fb::Attachment::attach(test::FirebirdServer::connectionString(name), sysdba).detach();
+                 } catch (const DatabaseError&) {
+                     fb::Attachment::create(test::FirebirdServer::connectionString(name), sysdba).detach();
+                 }
+                 s.open(test::FirebirdServer::connectionString(name));
+             },
+             1},
+        Road{"LocalDatabaseGoneInTheSession",
+             [](Secrets& s) {
+                 s.open();
+                 s.form_->AIBQNV().setConnected(false);
+                 s.form_->AIBQNV().setDatabaseName((s.place_.hostDir() / "sumiu.fdb").string());
+                 s.consult();
+             },
+             1},
+        Road{"WebServerDownAtStartUp",
+             [](Secrets& s) {
+                 s.relay_.emplace(Secrets::serverPort_);
+                 s.relay_->refuse();
+                 s.multiTier(s.relay_->url());
+                 s.open();
+             },
+             1},
+        Road{"ReplyCutInTheSession",
+             [](Secrets& s) {
+                 s.relay_.emplace(Secrets::serverPort_);
+                 s.multiTier(s.relay_->url());
+                 s.open();
+                 s.relay_->cutReplyAfter(200);
+                 s.consult();
+             },
+             1},
+        Road{"WebServerThatEchoesTheRequest",
+             [](Secrets& s) {
+                 // What the opening's refresh sends, quoted back whole in the page.
+                 const std::string body = remote::formEncode({{"z", "false"},
+                                                              {"db", test::demoWorld().supportDatabase},
+                                                              {"u", "SYSDBA"},
+                                                              {"p", kPassword},
+                                                              {"q", "select * from contas_bancarias  "}});
+                 s.echo_.emplace();
+                 s.echo_->respondWith(test::RecordingServer::reply(
+                     200, remote::buildErrorPage("Pedido recebido: " + body + " (senha " + kPassword + ")")));
+                 s.multiTier(s.echo_->url());
+                 s.open();
+             },
+             2},
+        Road{"ProxyThatRefusesItsPassword",
+             [](Secrets& s) {
+                 if (!test::TinyProxy::available())
+                     GTEST_SKIP() << "tinyproxy is not installed (scripts/install-deps.sh installs it)";
+                 s.relay_.emplace(Secrets::serverPort_);
+                 s.proxy_.emplace(kProxyUser, "outra-senha");
+                 s.multiTier(s.relay_->url(), {{"ProxyEnabled", "1"},
+                                               {"ProxyHost", "127.0.0.1"},
+                                               {"ProxyPorta", std::to_string(s.proxy_->port())},
+                                               {"ProxyUsuario", kProxyUser},
+                                               {"ProxySenha", kProxyPassword}});
+                 s.open();
+             },
+             1}),
+    [](const ::testing::TestParamInfo<Road>& p) { return std::string(p.param.name); });
+
+// The echo is really there before the module takes it out: the test above
+// would pass for the wrong reason if the server's page never held the password.
+TEST(SecretsInEchoes, AreTakenOutOfTheTextOnly) {
+    const std::string page = "recebido: p=" + remote::formEncodeValue(kPassword) + "& senha " + kPassword;
+    EXPECT_NE(page.find(kPassword), std::string::npos);
+    const std::string clean = withoutSecrets(page, secretForms(kPassword));
+    EXPECT_EQ(clean, "recebido: p=****& senha ****");
+    EXPECT_EQ(withoutSecrets("1234 e 12", secretForms("12")), "1234 e 12") << "short secrets stay";
+}
+
+} // namespace
+} // namespace kestros
