@@ -61,20 +61,12 @@ void writeFileAtomically(const fs::path& file, std::string_view bytes, const Ato
         ::DeleteFileW(temp.c_str());
         fail(what, file, error);
     };
-    // A fault point that throws before the rename leaves nothing behind.
     const auto reached = [&](AtomicWriteStep step) {
-        if (!faultPoint)
-            return;
-        try {
-            faultPoint(step);
-        } catch (...) {
-            if (step != AtomicWriteStep::Replaced) {
-                if (h != INVALID_HANDLE_VALUE)
-                    ::CloseHandle(h);
-                ::DeleteFileW(temp.c_str());
-            }
-            throw;
-        }
+        atomicfile::reach(faultPoint, step, [&] {
+            if (h != INVALID_HANDLE_VALUE)
+                ::CloseHandle(h);
+            ::DeleteFileW(temp.c_str());
+        });
     };
     reached(AtomicWriteStep::TemporaryCreated);
     const std::string_view firstHalf = bytes.substr(0, bytes.size() / 2);

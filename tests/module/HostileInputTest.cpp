@@ -7,6 +7,7 @@
 
 #include "ModuleTestWorld.h"
 #include "RecordedHostCalls.h"
+#include "WindowHost.h"
 
 #include "cache/SnapshotCache.h"
 #include "data/fb/FbStatement.h"
@@ -18,24 +19,18 @@
 #include "data/tavik/QnvConsts.h"
 #include "data/ui/UserMessages.h"
 #include "ledger/BalanceFormat.h"
-#include "module/ModuleLauncher.h"
 #include "module/UKestros.h"
 #include "schema/DemoData.h"
 #include "support/FaultRelay.h"
 #include "support/HostileInput.h"
-#include "support/MessageRecorder.h"
 #include "tests/remote/RecordingServer.h"
-#include "webserver/WebServer.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
-#include <QPointer>
 
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <memory>
 #include <optional>
 
 namespace kestros {
@@ -114,12 +109,7 @@ class HostileWindow : public ::testing::TestWithParam<std::tuple<HostileText, bo
 protected:
     static void SetUpTestSuite() {
         hostileDatabase();
-        webserver::ServerConfig config;
-        config.port = 0;
-        config.embedded = true;
-        config.quiet = true;
-        server_ = new webserver::WebServer(config, nullptr);
-        serverPort_ = server_->start();
+        server_ = new test::InProcessWebServer;
     }
     static void TearDownTestSuite() {
         delete server_;
@@ -127,24 +117,14 @@ protected:
     }
 
     void SetUp() override {
-        installUserMessages(&messages_);
         place_.writeHostSnapshots();
         if (multiTier()) {
-            relay_.emplace(serverPort_);
+            relay_.emplace(server_->port());
             place_.writeSettings({{"WebServerActive", "1"}, {"URLBase", relay_->url()}, {"WebServerTimeout", "20"}});
         }
         before_ = test::databaseFingerprint(hostileDatabase(), embedded());
-        host_ = std::make_unique<QWidget>();
-        host_->resize(1000, 600);
-        host_->show();
     }
     void TearDown() override {
-        if (form_)
-            form_->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        host_.reset();
-        relay_.reset();
-        installUserMessages(nullptr);
         // Whatever happened, the database is as it was: the window only reads.
         test::CanaryTable::expectUntouched(hostileDatabase(), embedded());
         EXPECT_EQ(test::databaseFingerprint(hostileDatabase(), embedded()), before_);
@@ -153,15 +133,8 @@ protected:
     const HostileText& hostile() const { return std::get<0>(GetParam()); }
     bool multiTier() const { return std::get<1>(GetParam()); }
 
-    TFormPrincipal& open() {
-        callProc({"Kestros", static_cast<std::uintptr_t>(host_->winId()), 1, hostileDatabase().c_str(), "SYSDBA",
-                  "masterkey"});
-        form_ = currentModuleWindow();
-        if (!form_)
-            throw std::runtime_error("CallProc made no window");
-        return *form_;
-    }
-    QComboBox& payees() const { return *form_->findChild<QComboBox*>(QStringLiteral("CFavorecidos")); }
+    void open() { window_.open(hostileDatabase()); }
+    QComboBox& payees() const { return window_.control<QComboBox>("CFavorecidos"); }
     int entryStartingWith(const std::string& prefix) const {
         for (int i = 0; i < payees().count(); ++i)
             if (payees().itemText(i).toStdString().starts_with(prefix))
@@ -176,19 +149,16 @@ protected:
         return relay_ ? statementsIn(relay_->requests()) : std::vector<std::string>{};
     }
 
-    static webserver::WebServer* server_;
-    static int serverPort_;
+    static test::InProcessWebServer* server_;
 
     test::HostPlace place_;
-    test::MessageRecorder messages_;
     std::optional<test::FaultRelay> relay_;
     std::string before_;
-    std::unique_ptr<QWidget> host_;
-    QPointer<TFormPrincipal> form_;
+    test::WindowHost window_; // last, so the window closes first
+    test::MessageRecorder& messages_ = window_.messages;
 };
 
-webserver::WebServer* HostileWindow::server_ = nullptr;
-int HostileWindow::serverPort_ = 0;
+test::InProcessWebServer* HostileWindow::server_ = nullptr;
 
 // A payee's name is only ever shown: listed exactly as the snapshot holds it,
 // and the entry still chooses exactly that payee's rows and balance.
@@ -205,10 +175,10 @@ TEST_P(HostileWindow, APayeeNameIsListedAsItIsAndChoosesItsOwnRows) {
     pick(entry);
 
     EXPECT_TRUE(messages_.shown.empty()) << messages_.shown.front().text;
-    EXPECT_EQ(form_->Qry_Kestros().sql().at(2), "and (codigo_favorecido = 9001)");
-    EXPECT_EQ(form_->Qry_Kestros().recordCount(), 2u);
+    EXPECT_EQ(window_.form()->Qry_Kestros().sql().at(2), "and (codigo_favorecido = 9001)");
+    EXPECT_EQ(window_.form()->Qry_Kestros().recordCount(), 2u);
     if (!multiTier()) {
-        EXPECT_EQ(form_->findChild<QLabel*>(QStringLiteral("LSaldoGeral"))->text().toStdString(),
+        EXPECT_EQ(window_.control<QLabel>("LSaldoGeral").text().toStdString(),
                   formatBalance(19.75, NumberSeparators{'.', ','}));
     }
 
@@ -240,12 +210,12 @@ TEST_P(HostileWindow, APayeeCodeThatIsNoNumberIsRefusedBeforeAnythingRuns) {
     ASSERT_EQ(messages_.shown.size(), 1u);
     EXPECT_TRUE(messages_.shown[0].text.starts_with("Código de favorecido inválido: '")) << messages_.shown[0].text;
     EXPECT_TRUE(messages_.shown[0].text.ends_with(kHint));
-    EXPECT_FALSE(form_->Qry_Kestros().isActive());
+    EXPECT_FALSE(window_.form()->Qry_Kestros().isActive());
     EXPECT_EQ(statementsSent().size(), sentAtOpening) << "a statement was sent with the code";
 
     // The balances have no ledger to sum now, and fail before any lookup
     // could take the code.
-    QMetaObject::invokeMethod(form_->findChild<QLabel*>(QStringLiteral("Label2")), "clicked");
+    QMetaObject::invokeMethod(&window_.control<QLabel>("Label2"), "clicked");
     EXPECT_EQ(statementsSent().size(), sentAtOpening);
 }
 
@@ -276,13 +246,9 @@ TEST_P(HostileIni, ValuesTravelAsTheFileHasThemOrAreRefused) {
     // it, a file that is no UTF-8 read as Windows-1252) is the value.
     const std::string value = IniFile::parse(file).readString("General", "DBSuporte", "");
 
-    test::MessageRecorder messages;
-    installUserMessages(&messages);
-    QWidget host;
-    host.show();
-    callProc({"Kestros", static_cast<std::uintptr_t>(host.winId()), 1, "principal.fdb", "SYSDBA", "masterkey"});
-    QPointer<TFormPrincipal> form = currentModuleWindow();
-    ASSERT_TRUE(form);
+    test::WindowHost window;
+    window.open("principal.fdb");
+    const test::MessageRecorder& messages = window.messages;
 
     const auto requests = server.requests();
     if (value.find('\0') != std::string::npos || !fitsWindows1252(value)) {
@@ -302,11 +268,8 @@ TEST_P(HostileIni, ValuesTravelAsTheFileHasThemOrAreRefused) {
             EXPECT_EQ(utf8ToCp1252(db), hostile.bytes);
         }
         // No centre is called that, so the first one is chosen.
-        EXPECT_EQ(form->findChild<QComboBox*>(QStringLiteral("CCDs"))->currentText().toStdString(), "BORVEX");
+        EXPECT_EQ(window.control<QComboBox>("CCDs").currentText().toStdString(), "BORVEX");
     }
-    form->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    installUserMessages(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, HostileIni, ::testing::ValuesIn(test::hostileTexts()), test::hostileTextName);

@@ -6,24 +6,17 @@
 
 #include "ModuleTestWorld.h"
 #include "RecordedHostCalls.h"
+#include "WindowHost.h"
 
 #include "data/fb/FbStatement.h"
 #include "data/fb/FbTransaction.h"
 #include "data/ui/UserMessages.h"
-#include "ledger/widgets/LedgerGrid.h"
-#include "ledger/widgets/LedgerTableModel.h"
-#include "module/ModuleLauncher.h"
 #include "module/UKestros.h"
 #include "schema/DemoData.h"
-#include "support/MessageRecorder.h"
 #include "support/FirebirdServer.h"
 #include "support/PrivateFirebirdServer.h"
 
-#include <QApplication>
-#include <QDateEdit>
 #include <QLabel>
-#include <QPointer>
-#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -54,18 +47,7 @@ protected:
         server_.start();
         database_ = server_.connectionString("principal.fdb");
 
-        installUserMessages(&messages_);
         place_.writeHostSnapshots();
-        host_ = std::make_unique<QWidget>();
-        host_->resize(1000, 600);
-        host_->show();
-    }
-    void TearDown() override {
-        if (form_)
-            form_->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        host_.reset();
-        installUserMessages(nullptr);
     }
 
     std::size_t ledgerRowsToday() const {
@@ -76,26 +58,21 @@ protected:
         return static_cast<std::size_t>(rows.value(0, 0).asInt64());
     }
 
-    void consult() { form_->findChild<QPushButton*>(QStringLiteral("BtConsultar"))->click(); }
-    int gridRows() const { return form_->findChild<LedgerGrid*>(QStringLiteral("Grade"))->ledgerModel()->rowCount(); }
+    void consult() { window_.click("BtConsultar"); }
 
     test::PrivateFirebirdServer server_{"outage"};
     std::string database_;
     test::HostPlace place_;
-    test::MessageRecorder messages_;
-    std::unique_ptr<QWidget> host_;
-    QPointer<TFormPrincipal> form_;
+    test::WindowHost window_; // last, so the window closes first
+    test::MessageRecorder& messages_ = window_.messages;
 };
 
 TEST_P(LocalOutage, TheNextQueryReportsItAndTheOneAfterTheRestartWorks) {
     const std::size_t today = ledgerRowsToday();
     ASSERT_GT(today, 0u);
-    callProc({"Kestros - local", static_cast<std::uintptr_t>(host_->winId()), 3, database_.c_str(), "SYSDBA",
-              test::FirebirdServer::sysdbaPassword().c_str()});
-    form_ = currentModuleWindow();
-    ASSERT_TRUE(form_);
+    TFormPrincipal* form = &window_.open(database_, test::FirebirdServer::sysdbaPassword(), "Kestros - local");
     ASSERT_TRUE(messages_.shown.empty()) << messages_.shown.front().text;
-    ASSERT_EQ(form_->Qry_Kestros().recordCount(), today);
+    ASSERT_EQ(form->Qry_Kestros().recordCount(), today);
 
     GetParam().end(server_);
     consult();
@@ -108,9 +85,9 @@ TEST_P(LocalOutage, TheNextQueryReportsItAndTheOneAfterTheRestartWorks) {
     const std::string log = test::readFileBytes(place_.errorLog());
     EXPECT_NE(log.find("Tipo de Erro.........: kestros::ConnectionLostError\r\n"), std::string::npos) << log;
     EXPECT_NE(log.find("Objeto com foco......: "), std::string::npos) << log;
-    EXPECT_FALSE(form_->Qry_Kestros().isActive()) << "the rows of the query before stay on show";
-    EXPECT_EQ(gridRows(), 0);
-    EXPECT_FALSE(form_->AIBQNV().connected()) << "the dead attachment is dropped";
+    EXPECT_FALSE(form->Qry_Kestros().isActive()) << "the rows of the query before stay on show";
+    EXPECT_EQ(window_.gridRows(), 0);
+    EXPECT_FALSE(form->AIBQNV().connected()) << "the dead attachment is dropped";
 
     // Still down: the next attempt to connect fails with Firebird's own message.
     consult();
@@ -122,10 +99,10 @@ TEST_P(LocalOutage, TheNextQueryReportsItAndTheOneAfterTheRestartWorks) {
     server_.start();
     consult();
     EXPECT_EQ(messages_.shown.size(), 2u) << messages_.shown.back().text;
-    EXPECT_TRUE(form_->AIBQNV().connected());
-    EXPECT_EQ(form_->Qry_Kestros().recordCount(), today);
-    EXPECT_EQ(gridRows(), static_cast<int>(today));
-    EXPECT_NE(form_->findChild<QLabel*>(QStringLiteral("LSaldoGeral"))->text().toStdString(), "0,00")
+    EXPECT_TRUE(form->AIBQNV().connected());
+    EXPECT_EQ(form->Qry_Kestros().recordCount(), today);
+    EXPECT_EQ(window_.gridRows(), static_cast<int>(today));
+    EXPECT_NE(window_.control<QLabel>("LSaldoGeral").text().toStdString(), "0,00")
         << "the balances come from the server again";
 }
 

@@ -8,23 +8,16 @@
 
 #include "ModuleTestWorld.h"
 #include "RecordedHostCalls.h"
+#include "WindowHost.h"
 
 #include "data/ui/UserMessages.h"
-#include "ledger/widgets/LedgerGrid.h"
-#include "ledger/widgets/LedgerTableModel.h"
-#include "module/ModuleLauncher.h"
 #include "module/UKestros.h"
 #include "schema/DemoData.h"
 #include "support/FaultRelay.h"
-#include "support/MessageRecorder.h"
 #include "tests/remote/TinyProxy.h"
-#include "webserver/WebServer.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
-#include <QPointer>
-#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -64,12 +57,7 @@ class MultiTierFaults : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         largeLedger();
-        webserver::ServerConfig config;
-        config.port = 0;
-        config.embedded = true;
-        config.quiet = true;
-        server_ = new webserver::WebServer(config, nullptr);
-        serverPort_ = server_->start();
+        server_ = new test::InProcessWebServer;
     }
     static void TearDownTestSuite() {
         delete server_;
@@ -77,54 +65,29 @@ protected:
     }
 
     void SetUp() override {
-        installUserMessages(&messages_);
-        relay_.emplace(serverPort_);
+        relay_.emplace(server_->port());
         place_.writeHostSnapshots();
         settings_ = {{"WebServerActive", "1"},
                      {"URLBase", relay_->url()},
                      {"WebServerConnectTimeout", "1"},
                      {"WebServerTimeout", "2"}};
         place_.writeSettings(settings_);
-        host_ = std::make_unique<QWidget>();
-        host_->resize(1000, 600);
-        host_->show();
     }
 
-    void TearDown() override {
-        if (form_)
-            form_->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        host_.reset();
-        relay_.reset();
-        installUserMessages(nullptr);
-    }
+    TFormPrincipal& open() { return window_.open(largeLedger(), "S3nha-do-host", "Kestros - multicamada"); }
+    void consult() { window_.click("BtConsultar"); }
+    int gridRows() const { return window_.gridRows(); }
 
-    TFormPrincipal& open() {
-        callProc({"Kestros - multicamada", static_cast<std::uintptr_t>(host_->winId()), 7, largeLedger().c_str(),
-                  "SYSDBA", "S3nha-do-host"});
-        form_ = currentModuleWindow();
-        if (!form_)
-            throw std::runtime_error("CallProc made no window");
-        return *form_;
-    }
-
-    void consult() { form_->findChild<QPushButton*>(QStringLiteral("BtConsultar"))->click(); }
-
-    int gridRows() const { return form_->findChild<LedgerGrid*>(QStringLiteral("Grade"))->ledgerModel()->rowCount(); }
-
-    static webserver::WebServer* server_;
-    static int serverPort_;
+    static test::InProcessWebServer* server_;
 
     test::HostPlace place_;
-    test::MessageRecorder messages_;
     std::map<std::string, std::string> settings_;
     std::optional<test::FaultRelay> relay_;
-    std::unique_ptr<QWidget> host_;
-    QPointer<TFormPrincipal> form_;
+    test::WindowHost window_; // last, so the window closes first
+    test::MessageRecorder& messages_ = window_.messages;
 };
 
-webserver::WebServer* MultiTierFaults::server_ = nullptr;
-int MultiTierFaults::serverPort_ = 0;
+test::InProcessWebServer* MultiTierFaults::server_ = nullptr;
 
 TEST_F(MultiTierFaults, AServerDownAtStartUpIsShownByCallProcAndTheWindowStays) {
     relay_->refuse();
@@ -136,7 +99,7 @@ TEST_F(MultiTierFaults, AServerDownAtStartUpIsShownByCallProcAndTheWindowStays) 
                                                     relay_->url() + "/iqnvwebserver.dll/sql)"))
         << messages_.shown[0].text;
     EXPECT_TRUE(form.isVisible());
-    EXPECT_EQ(form.findChild<QComboBox*>(QStringLiteral("CCDs"))->count(), 0) << "the opening stopped there";
+    EXPECT_EQ(window_.control<QComboBox>("CCDs").count(), 0) << "the opening stopped there";
     EXPECT_FALSE(std::filesystem::exists(place_.errorLog())) << "start-up errors are shown, not logged";
 }
 
@@ -201,7 +164,7 @@ TEST_P(MidSessionFaults, ReachTheErrorHandlerLeaveTheGridEmptyAndPassWithTheFaul
     // Nothing of the broken reply is shown as if it were the ledger.
     EXPECT_FALSE(form.Qry_Kestros().isActive());
     EXPECT_EQ(gridRows(), 0);
-    EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("LSaldo"))->text().toStdString(), "0,00 / 0,00 / 0,00");
+    EXPECT_EQ(window_.control<QLabel>("LSaldo").text().toStdString(), "0,00 / 0,00 / 0,00");
 
     // The fault goes, and the next query works in the same window.
     relay_->pass();

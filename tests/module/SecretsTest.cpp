@@ -7,6 +7,7 @@
 
 #include "ModuleTestWorld.h"
 #include "RecordedHostCalls.h"
+#include "WindowHost.h"
 
 #include "data/fb/DatabaseError.h"
 #include "data/fb/FbAttachment.h"
@@ -15,25 +16,17 @@
 #include "data/remote/FormEncoding.h"
 #include "data/ui/SecretText.h"
 #include "data/ui/UserMessages.h"
-#include "module/ModuleLauncher.h"
 #include "module/UKestros.h"
 #include "schema/DemoData.h"
 #include "support/FaultRelay.h"
 #include "support/FirebirdServer.h"
-#include "support/MessageRecorder.h"
 #include "tests/remote/RecordingServer.h"
 #include "tests/remote/TinyProxy.h"
-#include "webserver/WebServer.h"
 
-#include <QApplication>
-#include <QComboBox>
-#include <QPointer>
-#include <QPushButton>
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 namespace kestros {
@@ -87,70 +80,47 @@ void PrintTo(const Road& r, std::ostream* os) { *os << r.name; }
 
 class Secrets : public ::testing::TestWithParam<Road> {
 public:
-    static void SetUpTestSuite() {
-        webserver::ServerConfig config;
-        config.port = 0;
-        config.embedded = true;
-        config.quiet = true;
-        server_ = new webserver::WebServer(config, nullptr);
-        serverPort_ = server_->start();
-    }
+    static void SetUpTestSuite() { server_ = new test::InProcessWebServer; }
     static void TearDownTestSuite() {
         delete server_;
         server_ = nullptr;
     }
+    static int serverPort() { return server_->port(); }
 
-    void SetUp() override {
-        installUserMessages(&messages_);
-        place_.writeHostSnapshots();
-        host_ = std::make_unique<QWidget>();
-        host_->resize(1000, 600);
-        host_->show();
-    }
-    void TearDown() override {
-        if (form_)
-            form_->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        host_.reset();
-        installUserMessages(nullptr);
-    }
+    void SetUp() override { place_.writeHostSnapshots(); }
 
     void multiTier(const std::string& url, std::map<std::string, std::string> more = {}) {
         more.insert({{"WebServerActive", "1"}, {"URLBase", url}, {"WebServerTimeout", "2"}});
         place_.writeSettings(more);
     }
     void open(const std::string& database = test::demoCentre("BORVEX").database) {
-        callProc({"Kestros", static_cast<std::uintptr_t>(host_->winId()), 1, database.c_str(), "SYSDBA",
-                  kPassword.c_str()});
-        form_ = currentModuleWindow();
+        // A start-up that fails leaves the window, and the box is what counts.
+        window_.open(database, kPassword);
     }
-    void consult() { form_->findChild<QPushButton*>(QStringLiteral("BtConsultar"))->click(); }
+    void consult() { window_.click("BtConsultar"); }
+    TFormPrincipal& form() const { return *window_.form(); }
 
-    static int serverPort_;
     test::HostPlace place_;
-    test::MessageRecorder messages_;
     std::optional<test::FaultRelay> relay_;
     std::optional<test::RecordingServer> echo_;
     std::optional<test::TinyProxy> proxy_;
-    std::unique_ptr<QWidget> host_;
-    QPointer<TFormPrincipal> form_;
+    test::WindowHost window_; // last, so the window closes first
 
 private:
-    static webserver::WebServer* server_;
+    static test::InProcessWebServer* server_;
 };
 
-webserver::WebServer* Secrets::server_ = nullptr;
-int Secrets::serverPort_ = 0;
+test::InProcessWebServer* Secrets::server_ = nullptr;
 
 TEST_P(Secrets, NoPasswordInAnyBoxTheLogOrAFileTheModuleWrites) {
     const Road& road = GetParam();
     road.take(*this);
     if (IsSkipped())
         return;
-    ASSERT_GE(messages_.shown.size(), road.boxes) << "the road did not lead to a message";
+    ASSERT_GE(window_.messages.shown.size(), road.boxes) << "the road did not lead to a message";
 
     std::vector<std::pair<std::string, std::string>> seen; // where, what
-    for (const auto& m : messages_.shown)
+    for (const auto& m : window_.messages.shown)
         seen.emplace_back("the box «" + m.text.substr(0, 80) + "»", m.title + "\n" + m.text);
     for (const auto& file : std::filesystem::recursive_directory_iterator(place_.hostDir()))
         if (file.is_regular_file())
@@ -180,14 +150,14 @@ INSTANTIATE_TEST_SUITE_P(
         Road{"LocalDatabaseGoneInTheSession",
              [](Secrets& s) {
                  s.open();
-                 s.form_->AIBQNV().setConnected(false);
-                 s.form_->AIBQNV().setDatabaseName((s.place_.hostDir() / "sumiu.fdb").string());
+                 s.form().AIBQNV().setConnected(false);
+                 s.form().AIBQNV().setDatabaseName((s.place_.hostDir() / "sumiu.fdb").string());
                  s.consult();
              },
              1},
         Road{"WebServerDownAtStartUp",
              [](Secrets& s) {
-                 s.relay_.emplace(Secrets::serverPort_);
+                 s.relay_.emplace(Secrets::serverPort());
                  s.relay_->refuse();
                  s.multiTier(s.relay_->url());
                  s.open();
@@ -195,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
              1},
         Road{"ReplyCutInTheSession",
              [](Secrets& s) {
-                 s.relay_.emplace(Secrets::serverPort_);
+                 s.relay_.emplace(Secrets::serverPort());
                  s.multiTier(s.relay_->url());
                  s.open();
                  s.relay_->cutReplyAfter(200);
@@ -221,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
              [](Secrets& s) {
                  if (!test::TinyProxy::available())
                      GTEST_SKIP() << "tinyproxy is not installed (scripts/install-deps.sh installs it)";
-                 s.relay_.emplace(Secrets::serverPort_);
+                 s.relay_.emplace(Secrets::serverPort());
                  s.proxy_.emplace(kProxyUser, "outra-senha");
                  s.multiTier(s.relay_->url(), {{"ProxyEnabled", "1"},
                                                {"ProxyHost", "127.0.0.1"},

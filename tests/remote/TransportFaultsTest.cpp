@@ -6,6 +6,7 @@
 
 #include "support/FaultRelay.h"
 #include "support/HostEnvironment.h"
+#include "support/LoopbackPort.h"
 #include "support/MessageRecorder.h"
 #include "tests/packet/StreamOf.h"
 #include "tests/remote/RecordingServer.h"
@@ -55,18 +56,6 @@ std::string zlibOf(std::string_view bytes) {
               static_cast<uLong>(bytes.size()), 1);
     out.resize(n);
     return out;
-}
-
-int closedPort() {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    ::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(s);
-    return ntohs(addr.sin_port);
 }
 
 // A listener whose accept queue is full: the kernel drops further SYNs, so a
@@ -212,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   true, HttpError::Kind::Broken, {"resposta compactada", "parou antes do fim", "Nada foi carregado"}},
         FaultCase{"ProxyNotListening",
-                  [](World&, TQNVAppDataSet& ds) { throughProxy(ds, closedPort()); },
+                  [](World&, TQNVAppDataSet& ds) { throughProxy(ds, test::freeLoopbackPort()); },
                   false, HttpError::Kind::Unreachable, {"Não foi possível conectar ao proxy 127.0.0.1:", "ProxyPorta"}},
         FaultCase{"ProxyRefusesWrongCredentials",
                   [](World& w, TQNVAppDataSet& ds) {

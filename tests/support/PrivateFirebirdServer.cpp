@@ -1,11 +1,9 @@
 #include "support/PrivateFirebirdServer.h"
 
 #include "support/FirebirdServer.h"
+#include "support/LoopbackPort.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,18 +14,6 @@
 
 namespace kestros::test {
 namespace {
-
-int freePort() {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    ::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(s);
-    return ntohs(addr.sin_port);
-}
 
 int readPid(const std::filesystem::path& file) {
     std::ifstream in(file);
@@ -42,7 +28,7 @@ bool alive(int pid) { return pid > 0 && ::kill(pid, 0) == 0; }
 
 PrivateFirebirdServer::PrivateFirebirdServer(const std::string& name)
     : dir_(std::filesystem::path(KESTROS_TEST_PRIVATE_FB_ROOT) / (name + "-" + std::to_string(::getpid()))),
-      port_(freePort()) {
+      port_(freeLoopbackPort()) {
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_ / "db");
 }
