@@ -38,17 +38,17 @@ const std::string kProxyPassword = "Pr0xy:S3nha/Forte";
 
 std::string base64(std::string_view in) {
     static const char* const kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const auto byte = [&in](std::size_t at) { return static_cast<unsigned>(static_cast<unsigned char>(in[at])); };
     std::string out;
     std::size_t i = 0;
     for (; i + 2 < in.size(); i += 3) {
-        const unsigned v = (static_cast<unsigned char>(in[i]) << 16) | (static_cast<unsigned char>(in[i + 1]) << 8) |
-                           static_cast<unsigned char>(in[i + 2]);
+        const unsigned v = (byte(i) << 16) | (byte(i + 1) << 8) | byte(i + 2);
         out += {kAlphabet[v >> 18], kAlphabet[(v >> 12) & 63], kAlphabet[(v >> 6) & 63], kAlphabet[v & 63]};
     }
     if (i < in.size()) {
-        unsigned v = static_cast<unsigned char>(in[i]) << 16;
+        unsigned v = byte(i) << 16;
         if (i + 1 < in.size())
-            v |= static_cast<unsigned char>(in[i + 1]) << 8;
+            v |= byte(i + 1) << 8;
         out += kAlphabet[v >> 18];
         out += kAlphabet[(v >> 12) & 63];
         out += i + 1 < in.size() ? kAlphabet[(v >> 6) & 63] : '=';
