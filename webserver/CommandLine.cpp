@@ -7,40 +7,45 @@ namespace kestros::webserver {
 const char* const kUsage =
     "uso: qnv-webserver [opções]\n"
     "\n"
-    "Atende as requisições do modo multicamadas do módulo: POST /<módulo>/sql e /<módulo>/login.\n"
+    "Atende os pedidos do modo multicamadas do módulo: POST /<módulo>/sql e /<módulo>/login.\n"
     "\n"
-    "  --listen ENDEREÇO       endereço em que atende (padrão 127.0.0.1)\n"
+    "  --listen ENDEREÇO       endereço em que escuta (padrão 127.0.0.1)\n"
     "  --port N                porta TCP (padrão 8080; 0 escolhe uma livre)\n"
-    "  --module NOME           segmento de caminho das requisições (padrão iqnvwebserver.dll)\n"
-    "  --threads N             requisições atendidas ao mesmo tempo (padrão 16)\n"
-    "  --max-body BYTES        maior corpo de requisição aceito; os maiores recebem 413 (padrão 4194304)\n"
-    "  --compression-level N   nível zlib das respostas comprimidas, de 1 (mais rápido) a 9 (menor) (padrão 1)\n"
-    "  --wire-crypt on|off     criptografia do protocolo do Firebird até o servidor de banco (padrão on)\n"
-    "  --max-idle N            conexões ociosas com o banco guardadas para reúso (padrão 64)\n"
-    "  --idle-timeout SEGUNDOS uma conexão ociosa com o banco é fechada depois desse tempo (padrão 60)\n"
-    "  --max-connections N     conexões de clientes abertas ao mesmo tempo; passando disso, a que espera\n"
-    "                          há mais tempo sem requisição é fechada, ou a nova recebe 503 (padrão 256)\n"
+    "  --module NOME           trecho do caminho dos pedidos (padrão iqnvwebserver.dll)\n"
+    "  --threads N             pedidos atendidos ao mesmo tempo (padrão 16)\n"
+    "  --max-body BYTES        maior corpo de pedido aceito; os maiores recebem 413 (padrão 4194304)\n"
+    "  --compression-level N   nível zlib das respostas compactadas, de 1 (mais rápido) a 9\n"
+    "                          (menor) (padrão 1)\n"
+    "  --wire-crypt on|off     criptografia do protocolo do Firebird até o servidor de banco\n"
+    "                          (padrão on)\n"
+    "  --max-idle N            conexões ociosas com os bancos guardadas para reúso (padrão 64)\n"
+    "  --idle-timeout SEGUNDOS uma conexão ociosa é fechada depois desse tempo (padrão 60)\n"
+    "  --max-connections N     conexões de clientes abertas ao mesmo tempo; passando disso, a que\n"
+    "                          espera há mais tempo sem pedido é fechada, ou a nova recebe 503\n"
+    "                          (padrão 256)\n"
     "  --keep-alive-timeout SEGUNDOS\n"
-    "                          quanto uma conexão pode esperar pela próxima requisição (padrão 5)\n"
+    "                          quanto uma conexão pode esperar pelo próximo pedido (padrão 5)\n"
     "  --request-timeout SEGUNDOS\n"
-    "                          prazo para uma requisição chegar inteira, cabeçalhos e corpo (padrão 30)\n"
+    "                          prazo para um pedido chegar inteiro, cabeçalhos e corpo (padrão 30)\n"
     "  --write-timeout SEGUNDOS\n"
     "                          quanto uma escrita pode esperar o cliente receber (padrão 10)\n"
     "  --shutdown-grace SEGUNDOS\n"
-    "                          com SIGTERM ou SIGINT, prazo das requisições em curso antes de serem\n"
-    "                          cortadas e desfeitas (padrão 10)\n"
+    "                          com SIGTERM ou SIGINT, prazo dos pedidos em curso antes de serem\n"
+    "                          cortados e desfeitos (padrão 10)\n"
     "  --tls-cert ARQUIVO      atende em HTTPS com este certificado (PEM; a cadeia vem depois dele)\n"
     "  --tls-key ARQUIVO       a chave privada do certificado (PEM, sem senha)\n"
-    "  --insecure-http         aceita HTTP sem criptografia num endereço que não é de loopback (as senhas\n"
-    "                          passam legíveis pela rede); sem esta opção esse endereço exige TLS\n"
-    "  --embedded              SÓ PARA DEMONSTRAÇÕES E TESTES: abre os arquivos de banco neste processo,\n"
-    "                          onde o Firebird não confere senha; só endereços de loopback são aceitos\n"
-    "  --quiet                 nenhuma linha por requisição na saída de erros\n"
+    "  --insecure-http         aceita HTTP sem criptografia num endereço que não é de loopback (as\n"
+    "                          senhas passam legíveis pela rede); sem esta opção esse endereço\n"
+    "                          exige TLS\n"
+    "  --embedded              SÓ PARA DEMONSTRAÇÕES E TESTES: abre os arquivos de banco neste\n"
+    "                          processo, onde o Firebird não confere senhas; só aceita endereços\n"
+    "                          de loopback\n"
+    "  --quiet                 nenhuma linha por pedido na saída de erro\n"
     "  --help                  este texto\n"
     "\n"
-    "Sem --embedded todo banco é alcançado por um servidor Firebird (uma string de conexão\n"
-    "como localhost:/dados/qnv.fdb), que confere cada usuário e senha. Senhas e instruções\n"
-    "SQL nunca aparecem no registro.\n";
+    "Sem --embedded todo banco é aberto por um servidor Firebird (uma string de conexão\n"
+    "como localhost:/data/qnv.fdb), que confere cada usuário e senha. Senhas e comandos\n"
+    "nunca aparecem no registro.\n";
 
 namespace {
 
@@ -109,7 +114,7 @@ ServerConfig parseCommandLine(const std::vector<std::string>& args, bool& help) 
         } else if (arg == "--help" || arg == "-h") {
             help = true;
         } else {
-            throw UsageError("opção desconhecida: " + arg);
+            throw UsageError("opção desconhecida " + arg);
         }
     }
     return c;

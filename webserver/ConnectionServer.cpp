@@ -43,7 +43,7 @@ bool ConnectionServer::process_and_close_socket(socket_t sock) {
         workers_.run([this, sock] { serve(sock); });
         return true;
     case ConnectionTable::Admission::Full:
-        refuse(sock, "todas as conexões estão no meio de uma requisição");
+        refuse(sock, "todas as conexões estão no meio de um pedido");
         return false;
     case ConnectionTable::Admission::Closing:
         refuse(sock, "o servidor está encerrando");
@@ -88,7 +88,12 @@ void ConnectionServer::serve(int socket) {
         }
     }
     table_.remove(socket); // before the socket closes, so it is never shut once reused
-    transport->close(!stream.writeFailed());
+    // A client cut off in the middle of its request may still be sending; it
+    // should read our reply before its connection resets.
+    const bool stillSending = stream.timedOut() || unreadBytes(socket) > 0;
+    transport->close(stream.writeFailed()   ? Transport::Ending::Abort
+                     : stillSending         ? Transport::Ending::Linger
+                                            : Transport::Ending::Close);
 }
 
 void ConnectionServer::closeConnections(std::chrono::milliseconds grace, const std::function<void()>& abortWork) {

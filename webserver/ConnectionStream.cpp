@@ -31,6 +31,7 @@ bool ConnectionStream::fill(Deadline deadline) {
     const ssize_t n = transport_.read(buffer_, sizeof buffer_, deadline);
     if (n <= 0) {
         broken_ = broken_ || n < 0;
+        timedOut_ = timedOut_ || (n < 0 && std::chrono::steady_clock::now() >= deadline);
         return false;
     }
     begin_ = 0;

@@ -29,6 +29,8 @@ public:
     bool broken() const { return broken_; }
     // Whether a write failed, so nothing more can reach the client.
     bool writeFailed() const { return writeFailed_; }
+    // Whether a read gave up at the request's deadline, with more to come.
+    bool timedOut() const { return timedOut_; }
 
     bool is_readable() const override;
     bool is_writable() const override { return !broken_; }
@@ -48,6 +50,7 @@ private:
     std::size_t begin_ = 0, end_ = 0;
     bool broken_ = false;
     bool writeFailed_ = false;
+    bool timedOut_ = false;
 };
 
 } // namespace kestros::webserver

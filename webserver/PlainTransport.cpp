@@ -1,10 +1,12 @@
 #include "webserver/Transport.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -25,12 +27,20 @@ bool waitForSocket(int socket, short events, Deadline deadline) {
     }
 }
 
-void lingerAndClose(int socket) {
+void endSocket(int socket, Transport::Ending how) {
+    if (how != Transport::Ending::Linger) {
+        ::shutdown(socket, how == Transport::Ending::Close ? SHUT_WR : SHUT_RDWR);
+        ::close(socket);
+        return;
+    }
     ::shutdown(socket, SHUT_WR);
     const Deadline until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     char sink[4096];
     std::size_t dropped = 0;
-    while (dropped < (1u << 20) && waitForSocket(socket, POLLIN, until)) {
+    while (dropped < (1u << 20)) {
+        const Deadline quiet = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+        if (!waitForSocket(socket, POLLIN, std::min(quiet, until)))
+            break;
         const ssize_t n = ::recv(socket, sink, sizeof sink, 0);
         if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK))
             break;
@@ -38,6 +48,11 @@ void lingerAndClose(int socket) {
             dropped += static_cast<std::size_t>(n);
     }
     ::close(socket);
+}
+
+std::size_t unreadBytes(int socket) {
+    int n = 0;
+    return ::ioctl(socket, FIONREAD, &n) == 0 && n > 0 ? static_cast<std::size_t>(n) : 0;
 }
 
 namespace {
@@ -51,7 +66,7 @@ public:
         const int on = 1;
         ::setsockopt(socket_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     }
-    ~PlainTransport() override { close(false); }
+    ~PlainTransport() override { close(Ending::Abort); }
 
     bool open(Deadline) override { return socket_ >= 0; }
 
@@ -87,15 +102,10 @@ public:
 
     bool hasPending() const override { return false; }
 
-    void close(bool graceful) override {
+    void close(Ending how) override {
         if (socket_ < 0)
             return;
-        if (graceful) {
-            lingerAndClose(socket_);
-        } else {
-            ::shutdown(socket_, SHUT_RDWR);
-            ::close(socket_);
-        }
+        endSocket(socket_, how);
         socket_ = -1;
     }
 

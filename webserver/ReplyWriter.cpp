@@ -9,6 +9,12 @@ void writeReply(const Reply& reply, const httplib::Request& request, httplib::Re
     response.status = reply.status;
     for (const auto& [name, value] : reply.headers)
         response.set_header(name.c_str(), value);
+    // An HTTP/1.0 connection ends after its reply unless the client asked to
+    // keep it (httplib's rule, to the letter); said out loud, so no client
+    // holds on to a connection the server has left.
+    const bool http10 = request.version == "HTTP/1.0";
+    if (http10 && request.get_header_value("Connection") != "Keep-Alive")
+        response.set_header("Connection", "close");
     if (!reply.stream) {
         response.set_content(reply.body, reply.contentType.c_str());
         return;
@@ -39,7 +45,8 @@ void writeReply(const Reply& reply, const httplib::Request& request, httplib::Re
     if (chunked) {
         response.set_chunked_content_provider(reply.contentType.c_str(), std::move(provider), std::move(release));
     } else {
-        response.set_header("Connection", "close");
+        if (!response.has_header("Connection"))
+            response.set_header("Connection", "close");
         response.set_content_provider(reply.contentType.c_str(), std::move(provider), std::move(release));
     }
 }

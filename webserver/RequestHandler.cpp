@@ -20,7 +20,7 @@ public:
             if (n != name)
                 continue;
             if (found)
-                throw remote::FormError("o campo \"" + name + "\" veio duas vezes");
+                throw remote::FormError("o campo de formulário \"" + name + "\" veio duas vezes");
             found = v;
         }
         return found;
@@ -28,7 +28,7 @@ public:
     std::string require(const std::string& name) const {
         auto v = get(name);
         if (!v)
-            throw remote::FormError("falta o campo \"" + name + "\"");
+            throw remote::FormError("falta o campo de formulário \"" + name + "\"");
         return *v;
     }
 
@@ -53,8 +53,8 @@ void RequestHandler::operator()(const httplib::Request& req, httplib::Response& 
     std::string who;
     RequestSlots::Slot slot;
     if (req.path != sqlPath_ && req.path != loginPath_) {
-        reply = refusal(404, "Não há nada em " + req.path + ": o servidor web atende " + sqlPath_ + " e " + loginPath_ +
-                                 ".");
+        reply = refusal(404, "Não há nada em " + req.path + ": o servidor web atende " + sqlPath_ + " e " +
+                                 loginPath_ + ".");
     } else {
         std::string body;
         bool tooLarge = false;
@@ -68,22 +68,22 @@ void RequestHandler::operator()(const httplib::Request& req, httplib::Response& 
         });
         // httplib refuses a body beyond its own limit (the same size) itself.
         if (tooLarge || (!read && res.status == 413)) {
-            reply = refusal(413, "A requisição é maior do que este servidor web aceita (" + std::to_string(maxBody_) +
+            reply = refusal(413, "O pedido é maior do que este servidor web aceita (" + std::to_string(maxBody_) +
                                      " bytes).");
         } else if (!read) {
-            reply = refusal(408, "O corpo da requisição não chegou inteiro em " +
+            reply = refusal(408, "O corpo do pedido não chegou inteiro em " +
                                      std::to_string(requestTimeout_.count() / 1000) + " s.");
         } else {
             try {
                 const RequestFields fields(remote::formDecode(body));
                 const Credentials credentials = credentialsOf(fields);
-                who = " usuário=" + RequestLog::printable(credentials.user) +
-                      " banco=" + RequestLog::printable(credentials.database);
+                who = " user=" + RequestLog::printable(credentials.user) +
+                      " db=" + RequestLog::printable(credentials.database);
                 std::optional<std::string> z;
                 if (req.path == sqlPath_) {
                     z = fields.get("z");
                     if (z && *z != "true" && *z != "false")
-                        throw remote::FormError("o campo \"z\" deve ser \"true\" ou \"false\"");
+                        throw remote::FormError("o campo de formulário \"z\" deve ser \"true\" ou \"false\"");
                 }
                 slot = slots_.acquire();
                 if (!slot)
@@ -95,7 +95,7 @@ void RequestHandler::operator()(const httplib::Request& req, httplib::Response& 
                 if (z)
                     who += *z == "true" ? " z=true" : " z=false";
             } catch (const remote::FormError& e) {
-                reply = refusal(400, std::string("Requisição malformada: ") + e.what() + ".");
+                reply = refusal(400, std::string("Pedido malformado: ") + e.what() + ".");
             }
         }
     }
@@ -105,7 +105,7 @@ void RequestHandler::operator()(const httplib::Request& req, httplib::Response& 
     const auto logOutcome = [&log, line, started](const std::string& outcome, std::optional<std::size_t> rows) {
         const auto ms =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
-        log.write(line + outcome + (rows ? " linhas=" + std::to_string(*rows) : "") + " " + std::to_string(ms) + "ms");
+        log.write(line + outcome + (rows ? " rows=" + std::to_string(*rows) : "") + " " + std::to_string(ms) + "ms");
     };
     if (reply.stream) {
         writeReply(

@@ -20,7 +20,7 @@ std::string RequestLog::printable(std::string_view value) {
     std::string out;
     for (std::size_t i = 0; i < keep; ++i) {
         const auto u = static_cast<unsigned char>(value[i]);
-        const auto next = i + 1 < keep ? static_cast<unsigned char>(value[i + 1]) : 0;
+        const unsigned char next = i + 1 < keep ? static_cast<unsigned char>(value[i + 1]) : 0;
         if (u < 0x20 || u == 0x7F) {
             escape(out, u);
         } else if (u == 0xC2 && next >= 0x80 && next <= 0x9F) { // a C1 control, as UTF-8

@@ -20,19 +20,19 @@ std::string statementClass(unsigned type) {
     switch (type) {
     case isc_info_sql_stmt_select:
     case isc_info_sql_stmt_select_for_upd:
-        return "consulta";
+        return "select";
     case isc_info_sql_stmt_insert:
-        return "inserção";
+        return "insert";
     case isc_info_sql_stmt_update:
-        return "alteração";
+        return "update";
     case isc_info_sql_stmt_delete:
-        return "exclusão";
+        return "delete";
     case isc_info_sql_stmt_ddl:
         return "ddl";
     case isc_info_sql_stmt_exec_procedure:
-        return "procedimento";
+        return "procedure";
     default:
-        return "instrução";
+        return "statement";
     }
 }
 
@@ -41,9 +41,10 @@ std::string statementClass(unsigned type) {
 bool SqlService::refusesEmbedded(const Credentials& c, Reply& reply) const {
     if (embedded_ || namesDatabaseServer(c.database))
         return false;
-    reply = errorPageReply("Este servidor web só abre bancos por um servidor Firebird, que confere o usuário e "
-                           "a senha: informe o banco como servidor:caminho (por exemplo localhost:/dados/qnv.fdb).",
-                           "recusada: sem servidor na string de conexão");
+    reply = errorPageReply("Este servidor web só abre bancos por um servidor Firebird, que confere o usuário e a "
+                           "senha: indique o banco como servidor:caminho (por exemplo "
+                           "localhost:/data/qnv.fdb).",
+                           "recusado: sem servidor na string de conexão");
     return true;
 }
 
@@ -76,14 +77,14 @@ Reply SqlService::runSql(const SqlRequest& request) {
             const unsigned type = stmt->getType(&st);
             if (type == isc_info_sql_stmt_start_trans || type == isc_info_sql_stmt_commit ||
                 type == isc_info_sql_stmt_rollback)
-                return errorPageReply("Instruções de transação não passam pelo servidor web: cada instrução é "
-                                      "confirmada sozinha.",
-                                      "recusada: instrução de transação");
+                return errorPageReply("Comandos de transação não passam pelo servidor web: cada comando é confirmado "
+                                      "sozinho.",
+                                      "recusado: comando de transação");
             fb::Ref<Firebird::IMessageMetadata> input(stmt->getInputMetadata(&st));
             if (input->getCount(&st) != 0)
-                return errorPageReply("A instrução tem parâmetros (\"?\"); o servidor web executa instruções com os "
-                                      "valores já escritos nelas.",
-                                      "recusada: parâmetros");
+                return errorPageReply("O comando tem parâmetros (\"?\"); o servidor web roda comandos com os valores "
+                                      "escritos no texto.",
+                                      "recusado: parâmetros");
 
             if (type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd) {
                 reply.contentType = "application/octet-stream";
@@ -105,7 +106,7 @@ Reply SqlService::runSql(const SqlRequest& request) {
             stmt->execute(&st, tra.get(), nullptr, nullptr, output.get(), outBuffer.data());
             tra.commit();
             reply.body = "OK";
-            reply.outcome = statementClass(type) + ", confirmada";
+            reply.outcome = statementClass(type) + ", confirmado";
             return reply;
         } catch (const DatabaseError& e) {
             if (connectionBroken(e))

@@ -1,6 +1,6 @@
 #include "webserver/StopSignals.h"
 
-#include <ibase.h>
+#include "data/fb/SignalShutdown.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -12,13 +12,6 @@
 #include <unistd.h>
 
 namespace kestros::webserver {
-namespace {
-
-int keepAttachmentsOnSignal(const int reason, const int, void*) {
-    return reason == fb_shutrsn_signal ? 1 : 0; // non-zero refuses this shutdown
-}
-
-} // namespace
 
 StopSignals::StopSignals() {
     sigemptyset(&set_);
@@ -29,8 +22,7 @@ StopSignals::StopSignals() {
     wakeFd_ = ::eventfd(0, EFD_CLOEXEC);
     if (signalFd_ < 0 || wakeFd_ < 0)
         throw std::runtime_error("não foi possível preparar o tratamento de SIGINT e SIGTERM");
-    ISC_STATUS_ARRAY status{};
-    fb_shutdown_callback(status, keepAttachmentsOnSignal, fb_shut_confirmation, nullptr);
+    fb::keepAttachmentsOnSignals();
 }
 
 StopSignals::~StopSignals() {

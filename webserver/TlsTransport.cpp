@@ -24,7 +24,7 @@ public:
         if (ssl_)
             SSL_set_fd(ssl_, socket_);
     }
-    ~TlsTransport() override { close(false); }
+    ~TlsTransport() override { close(Ending::Abort); }
 
     bool open(Deadline deadline) override {
         if (!ssl_)
@@ -70,21 +70,16 @@ public:
 
     bool hasPending() const override { return ssl_ && SSL_pending(ssl_) > 0; }
 
-    void close(bool graceful) override {
+    void close(Ending how) override {
         if (ssl_) {
             // One close_notify, without waiting for the client's: the socket goes now.
-            if (graceful && SSL_is_init_finished(ssl_))
+            if (how != Ending::Abort && SSL_is_init_finished(ssl_))
                 SSL_shutdown(ssl_);
             SSL_free(ssl_);
             ssl_ = nullptr;
         }
         if (socket_ >= 0) {
-            if (graceful) {
-                lingerAndClose(socket_);
-            } else {
-                ::shutdown(socket_, SHUT_RDWR);
-                ::close(socket_);
-            }
+            endSocket(socket_, how);
             socket_ = -1;
         }
     }

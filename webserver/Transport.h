@@ -29,11 +29,13 @@ public:
     // Whether bytes are already waiting inside the transport (decrypted TLS
     // records), which the socket no longer shows.
     virtual bool hasPending() const = 0;
-    // Ends the connection and closes the socket. `graceful`: the client can
-    // still be written to, so it is told properly (TLS: close_notify) and
-    // what it is still sending is read and dropped for a moment first (see
-    // lingerAndClose).
-    virtual void close(bool graceful) = 0;
+    enum class Ending {
+        Abort,  // the client cannot be written to any more: the socket just goes
+        Close,  // told properly (TLS: close_notify), then closed
+        Linger, // told properly, and what it still sends dropped first (endSocket)
+    };
+    // Ends the connection and closes the socket.
+    virtual void close(Ending how) = 0;
 
     virtual int socket() const = 0;
 };
@@ -42,12 +44,15 @@ std::unique_ptr<Transport> plainTransport(int socket);
 // `context` must outlive the transport.
 std::unique_ptr<Transport> tlsTransport(int socket, SSL_CTX* context);
 
-// Ends our side of `socket`, then reads and drops what the client still
-// sends until it closes its side, for at most a couple of seconds, then closes
-// the socket. Closed at once with unread bytes, a socket resets the connection,
-// and the client loses the reply it has not read yet - an error page
-// answering a body that came too slowly, say.
-void lingerAndClose(int socket);
+// Ends `socket` as `how` says and closes it. To linger, our side is ended,
+// then what the client still sends is read and dropped - until it closes its
+// side, goes quiet, or a couple of seconds have passed. Closed at once with
+// unread bytes, a socket resets the connection, and the client loses the
+// reply it has not read yet: an error page answering a body that came too
+// slowly, say.
+void endSocket(int socket, Transport::Ending how);
+// Bytes the client sent that nobody has read yet.
+std::size_t unreadBytes(int socket);
 
 // Waits until `socket` can be read (events POLLIN) or written (POLLOUT), or
 // the deadline passes; true when it can. Retries after signals.

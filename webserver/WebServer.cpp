@@ -104,23 +104,23 @@ WebServer::WebServer(ServerConfig config, std::ostream* log) : config_(std::move
     // (413 for a body announced too large, 400 for a broken request), answer
     // the error page too.
     svr.Get(".*", [impl](const httplib::Request& req, httplib::Response& res) {
-        writeReply(refusal(405, "O servidor web só aceita requisições POST."), req, res);
+        writeReply(refusal(405, "O servidor web só aceita pedidos POST."), req, res);
         impl->log.write(req.remote_addr + " " + req.method + " " + RequestLog::printable(req.path) + " 405");
     });
     svr.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
         if (!res.body.empty())
             return httplib::Server::HandlerResponse::Unhandled;
-        std::string message = "A requisição foi recusada (status HTTP " + std::to_string(res.status) + ").";
+        std::string message = "O pedido foi recusado (status HTTP " + std::to_string(res.status) + ").";
         if (res.status == 413)
-            message = "A requisição é maior do que este servidor web aceita.";
+            message = "O pedido é maior do que este servidor web aceita.";
         else if (res.status == 415)
-            message = "O corpo da requisição não pode vir comprimido.";
+            message = "O corpo do pedido não pode vir compactado.";
         const Reply r = refusal(res.status, message);
         res.set_content(r.body, r.contentType.c_str());
         return httplib::Server::HandlerResponse::Handled;
     }));
     svr.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-        const Reply r = refusal(500, "O servidor web falhou nesta requisição.");
+        const Reply r = refusal(500, "O servidor web falhou neste pedido.");
         res.status = 500;
         res.set_content(r.body, r.contentType.c_str());
     });
@@ -134,9 +134,9 @@ int WebServer::start(std::function<void()> ended) {
     if (port == 0) {
         port = svr.bind_to_any_port(config_.listen);
         if (port < 0)
-            throw ConfigError("não foi possível atender em " + config_.listen);
+            throw ConfigError("não foi possível escutar em " + config_.listen);
     } else if (!svr.bind_to_port(config_.listen, port)) {
-        throw ConfigError("não foi possível atender em " + config_.listen + " na porta " + std::to_string(port));
+        throw ConfigError("não foi possível escutar em " + config_.listen + " na porta " + std::to_string(port));
     }
     impl_->server.widenBacklog();
     Impl* impl = impl_.get();

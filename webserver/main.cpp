@@ -5,12 +5,26 @@
 
 #include <ibase.h>
 
+#include <clocale>
+#include <cstdlib>
+#include <malloc.h>
 #include <csignal>
 #include <iostream>
 
 using namespace kestros::webserver;
 
 int main(int argc, char** argv) {
+    // glibc gives threads malloc arenas of their own, up to eight per core,
+    // and a freed block stays in its arena. With a thread per connection and
+    // one per large fetch, the server's memory then grew for as long as it ran
+    // (90 MB in four minutes of the soak); four arenas keep it flat.
+    // MALLOC_ARENA_MAX still decides when it is set.
+    if (!std::getenv("MALLOC_ARENA_MAX"))
+        mallopt(M_ARENA_MAX, 4);
+    // Every text here is UTF-8, database paths included; Firebird's client
+    // converts paths to the process's character type, which under the C locale
+    // of a service is ASCII and fails on any accent.
+    std::setlocale(LC_CTYPE, "C.UTF-8");
     ServerConfig config;
     try {
         bool help = false;
@@ -34,9 +48,9 @@ int main(int argc, char** argv) {
             const int port = server.start([&signals] { signals.interrupt(); });
             if (const auto warning = startupWarning(config))
                 std::cerr << "qnv-webserver: " << *warning << std::endl;
-            std::cout << "qnv-webserver atendendo em " << config.scheme() << "://" << config.listen << ":" << port
+            std::cout << "qnv-webserver escutando em " << config.scheme() << "://" << config.listen << ":" << port
                       << "/" << config.moduleName
-                      << (config.embedded ? " (acesso embutido aos bancos, sem conferência de senha)" : "")
+                      << (config.embedded ? " (acesso embutido aos bancos, sem conferir senhas)" : "")
                       << std::endl;
             const int sig = signals.wait();
             if (sig != 0) {

@@ -104,6 +104,11 @@ private:
 
 } // namespace
 
+SoakTarget loopbackTarget(int port, const std::string& database, const fb::AttachOptions& credentials) {
+    return SoakTarget{"http://127.0.0.1:" + std::to_string(port) + "/iqnvwebserver.dll/sql", database,
+                      credentials.user, credentials.password};
+}
+
 SoakResults runSoak(const SoakTarget& target, const SoakReference& reference, const SoakOptions& options) {
     const Clock::time_point start = Clock::now();
     const auto seconds = [start](Clock::time_point t) { return std::chrono::duration<double>(t - start).count(); };

@@ -20,6 +20,9 @@ struct SoakTarget {
     std::string password;
 };
 
+// The target of a web server listening on loopback `port`, for `database`.
+SoakTarget loopbackTarget(int port, const std::string& database, const fb::AttachOptions& credentials);
+
 struct SoakOptions {
     int clients = 16;
     int firstClientId = 0; // clients number their entries from here, so runs on one table never collide

@@ -66,8 +66,7 @@ int main(int argc, char** argv) {
         fb::AttachOptions sysdba;
         sysdba.user = "SYSDBA";
         sysdba.password = password ? password : "";
-        const SoakTarget target{"http://127.0.0.1:" + std::to_string(a.webPort) + "/iqnvwebserver.dll/sql", database,
-                                sysdba.user, sysdba.password};
+        const SoakTarget target = loopbackTarget(a.webPort, database, sysdba);
         const SoakReference reference = SoakReference::prepare(database, sysdba);
         std::printf("ledger_rows: %zu\n", reference.wholeLedger.rows);
 

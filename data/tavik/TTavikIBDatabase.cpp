@@ -112,7 +112,7 @@ void TTavikIBDatabase::dropLostAttachment(const DatabaseError& e) {
 
 const fb::Attachment& TTavikIBDatabase::attachment() const {
     if (!attachment_.isAttached())
-        throw DataSetError("Database not connected");
+        throw DataSetError("Banco de dados não conectado");
     return attachment_;
 }
 

@@ -54,8 +54,7 @@ TEST(DatabaseServerOutage, ErrorsWhileItIsDownRightRepliesAfterAndNoLostInsert) 
 
     const fb::AttachOptions sysdba = test::LedgerOnServer::sysdba();
     const soak::SoakReference reference = soak::SoakReference::prepare(ledger.connectionString(), sysdba);
-    const soak::SoakTarget target{"http://127.0.0.1:" + std::to_string(port) + "/iqnvwebserver.dll/sql",
-                                  ledger.connectionString(), sysdba.user, sysdba.password};
+    const soak::SoakTarget target = soak::loopbackTarget(port, ledger.connectionString(), sysdba);
     double killedAt = -1, restartedAt = -1;
     const auto start = std::chrono::steady_clock::now();
     const auto now = [start] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };

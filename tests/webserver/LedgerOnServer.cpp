@@ -1,7 +1,7 @@
 #include "tests/webserver/LedgerOnServer.h"
+#include "tests/webserver/ServerDatabase.h"
 
 #include "schema/DemoData.h"
-#include "support/FirebirdServer.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -36,11 +36,6 @@ LedgerOnServer::~LedgerOnServer() {
     }
 }
 
-fb::AttachOptions LedgerOnServer::sysdba() {
-    fb::AttachOptions o;
-    o.user = "SYSDBA";
-    o.password = FirebirdServer::sysdbaPassword();
-    return o;
-}
+fb::AttachOptions LedgerOnServer::sysdba() { return ServerDatabase::sysdba(); }
 
 } // namespace kestros::test

@@ -48,35 +48,32 @@ bool RawConnection::send(const std::string& bytes) {
     return true;
 }
 
+RawConnection::Read RawConnection::readInto(std::string& bytes, int timeoutMs) {
+    pollfd p{socket_, POLLIN, 0};
+    if (::poll(&p, 1, timeoutMs) <= 0)
+        return Read::Quiet;
+    char buf[65536];
+    const ssize_t n = ::recv(socket_, buf, sizeof buf, 0);
+    if (n <= 0)
+        return Read::Closed;
+    bytes.append(buf, static_cast<std::size_t>(n));
+    return Read::Got;
+}
+
 RawConnection::Received RawConnection::receive(int quietMs) {
     Received r;
     r.bytes.swap(pending_);
-    char buf[65536];
-    for (;;) {
-        pollfd p{socket_, POLLIN, 0};
-        if (::poll(&p, 1, quietMs) <= 0)
-            return r;
-        const ssize_t n = ::recv(socket_, buf, sizeof buf, 0);
-        if (n <= 0) {
-            r.closed = true;
-            return r;
-        }
-        r.bytes.append(buf, static_cast<std::size_t>(n));
+    Read read = Read::Got;
+    while ((read = readInto(r.bytes, quietMs)) == Read::Got) {
     }
+    r.closed = read == Read::Closed;
+    return r;
 }
 
 std::string RawConnection::receiveAtLeast(std::size_t bytes, int timeoutMs) {
     std::string out;
     out.swap(pending_);
-    char buf[65536];
-    while (out.size() < bytes) {
-        pollfd p{socket_, POLLIN, 0};
-        if (::poll(&p, 1, timeoutMs) <= 0)
-            break;
-        const ssize_t n = ::recv(socket_, buf, sizeof buf, 0);
-        if (n <= 0)
-            break;
-        out.append(buf, static_cast<std::size_t>(n));
+    while (out.size() < bytes && readInto(out, timeoutMs) == Read::Got) {
     }
     return out;
 }
@@ -84,15 +81,7 @@ std::string RawConnection::receiveAtLeast(std::size_t bytes, int timeoutMs) {
 std::string RawConnection::receiveReply(int timeoutMs) {
     std::string bytes;
     bytes.swap(pending_);
-    char buf[65536];
-    while (!parseReply(bytes)) {
-        pollfd p{socket_, POLLIN, 0};
-        if (::poll(&p, 1, timeoutMs) <= 0)
-            break;
-        const ssize_t n = ::recv(socket_, buf, sizeof buf, 0);
-        if (n <= 0)
-            break;
-        bytes.append(buf, static_cast<std::size_t>(n));
+    while (!parseReply(bytes) && readInto(bytes, timeoutMs) == Read::Got) {
     }
     if (const auto parsed = parseReply(bytes)) {
         pending_ = bytes.substr(parsed->end);

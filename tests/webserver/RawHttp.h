@@ -36,6 +36,10 @@ public:
     std::string receiveReply(int timeoutMs);
 
 private:
+    enum class Read { Got, Quiet, Closed };
+    // What one wait of at most `timeoutMs` brought, appended to `bytes`.
+    Read readInto(std::string& bytes, int timeoutMs);
+
     int socket_;
     std::string pending_; // read past the last reply handed out
 };

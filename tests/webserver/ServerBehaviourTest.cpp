@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
     Requests, RefusedRequests,
     ::testing::Values(
         RefusalCase{"GET", [](auto&) { return std::string("GET /iqnvwebserver.dll/sql HTTP/1.0\r\n\r\n"); }, 405,
-                    "só aceita requisições POST"},
+                    "só aceita pedidos POST"},
         RefusalCase{"other path", [](auto& b) { return formPost("/other.dll/sql", b); }, 404, "nada em /other.dll/sql"},
         RefusalCase{"too large", [](auto&) { return formPost("/iqnvwebserver.dll/sql", "q=" + std::string(2000, 'a')); },
                     413, "maior do que"},
@@ -70,9 +70,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "dois dígitos hexadecimais"},
         RefusalCase{"no statement",
                     [](auto&) { return formPost("/iqnvwebserver.dll/sql", "z=false&db=h:x&u=A&p=&"); }, 400,
-                    "falta o campo \"q\""},
+                    "falta o campo de formulário \"q\""},
         RefusalCase{"no user", [](auto&) { return formPost("/iqnvwebserver.dll/login", "db=h:x&p=&"); }, 400,
-                    "falta o campo \"u\""},
+                    "falta o campo de formulário \"u\""},
         RefusalCase{"field twice", [](auto& b) { return formPost("/iqnvwebserver.dll/sql", b + "u=B&"); }, 400,
                     "veio duas vezes"},
         RefusalCase{"bad z",
@@ -83,8 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
                         return "POST /iqnvwebserver.dll/sql HTTP/1.0\r\nContent-Encoding: gzip\r\nContent-Length: " +
                                std::to_string(b.size()) + "\r\n\r\n" + b;
                     },
-                    415, "não pode vir comprimido"},
-        RefusalCase{"no HTTP at all", [](auto&) { return std::string("hello there\r\n\r\n"); }, 400, "recusada"}),
+                    415, "não pode vir compactado"},
+        RefusalCase{"no HTTP at all", [](auto&) { return std::string("hello there\r\n\r\n"); }, 400, "recusado"}),
     [](const ::testing::TestParamInfo<RefusalCase>& param) { return "request" + std::to_string(param.index); });
 
 // The module shows a 200 error page to its user; this one says why.
@@ -103,8 +103,8 @@ TEST_F(Refusals, TheLogNamesUserAndOutcomeButNeverThePasswordOrStatement) {
     rawExchange(port, formPost("/iqnvwebserver.dll/sql", body));
     server->stop();
     const std::string text = log.str();
-    EXPECT_NE(text.find("usuário=MARIA"), std::string::npos) << text;
-    EXPECT_NE(text.find("recusada"), std::string::npos) << text;
+    EXPECT_NE(text.find("user=MARIA"), std::string::npos) << text;
+    EXPECT_NE(text.find("recusado"), std::string::npos) << text;
     EXPECT_EQ(text.find("Segredo"), std::string::npos) << text;
     EXPECT_EQ(text.find("sigiloso"), std::string::npos) << text;
 }
@@ -171,8 +171,8 @@ TEST(StreamedReplies, AClientThatLeavesHalfWayStopsTheFetchAndFreesTheAttachment
     for (int i = 0; i < 3000 && server.idleAttachments() == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_EQ(server.idleAttachments(), 1u);
-    EXPECT_NE(log.str().find("consulta, o cliente saiu após"), std::string::npos) << log.str();
-    EXPECT_EQ(log.str().find("linhas=3000000"), std::string::npos) << log.str();
+    EXPECT_NE(log.str().find("select, cliente saiu depois de"), std::string::npos) << log.str();
+    EXPECT_EQ(log.str().find("rows=3000000"), std::string::npos) << log.str();
 
     TQNVAppDataSet ds;
     ds.settings().url = "http://127.0.0.1:" + std::to_string(port);

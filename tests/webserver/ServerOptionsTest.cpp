@@ -112,6 +112,30 @@ INSTANTIATE_TEST_SUITE_P(Addresses, Exposure,
                                            ExposureCase{"192.168.0.10", true, true, true, false}),
                          [](const auto& param) { return "case" + std::to_string(param.index); });
 
+TEST(CommandLine, ReadsTheConnectionLimits) {
+    bool help = false;
+    const ServerConfig d = parseCommandLine({}, help);
+    EXPECT_EQ(d.maxConnections, 256u);
+    EXPECT_EQ(d.keepAliveTimeout, std::chrono::seconds(5));
+    EXPECT_EQ(d.requestTimeout, std::chrono::seconds(30));
+    EXPECT_EQ(d.writeTimeout, std::chrono::seconds(10));
+    EXPECT_EQ(d.shutdownGrace, std::chrono::seconds(10));
+    const ServerConfig c =
+        parseCommandLine({"--max-connections", "40", "--keep-alive-timeout", "2", "--request-timeout", "7",
+                          "--write-timeout", "3", "--shutdown-grace", "0"},
+                         help);
+    EXPECT_EQ(c.maxConnections, 40u);
+    EXPECT_EQ(c.keepAliveTimeout, std::chrono::seconds(2));
+    EXPECT_EQ(c.requestTimeout, std::chrono::seconds(7));
+    EXPECT_EQ(c.writeTimeout, std::chrono::seconds(3));
+    EXPECT_EQ(c.shutdownGrace, std::chrono::seconds(0));
+    for (const std::vector<std::string>& bad :
+         std::vector<std::vector<std::string>>{{"--max-connections", "0"}, {"--request-timeout", "0"},
+                                               {"--keep-alive-timeout", "-1"}, {"--write-timeout", "x"},
+                                               {"--shutdown-grace", "3601"}})
+        EXPECT_THROW(parseCommandLine(bad, help), UsageError) << bad[0];
+}
+
 TEST(CommandLine, ReadsTheTransportOptions) {
     bool help = false;
     const ServerConfig c =

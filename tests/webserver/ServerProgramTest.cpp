@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <filesystem>
+
 namespace kestros {
 namespace {
 
@@ -38,10 +43,35 @@ TEST(ServerProgram, ServesUntilTerminatedAndLogsNoPasswordOrStatement) {
     const std::string log = server.read("err.txt");
     EXPECT_NE(log.find("login aceito"), std::string::npos) << log;
     EXPECT_NE(log.find("login recusado"), std::string::npos) << log;
-    EXPECT_NE(log.find("/iqnvwebserver.dll/sql 200 usuário=SYSDBA"), std::string::npos) << log;
+    EXPECT_NE(log.find("/iqnvwebserver.dll/sql 200 user=SYSDBA"), std::string::npos) << log;
     EXPECT_EQ(log.find(password), std::string::npos) << log;
     EXPECT_EQ(log.find("Tentativa-Errada"), std::string::npos) << log;
     EXPECT_EQ(log.find("conteudo-privado"), std::string::npos) << log;
+}
+
+// Database paths are UTF-8 like every other text; the server must not take
+// them for ASCII because it runs under the C locale of a service.
+TEST(ServerProgram, OpensADatabaseWhosePathHasAccents) {
+    const std::string accented = "Açúcar-ção-" + std::to_string(::getpid()) + ".fdb";
+    {
+        test::ServerDatabase made("caminho");
+        const std::string made_ = "caminho-" + std::to_string(::getpid()) + ".fdb";
+        std::filesystem::copy_file(test::FirebirdServer::databasePath(made_), test::FirebirdServer::databasePath(accented));
+    }
+    const std::filesystem::path file = test::FirebirdServer::databasePath(accented);
+    const passwd* firebird = ::getpwnam("firebird");
+    ASSERT_TRUE(firebird && ::chown(file.c_str(), firebird->pw_uid, firebird->pw_gid) == 0);
+    ServerProcess server({"--port", "0"}, {"LANG=", "LC_ALL=", "LC_CTYPE="});
+    const int port = server.port();
+    ASSERT_GT(port, 0) << server.read("err.txt");
+    remote::HttpClient client;
+    EXPECT_EQ(client.post("http://127.0.0.1:" + std::to_string(port) + "/iqnvwebserver.dll/login",
+                          remote::formEncode({{"db", test::FirebirdServer::connectionString(accented)},
+                                              {"u", "SYSDBA"},
+                                              {"p", test::FirebirdServer::sysdbaPassword()}})),
+              "true");
+    EXPECT_EQ(server.stop(), 0);
+    std::filesystem::remove(file);
 }
 
 // Off loopback the passwords in the requests would cross the network readable:

@@ -1,20 +1,17 @@
 #include "tests/webserver/RawHttp.h"
 #include "tests/webserver/ServerProcess.h"
 
+#include "bench/soak/RunCommand.h"
+#include "data/fb/FbStatement.h"
+#include "data/fb/FbTransaction.h"
 #include "data/remote/FormEncoding.h"
 #include "data/remote/HttpClient.h"
 #include "data/remote/RemoteErrors.h"
 #include "data/remote/ReplyReader.h"
 #include "support/ScratchDatabase.h"
 #include "support/TempDir.h"
-#include "data/fb/FbStatement.h"
-#include "data/fb/FbTransaction.h"
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <atomic>
 #include <csignal>
@@ -23,32 +20,15 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
-
 namespace kestros {
 namespace {
 
 // The exit status and output of gfix validating `database` (it needs the
 // database to itself).
 std::pair<int, std::string> validate(const std::string& database, const test::TempDir& dir) {
-    const std::string out = (dir / "gfix.txt").string();
-    std::vector<std::string> args = {"gfix", "-v", "-full", "-user", "SYSDBA", database};
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = 0;
-    int status = -1;
-    if (posix_spawnp(&pid, "gfix", &actions, nullptr, argv.data(), environ) == 0)
-        ::waitpid(pid, &status, 0);
-    posix_spawn_file_actions_destroy(&actions);
-    std::ifstream in(out);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1,
-            std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())};
+    const int status = soak::runCommand({"gfix", "-v", "-full", "-user", "SYSDBA", database}, dir / "gfix.txt");
+    std::ifstream in(dir / "gfix.txt");
+    return {status, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())};
 }
 
 // The files the embedded engine leaves in its lock folder. After a clean exit

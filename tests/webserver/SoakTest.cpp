@@ -28,8 +28,7 @@ TEST(Soak, TenSecondsOfMixedRequestsGiveNoErrorNoWrongRowAndLoseNoInsert) {
     const fb::AttachOptions sysdba = test::LedgerOnServer::sysdba();
     const soak::SoakReference reference = soak::SoakReference::prepare(ledger.connectionString(), sysdba);
     ASSERT_EQ(reference.wholeLedger.rows, 100000u);
-    const soak::SoakTarget target{"http://127.0.0.1:" + std::to_string(port) + "/iqnvwebserver.dll/sql",
-                                  ledger.connectionString(), sysdba.user, sysdba.password};
+    const soak::SoakTarget target = soak::loopbackTarget(port, ledger.connectionString(), sysdba);
     soak::SoakOptions options;
     options.clients = 8;
     options.duration = std::chrono::seconds(10);
