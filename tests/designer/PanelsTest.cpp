@@ -3,6 +3,7 @@
 #include "reports/widgets/designer/panels/PropertiesPanel.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -95,6 +96,23 @@ TEST_F(Panels, ATextStillBeingTypedIsKeptWhenAnotherObjectIsChosen) {
     QTest::mouseClick(viewport(), Qt::LeftButton, {}, centreOf("Field3"));
     EXPECT_EQ(text("Caption1").text, "Dia DATA");
     EXPECT_EQ(field<QLineEdit>("objectName")->text(), QStringLiteral("Field3"));
+}
+
+TEST_F(Panels, EditingKeysInABoxStayInTheBox) {
+    scene().selectObjects({"Caption1"});
+    auto* edit = field<QPlainTextEdit>("objectText");
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Delete);                 // a letter, not the object
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier); // the text, not every object
+    QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(edit->toPlainText(), QStringLiteral("ATA"));
+    EXPECT_NE(designer->document().object("Caption1"), nullptr);
+    EXPECT_EQ(scene().selectedNames(), std::vector<std::string>{"Caption1"});
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("ATA"));
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier); // the box's own undo
+    EXPECT_EQ(edit->toPlainText(), QStringLiteral("DATA"));
+    EXPECT_EQ(designer->document().undoStack().count(), 0);
 }
 
 TEST_F(Panels, ANameInUseIsRefusedWithAWord) {

@@ -104,9 +104,9 @@ void ReportDesigner::updateTitle() {
 }
 
 void ReportDesigner::updateBandActions() {
-    for (auto& [kind, action] : addBand_)
+    for (auto& [kind, action] : absentBandActions_)
         action->setEnabled(!document_->band(kind));
-    for (auto& [kind, action] : removeBand_)
+    for (auto& [kind, action] : presentBandActions_)
         action->setEnabled(document_->band(kind) != nullptr);
 }
 

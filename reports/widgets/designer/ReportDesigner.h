@@ -66,7 +66,7 @@ private:
     void buildInsertActions();
     void buildArrangeActions();
     void buildViewActions();
-    QAction* addAction(QMenu& menu, const char* objectName, const QString& text, const QKeySequence& keys = {});
+    QAction* addMenuAction(QMenu& menu, const char* objectName, const QString& text, const QKeySequence& keys = {});
     void updateTitle();
     void updateBandActions();
     void editBand(BandKind kind);
@@ -85,8 +85,10 @@ private:
     PropertiesPanel* properties_;
     FieldListPanel* fields_;
     QComboBox* zoom_;
-    std::vector<std::pair<BandKind, QAction*>> addBand_;
-    std::vector<std::pair<BandKind, QAction*>> removeBand_;
+    // Enabled while the report lacks the band (inserting it), or has it
+    // (removing it, its settings).
+    std::vector<std::pair<BandKind, QAction*>> absentBandActions_;
+    std::vector<std::pair<BandKind, QAction*>> presentBandActions_;
     std::vector<QAction*> insertTools_;
 };
 

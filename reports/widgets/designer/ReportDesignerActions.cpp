@@ -35,8 +35,8 @@ QToolBar* toolBar(QMainWindow& window, const char* objectName, const QString& ti
 
 } // namespace
 
-QAction* ReportDesigner::addAction(QMenu& menu, const char* objectName, const QString& text,
-                                   const QKeySequence& keys) {
+QAction* ReportDesigner::addMenuAction(QMenu& menu, const char* objectName, const QString& text,
+                                       const QKeySequence& keys) {
     QAction* action = menu.addAction(text);
     action->setObjectName(QString::fromLatin1(objectName));
     if (!keys.isEmpty())
@@ -49,16 +49,16 @@ QAction* ReportDesigner::addAction(QMenu& menu, const char* objectName, const QS
 void ReportDesigner::buildFileActions() {
     QMenu* menu = window_->menuBar()->addMenu(QStringLiteral("&Arquivo"));
     QToolBar* bar = toolBar(*window_, "fileBar", QStringLiteral("Arquivo"));
-    QAction* newAction = addAction(*menu, "actionNew", QStringLiteral("&Novo"), QKeySequence::New);
-    QAction* open = addAction(*menu, "actionOpen", QStringLiteral("&Abrir…"), QKeySequence::Open);
-    QAction* save = addAction(*menu, "actionSave", QStringLiteral("&Salvar"), QKeySequence::Save);
-    QAction* saveAs = addAction(*menu, "actionSaveAs", QStringLiteral("Salvar &como…"), QKeySequence::SaveAs);
+    QAction* newAction = addMenuAction(*menu, "actionNew", QStringLiteral("&Novo"), QKeySequence::New);
+    QAction* open = addMenuAction(*menu, "actionOpen", QStringLiteral("&Abrir…"), QKeySequence::Open);
+    QAction* save = addMenuAction(*menu, "actionSave", QStringLiteral("&Salvar"), QKeySequence::Save);
+    QAction* saveAs = addMenuAction(*menu, "actionSaveAs", QStringLiteral("Salvar &como…"), QKeySequence::SaveAs);
     menu->addSeparator();
-    QAction* page = addAction(*menu, "actionPageSetup", QStringLiteral("Configurar &página…"));
-    QAction* preview = addAction(*menu, "actionPreview", QStringLiteral("&Visualizar"), QKeySequence(Qt::Key_F5));
+    QAction* page = addMenuAction(*menu, "actionPageSetup", QStringLiteral("Configurar &página…"));
+    QAction* preview = addMenuAction(*menu, "actionPreview", QStringLiteral("&Visualizar"), QKeySequence(Qt::Key_F5));
     preview->setVisible(static_cast<bool>(options_.preview));
     menu->addSeparator();
-    QAction* close = addAction(*menu, "actionClose", QStringLiteral("&Fechar"));
+    QAction* close = addMenuAction(*menu, "actionClose", QStringLiteral("&Fechar"));
     bar->addActions({newAction, open, save, preview});
     // A text still being typed in the properties belongs to the layout saved
     // or set aside.
@@ -90,12 +90,12 @@ void ReportDesigner::buildEditActions() {
     menu->addActions({undo, redo});
     QDialog::addActions({undo, redo});
     menu->addSeparator();
-    QAction* cut = addAction(*menu, "actionCut", QStringLiteral("Recor&tar"), QKeySequence::Cut);
-    QAction* copy = addAction(*menu, "actionCopy", QStringLiteral("&Copiar"), QKeySequence::Copy);
-    QAction* paste = addAction(*menu, "actionPaste", QStringLiteral("C&olar"), QKeySequence::Paste);
-    QAction* remove = addAction(*menu, "actionDelete", QStringLiteral("&Excluir"), QKeySequence::Delete);
+    QAction* cut = addMenuAction(*menu, "actionCut", QStringLiteral("Recor&tar"), QKeySequence::Cut);
+    QAction* copy = addMenuAction(*menu, "actionCopy", QStringLiteral("&Copiar"), QKeySequence::Copy);
+    QAction* paste = addMenuAction(*menu, "actionPaste", QStringLiteral("C&olar"), QKeySequence::Paste);
+    QAction* remove = addMenuAction(*menu, "actionDelete", QStringLiteral("&Excluir"), QKeySequence::Delete);
     menu->addSeparator();
-    QAction* all = addAction(*menu, "actionSelectAll", QStringLiteral("Selecionar &tudo"), QKeySequence::SelectAll);
+    QAction* all = addMenuAction(*menu, "actionSelectAll", QStringLiteral("Selecionar &tudo"), QKeySequence::SelectAll);
     bar->addActions({undo, redo, cut, copy, paste, remove});
     connect(cut, &QAction::triggered, this, [this] { edits_->cut(); });
     connect(copy, &QAction::triggered, this, [this] { edits_->copy(); });
@@ -115,7 +115,7 @@ void ReportDesigner::buildInsertActions() {
         {NewObjectKind::Frame, {"actionInsertFrame", QStringLiteral("&Moldura")}},
     };
     for (const auto& [kind, names] : tools) {
-        QAction* action = addAction(*menu, names.first, names.second);
+        QAction* action = addMenuAction(*menu, names.first, names.second);
         action->setCheckable(true);
         action->setToolTip(QStringLiteral("Clique numa banda para pôr o objeto"));
         group->addAction(action);
@@ -150,18 +150,17 @@ void ReportDesigner::buildInsertActions() {
                 band.dataAlias = defaultAlias();
             document_->undoStack().push(new AddBandCommand(*document_, std::move(band)));
         });
-        addBand_.emplace_back(kind, a);
+        absentBandActions_.emplace_back(kind, a);
         QAction* r = remove->addAction(bandKindTitle(kind));
         r->setObjectName(QStringLiteral("actionRemoveBand-") + suffix);
         connect(r, &QAction::triggered, this, [this, kind] {
             if (document_->band(kind))
                 document_->undoStack().push(new RemoveBandCommand(*document_, kind));
         });
-        removeBand_.emplace_back(kind, r);
+        presentBandActions_.emplace_back(kind, r);
         QAction* s = settings->addAction(bandKindTitle(kind));
         connect(s, &QAction::triggered, this, [this, kind] { editBand(kind); });
-        // Settings are offered for the bands there are, as removing is.
-        removeBand_.emplace_back(kind, s);
+        presentBandActions_.emplace_back(kind, s);
     }
 }
 
@@ -177,7 +176,7 @@ void ReportDesigner::buildArrangeActions() {
         {AlignTo::VerticalCentres, {"actionAlignVerticalCentres", QStringLiteral("Centros na &vertical")}},
     };
     for (const auto& [to, names] : aligns) {
-        QAction* action = addAction(*menu, names.first, names.second);
+        QAction* action = addMenuAction(*menu, names.first, names.second);
         bar->addAction(action);
         connect(action, &QAction::triggered, this, [this, to = to] { edits_->align(to); });
     }
@@ -185,15 +184,15 @@ void ReportDesigner::buildArrangeActions() {
 
 void ReportDesigner::buildViewActions() {
     QMenu* menu = window_->menuBar()->addMenu(QStringLiteral("E&xibir"));
-    QAction* in = addAction(*menu, "actionZoomIn", QStringLiteral("&Ampliar"), QKeySequence::ZoomIn);
-    QAction* out = addAction(*menu, "actionZoomOut", QStringLiteral("&Reduzir"), QKeySequence::ZoomOut);
-    QAction* actual = addAction(*menu, "actionZoomActual", QStringLiteral("Tamanho &real"),
+    QAction* in = addMenuAction(*menu, "actionZoomIn", QStringLiteral("&Ampliar"), QKeySequence::ZoomIn);
+    QAction* out = addMenuAction(*menu, "actionZoomOut", QStringLiteral("&Reduzir"), QKeySequence::ZoomOut);
+    QAction* actual = addMenuAction(*menu, "actionZoomActual", QStringLiteral("Tamanho &real"),
                                 QKeySequence(Qt::CTRL | Qt::Key_0));
     menu->addSeparator();
-    QAction* grid = addAction(*menu, "actionShowGrid", QStringLiteral("Mostrar &grade"));
+    QAction* grid = addMenuAction(*menu, "actionShowGrid", QStringLiteral("Mostrar &grade"));
     grid->setCheckable(true);
     grid->setChecked(scene_->gridVisible());
-    QAction* snap = addAction(*menu, "actionSnapToGrid", QStringLiteral("A&justar à grade"));
+    QAction* snap = addMenuAction(*menu, "actionSnapToGrid", QStringLiteral("A&justar à grade"));
     snap->setCheckable(true);
     snap->setChecked(scene_->snapToGrid());
     menu->addSeparator();
