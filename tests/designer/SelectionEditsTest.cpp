@@ -4,6 +4,9 @@
 #include "reports/widgets/designer/ObjectClipboard.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTimer>
 #include <QMimeData>
 
 namespace kestros::test {
@@ -142,6 +145,26 @@ TEST_F(SelectionEdits, CutThenPasteGivesTheObjectsBackUnderTheirOwnNames) {
     key(Qt::Key_V, Qt::ControlModifier);
     ASSERT_NE(designer->document().object("PageNumber"), nullptr);
     EXPECT_EQ(boxOf("PageNumber"), before); // nothing was in the way
+}
+
+TEST_F(SelectionEdits, TheRightClickMenuActsOnTheSelection) {
+    scene().selectObjects({"Field7"});
+    QStringList offered;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* a : menu->actions())
+            offered << a->text();
+        for (QAction* a : menu->actions())
+            if (a->objectName() == QStringLiteral("actionDelete"))
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+    });
+    const QPoint at = centreOf("Field7");
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport()->mapToGlobal(at));
+    QApplication::sendEvent(viewport(), &event);
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("Recor&tar"), QStringLiteral("&Copiar"), QStringLiteral("C&olar"),
+                                    QStringLiteral("&Excluir")}));
+    EXPECT_EQ(designer->document().object("Field7"), nullptr);
 }
 
 TEST_F(SelectionEdits, SelectAllTakesEveryObject) {

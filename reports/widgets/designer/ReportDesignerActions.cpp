@@ -97,6 +97,9 @@ void ReportDesigner::buildEditActions() {
     menu->addSeparator();
     QAction* all = addMenuAction(*menu, "actionSelectAll", QStringLiteral("Selecionar &tudo"), QKeySequence::SelectAll);
     bar->addActions({undo, redo, cut, copy, paste, remove});
+    // The canvas's right-click menu: what can be done to the selection.
+    view_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    view_->addActions({cut, copy, paste, remove});
     connect(cut, &QAction::triggered, this, [this] { edits_->cut(); });
     connect(copy, &QAction::triggered, this, [this] { edits_->copy(); });
     connect(paste, &QAction::triggered, this, [this] { edits_->paste(); });
