@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/table/DateTime.h"
-#include "data/table/MemTable.h"
+#include "data/dataset/MemTable.h"
 #include "data/table/Value.h"
 
 #include <filesystem>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/table/MemTable.h"
+#include "data/dataset/MemTable.h"
 #include "data/tavik/TTavikIBDatabase.h"
 #include "data/tavik/TTavikIBQuery.h"
 #include "data/tavik/TTavikIBTransaction.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/table/Field.h"
+#include "data/dataset/Field.h"
 #include "data/table/TableData.h"
 
 #include <QLocale>

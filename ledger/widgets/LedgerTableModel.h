@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/table/MemTable.h"
-#include "data/table/TableObserver.h"
+#include "data/dataset/MemTable.h"
+#include "data/dataset/TableObserver.h"
 #include "ledger/widgets/CellFormatter.h"
 #include "ledger/widgets/LedgerColumn.h"
 

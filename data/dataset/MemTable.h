@@ -1,9 +1,9 @@
 #pragma once
 
 #include "data/filter/FilterExpression.h"
-#include "data/table/Field.h"
+#include "data/dataset/Field.h"
 #include "data/table/TableData.h"
-#include "data/table/TableObserver.h"
+#include "data/dataset/TableObserver.h"
 
 #include <memory>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "data/table/MemTable.h"
+#include "data/dataset/MemTable.h"
 
 #include "data/table/Errors.h"
 #include "data/table/TextCollation.h"

@@ -1,6 +1,6 @@
-#include "data/table/Field.h"
+#include "data/dataset/Field.h"
 
-#include "data/table/MemTable.h"
+#include "data/dataset/MemTable.h"
 
 namespace kestros {
 
