@@ -1,12 +1,11 @@
 #include "ledger/Balances.h"
 
 #include "cache/Lookups.h"
+#include "data/sql/SqlLiterals.h"
 #include "data/tavik/TTavikIBQuery.h"
 #include "ledger/ControlsDisabled.h"
 #include "ledger/LedgerError.h"
 #include "ledger/LedgerQuery.h"
-
-#include <cstdio>
 
 namespace kestros {
 namespace {
@@ -59,14 +58,6 @@ Balances sumLedgerRows(MemTable& ledger) {
     return b;
 }
 
-std::string sqlDateLiteral(DateTime day) {
-    int y = 0, m = 0, d = 0;
-    day.toDate(y, m, d);
-    char buf[24];
-    std::snprintf(buf, sizeof buf, "'%02d/%02d/%04d'", m, d, y);
-    return buf;
-}
-
 std::string generalBalanceStatement(int payeeIndex, const std::string& payeeCode) {
     if (payeeIndex <= 0)
         return "select sum(valor) from kestros";
@@ -76,8 +67,8 @@ std::string generalBalanceStatement(int payeeIndex, const std::string& payeeCode
 }
 
 std::string periodSalesStatement(DateTime first, DateTime last) {
-    return "select sum(quant * valor_bruto) from custo where referencia between " + sqlDateLiteral(first) + " and " +
-           sqlDateLiteral(last);
+    return "select sum(quant * valor_bruto) from custo where referencia between " + sql::dateLiteral(first) + " and " +
+           sql::dateLiteral(last);
 }
 
 Balances computeBalances(TTavikIBQuery& ledger, const TTavikIBDatabase& mainDb, int payeeIndex,
@@ -89,10 +80,10 @@ Balances computeBalances(TTavikIBQuery& ledger, const TTavikIBDatabase& mainDb, 
     return b;
 }
 
-std::string balanceLine(const Balances& b, NumberSeparators sep) {
+std::string balanceLine(const Balances& b, const NumberSeparators& sep) {
     return formatBalance(b.sales, sep) + " / " + formatBalance(b.period, sep) + " / " + formatBalance(b.kestro, sep);
 }
 
-std::string zeroBalanceLine(NumberSeparators sep) { return balanceLine(Balances{}, sep); }
+std::string zeroBalanceLine(const NumberSeparators& sep) { return balanceLine(Balances{}, sep); }
 
 } // namespace kestros

@@ -1,10 +1,13 @@
 #include "ledger/QuickSearch.h"
 
+#include "data/format/DateTimeFormat.h"
+#include "data/format/NumberFormat.h"
 #include "data/table/TextCollation.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <optional>
 
 namespace kestros {
 namespace {
@@ -138,6 +141,35 @@ void quickSearch(MemTable& table, const std::string& text, const Field* field) n
         return;
     try {
         quickSearchKey(table, Value(text), field);
+    } catch (...) {
+        // Building the key can only fail for want of memory; the search is a convenience.
+    }
+}
+
+void quickSearchText(MemTable& table, std::string_view text, const Field* field,
+                     const WorkstationFormat& format) noexcept {
+    if (text.empty() || !field)
+        return;
+    try {
+        const DataType type = field->dataType();
+        std::optional<Value> key;
+        if (type == DataType::Date || type == DataType::DateTime || type == DataType::TimeStamp) {
+            if (const auto d = readDate(text, format))
+                key = Value(*d);
+        } else if (type == DataType::Time) {
+            if (const auto t = readTime(text, format))
+                key = Value(*t);
+        } else if (isFloating(type)) {
+            if (const auto v = readNumber(text, format.numbers))
+                key = Value(*v);
+        } else if (isIntegral(type)) {
+            if (const auto v = readInteger(text, format.numbers))
+                key = Value(*v);
+        } else {
+            key = Value(std::string(text));
+        }
+        if (key)
+            quickSearchKey(table, *key, field);
     } catch (...) {
         // Building the key can only fail for want of memory; the search is a convenience.
     }

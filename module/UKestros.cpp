@@ -3,15 +3,17 @@
 #include "cache/SnapshotCache.h"
 #include "data/platform/IniFile.h"
 #include "data/platform/PlatformPaths.h"
+#include "data/format/NumberFormat.h"
 #include "data/tavik/QnvConsts.h"
-#include "ledger/BalanceFormat.h"
+#include "data/widgets/QtDateTime.h"
+#include "data/widgets/WorkstationCapture.h"
 #include "ledger/Balances.h"
 #include "ledger/LedgerQuery.h"
 #include "ledger/PayeeList.h"
+#include "ledger/QuickSearch.h"
 #include "ledger/widgets/EnterMovesFocus.h"
 #include "ledger/widgets/FieldListFill.h"
 #include "ledger/widgets/LedgerGrid.h"
-#include "ledger/widgets/LocaleQuickSearch.h"
 #include "ledger/widgets/UCampos.h"
 #include "module/BusyCursor.h"
 #include "module/ClickableLabel.h"
@@ -19,7 +21,6 @@
 #include "module/ModuleErrorHandler.h"
 #include "module/StartupSettings.h"
 #include "module/UpperCaseValidator.h"
-#include "module/WorkstationFormats.h"
 
 #include <QAction>
 #include <QApplication>
@@ -91,7 +92,7 @@ constexpr const char* kBarStyle = R"(
 
 } // namespace
 
-TFormPrincipal::TFormPrincipal(QWidget* parent) : QWidget(parent) {
+TFormPrincipal::TFormPrincipal(QWidget* parent) : QWidget(parent), format_(workstationFormat()) {
     setObjectName(q("FormPrincipal"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlag(Qt::FramelessWindowHint);
@@ -122,6 +123,7 @@ TFormPrincipal::TFormPrincipal(QWidget* parent) : QWidget(parent) {
     grade_ = new LedgerGrid(this);
     grade_->setObjectName(q("Grade"));
     grade_->setTable(&qryKestros_);
+    grade_->ledgerModel()->setWorkstationFormat(format_);
     advPanel1_ = bar("AdvPanel1", kBalanceBarHeight, this);
     buildBalanceBar(advPanel1_);
     eBarra_ = bar("eBarra", kBottomBarHeight, this);
@@ -354,9 +356,8 @@ std::string TFormPrincipal::payeeCode() const {
 }
 
 void TFormPrincipal::resetBalanceLabels() {
-    const NumberSeparators sep = workstation::numberSeparators();
-    lsaldo_->setText(q(zeroBalanceLine(sep)));
-    lsaldoGeral_->setText(q(formatBalance(0.0, sep)));
+    lsaldo_->setText(q(zeroBalanceLine(format_.numbers)));
+    lsaldoGeral_->setText(q(formatBalance(0.0, format_.numbers)));
 }
 
 void TFormPrincipal::ledgerQuery() {
@@ -366,8 +367,7 @@ void TFormPrincipal::ledgerQuery() {
     const std::string code = payeeCode();
     trKestros_.setActive(false);
     trKestros_.setActive(true);
-    prepareLedgerStatement(qryKestros_, index, code, workstation::toDateTime(data1_->date()),
-                           workstation::toDateTime(data2_->date()));
+    prepareLedgerStatement(qryKestros_, index, code, fromQDate(data1_->date()), fromQDate(data2_->date()));
     qryKestros_.open();
     if (!aibqnv_.isMultiTier())
         balances();
@@ -385,12 +385,10 @@ void TFormPrincipal::ledgerQuery() {
 
 void TFormPrincipal::balances() {
     BusyCursor busy;
-    const Balances b = computeBalances(qryKestros_, aibqnv_, payeeIndex(), payeeCode(),
-                                       workstation::toDateTime(data1_->date()),
-                                       workstation::toDateTime(data2_->date()));
-    const NumberSeparators sep = workstation::numberSeparators();
-    lsaldo_->setText(q(balanceLine(b, sep)));
-    lsaldoGeral_->setText(q(formatBalance(b.general, sep)));
+    const Balances b = computeBalances(qryKestros_, aibqnv_, payeeIndex(), payeeCode(), fromQDate(data1_->date()),
+                                       fromQDate(data2_->date()));
+    lsaldo_->setText(q(balanceLine(b, format_.numbers)));
+    lsaldoGeral_->setText(q(formatBalance(b.general, format_.numbers)));
 }
 
 void TFormPrincipal::centreSwitch() {
@@ -428,7 +426,8 @@ void TFormPrincipal::CCDsClick() {
 void TFormPrincipal::EValorChange() {
     runGuarded([this] {
         // Dates and numbers are read the way the workstation writes them.
-        quickSearchText(qryKestros_, evalor_->text(), fieldOfItem(*ccampos_, qryKestros_, ccampos_->currentIndex()));
+        quickSearchText(qryKestros_, evalor_->text().toStdString(),
+                        fieldOfItem(*ccampos_, qryKestros_, ccampos_->currentIndex()), format_);
     });
 }
 

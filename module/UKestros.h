@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/dataset/MemTable.h"
+#include "data/format/WorkstationFormat.h"
 #include "data/tavik/TTavikIBDatabase.h"
 #include "data/tavik/TTavikIBQuery.h"
 #include "data/tavik/TTavikIBTransaction.h"
@@ -88,6 +89,8 @@ public:
     MemTable* centres() const { return centres_.get(); }
     const std::string& rememberedCentre() const { return rememberedCentre_; }
     std::int32_t instance() const { return instance_; }
+    // The workstation's regional settings, captured when the window was made.
+    const WorkstationFormat& workstationSettings() const { return format_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -113,6 +116,7 @@ private:
     std::unique_ptr<MemTable> centres_;
     std::string rememberedCentre_;
     std::int32_t instance_ = 0;
+    WorkstationFormat format_;
 
     // Controls, owned by the window as Qt children.
     QFrame* panel1_ = nullptr;

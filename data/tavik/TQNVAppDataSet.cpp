@@ -2,7 +2,7 @@
 
 #include "data/remote/FormEncoding.h"
 #include "data/remote/HttpClient.h"
-#include "data/remote/ParamInlining.h"
+#include "data/tavik/ParamInlining.h"
 #include "data/remote/ReplyReader.h"
 #include "data/remote/StatementKind.h"
 #include "data/table/TextCollation.h"

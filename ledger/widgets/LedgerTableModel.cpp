@@ -1,5 +1,7 @@
 #include "ledger/widgets/LedgerTableModel.h"
 
+#include "data/widgets/WorkstationCapture.h"
+
 #include <QGuiApplication>
 
 namespace kestros {
@@ -28,7 +30,8 @@ double numberIn(const ColumnData& c, std::size_t row, std::int16_t scale) {
 } // namespace
 
 LedgerTableModel::LedgerTableModel(MemTable& table, QObject* parent)
-    : QAbstractTableModel(parent), table_(table), palette_(QGuiApplication::palette()) {
+    : QAbstractTableModel(parent), table_(table), formatter_(kestros::workstationFormat()),
+      palette_(QGuiApplication::palette()) {
     rebuild();
     table_.addObserver(this);
 }
@@ -134,8 +137,10 @@ const Field* LedgerTableModel::fieldAt(int modelColumn) const {
     return f < table_.fieldCount() ? &table_.field(f) : nullptr;
 }
 
-void LedgerTableModel::setLocale(const QLocale& locale) {
-    formatter_ = CellFormatter(locale);
+void LedgerTableModel::setLocale(const QLocale& locale) { setWorkstationFormat(kestros::workstationFormat(locale)); }
+
+void LedgerTableModel::setWorkstationFormat(WorkstationFormat format) {
+    formatter_ = CellFormatter(std::move(format));
     if (rows_ > 0 && !shown_.empty())
         emit QAbstractItemModel::dataChanged(index(0, 0), index(rows_ - 1, static_cast<int>(shown_.size()) - 1),
                                              {Qt::DisplayRole});

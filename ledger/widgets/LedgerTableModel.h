@@ -7,6 +7,7 @@
 
 #include <QAbstractTableModel>
 #include <QFont>
+#include <QLocale>
 #include <QPalette>
 
 #include <optional>
@@ -51,6 +52,11 @@ public:
     int modelColumnOf(std::size_t gridIndex) const; // -1 when not shown
     const Field* fieldAt(int modelColumn) const;
 
+    // How cells write dates, times and numbers; the application's locale as
+    // captured when the model was made, until set.
+    void setWorkstationFormat(WorkstationFormat format);
+    const WorkstationFormat& workstationFormat() const { return formatter_.format(); }
+    // The same from a locale's settings.
     void setLocale(const QLocale& locale);
     void setPalette(const QPalette& palette);
     void setTitleFont(const QFont& font);

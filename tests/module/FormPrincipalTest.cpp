@@ -4,7 +4,7 @@
 
 #include "cache/SnapshotCache.h"
 #include "data/ui/UserMessages.h"
-#include "ledger/BalanceFormat.h"
+#include "data/format/NumberFormat.h"
 #include "module/ModuleErrorHandler.h"
 #include "module/ModuleLauncher.h"
 #include "module/UKestros.h"

@@ -1,4 +1,4 @@
-#include "data/remote/ParamInlining.h"
+#include "data/tavik/ParamInlining.h"
 #include "data/table/Errors.h"
 
 #include <gtest/gtest.h>

@@ -1,61 +1,17 @@
-#include "data/remote/ParamInlining.h"
+#include "data/tavik/ParamInlining.h"
 
-#include "data/remote/DecimalFormat.h"
+#include "data/sql/SqlLiterals.h"
 #include "data/table/Errors.h"
 
-#include <cstdio>
 #include <vector>
 
 namespace kestros::remote {
 namespace {
 
-std::string quoted(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + 2);
-    out += '\'';
-    for (const char c : text) {
-        out += c;
-        if (c == '\'')
-            out += '\'';
-    }
-    out += '\'';
-    return out;
-}
-
 void requireValue(const Param& p, const char* what) {
     if (p.isNull())
         throw ConversionError("Could not convert variant of type (Null) into type (" + std::string(what) +
                               ") for parameter " + p.name());
-}
-
-std::string dateLiteral(const DateTime& dt) {
-    int y = 0, m = 0, d = 0;
-    dt.toDate(y, m, d);
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "'%02d/%02d/%04d'", m, d, y);
-    return buf;
-}
-
-std::string timeLiteral(const DateTime& dt) {
-    int h = 0, n = 0, s = 0, ms = 0;
-    dt.toTime(h, n, s, ms);
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "'%02d:%02d:%02d'", h, n, s);
-    return buf;
-}
-
-// Bytes travel as a hexadecimal literal: written as they are, they could end
-// the statement's text and start another one.
-std::string bytesLiteral(std::string_view bytes) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out = "X'";
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        out += kHex[b >> 4];
-        out += kHex[b & 0xF];
-    }
-    out += '\'';
-    return out;
 }
 
 bool equalsIgnoringCase(std::string_view text, std::size_t at, std::string_view word) {
@@ -169,21 +125,21 @@ std::string paramLiteral(const Param& p) {
         return v.isNull() ? std::string() : std::to_string(v.asInt64());
     case DataType::Bytes:
     case DataType::VarBytes:
-        return v.isNull() ? std::string() : bytesLiteral(v.asString());
+        return v.isNull() ? std::string() : sql::bytesLiteral(v.asString());
     case DataType::Float:
     case DataType::Currency:
         requireValue(p, "Double");
-        return formatDecimalPoint(v.asDouble());
+        return sql::decimalPoint(v.asDouble());
     case DataType::Date:
     case DataType::DateTime:
     case DataType::TimeStamp:
         requireValue(p, "Date");
-        return dateLiteral(v.asDateTime());
+        return sql::dateLiteral(v.asDateTime());
     case DataType::Time:
         requireValue(p, "Date");
-        return timeLiteral(v.asDateTime());
+        return sql::timeLiteral(v.asDateTime());
     default:
-        return quoted(v.isNull() ? std::string() : v.asString());
+        return sql::quoted(v.isNull() ? std::string() : v.asString());
     }
 }
 
