@@ -17,8 +17,15 @@ QString withoutTimeZone(const QString& timePattern) {
         const QChar c = timePattern.at(i);
         if (c == QLatin1Char('\''))
             quoted = !quoted;
-        if (quoted || !isZoneLetter(c))
+        if (quoted || !isZoneLetter(c)) {
             out += c;
+            continue;
+        }
+        // A zone in brackets ("(t)") takes its brackets with it.
+        if (out.endsWith(QLatin1Char('(')) && i + 1 < timePattern.size() && timePattern.at(i + 1) == QLatin1Char(')')) {
+            out.chop(1);
+            ++i;
+        }
     }
     return out.simplified();
 }

@@ -12,12 +12,13 @@ namespace kestros {
 // to the grid, posting, the filter and the reports.
 //
 // Separators follow workstationSeparators() (data/format/NumberFormat.h). The
-// time patterns lose their time-zone part: a time of day in the ledger belongs
-// to no zone.
+// time patterns lose their time-zone part, brackets around it included: a
+// time of day in the ledger belongs to no zone.
 WorkstationFormat workstationFormat(const QLocale& locale = QLocale());
 
-// A time pattern without its time-zone letters ("t") and the blanks that only
-// served them: "HH:mm:ss t" gives "HH:mm:ss". Quoted text is kept.
+// A time pattern without its time-zone letters ("t", and the brackets or
+// blanks that only served them): "HH:mm:ss t" and "H:mm:ss (t)" both give
+// "HH:mm:ss" / "H:mm:ss". Quoted text is kept.
 QString withoutTimeZone(const QString& timePattern);
 
 } // namespace kestros

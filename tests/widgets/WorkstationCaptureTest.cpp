@@ -27,6 +27,7 @@ TEST(WorkstationCapture, GivesThePlainFormatsTheLocalesSettings) {
         {"de_DE", "1.234.567,89", "05.03.24", "08:05:03"},
         {"fr_FR", "1 234 567,89", "05/03/2024", "08:05:03"},
         {"de_CH", "1\xE2\x80\x99" "234\xE2\x80\x99" "567.89", "05.03.24", "08:05:03"},
+        {"es_ES", "1.234.567,89", "5/3/24", "8:05:03"}, // its zone in brackets goes with them
         {"ja_JP", "1,234,567.89", "2024/03/05", "8\xE6\x99\x82" "05\xE5\x88\x86" "03\xE7\xA7\x92"},
     };
     const DateTime when = DateTime::fromParts(2024, 3, 5, 8, 5, 3);
@@ -66,6 +67,7 @@ TEST(WorkstationCapture, DatesAndTimesReadAsQtWritesThem) {
 
 TEST(WorkstationCapture, TimePatternsLoseTheirZoneOnly) {
     EXPECT_EQ(withoutTimeZone(QStringLiteral("HH:mm:ss t")), QStringLiteral("HH:mm:ss"));
+    EXPECT_EQ(withoutTimeZone(QStringLiteral("H:mm:ss (t)")), QStringLiteral("H:mm:ss"));
     EXPECT_EQ(withoutTimeZone(QStringLiteral("t HH:mm:ss")), QStringLiteral("HH:mm:ss"));
     EXPECT_EQ(withoutTimeZone(QStringLiteral("HH 'h' mm 'min' ss 's' t")), QStringLiteral("HH 'h' mm 'min' ss 's'"));
     EXPECT_EQ(withoutTimeZone(QStringLiteral("HH:mm 'at' tttt")), QStringLiteral("HH:mm 'at'"));
