@@ -1,6 +1,7 @@
 #include "ledger/Balances.h"
 
 #include "cache/Lookups.h"
+#include "data/dataset/VisibleRows.h"
 #include "data/sql/SqlLiterals.h"
 #include "data/tavik/TTavikIBQuery.h"
 #include "ledger/ControlsDisabled.h"
@@ -8,47 +9,18 @@
 #include "ledger/LedgerQuery.h"
 
 namespace kestros {
-namespace {
-
-// Reads a numeric column as doubles without building a Value per row, which is
-// what keeps a million rows well inside a click.
-double numberAt(const ColumnData& c, std::size_t row, std::int16_t scale) {
-    if (c.isNull(row))
-        return 0.0;
-    switch (c.type()) {
-    case DataType::Float:
-    case DataType::Currency:
-        return c.fixedAt<double>(row);
-    case DataType::Integer:
-    case DataType::AutoInc:
-        return c.fixedAt<std::int32_t>(row);
-    case DataType::SmallInt:
-        return c.fixedAt<std::int16_t>(row);
-    case DataType::LargeInt:
-        return static_cast<double>(c.fixedAt<std::int64_t>(row));
-    case DataType::BCD:
-    case DataType::FMTBcd:
-        return scaledToDouble(c.fixedAt<std::int64_t>(row), scale);
-    default:
-        return c.valueAt(row, scale).asDouble();
-    }
-}
-
-} // namespace
 
 Balances sumLedgerRows(MemTable& ledger) {
     ledger.first(); // a closed ledger fails here, before the views are touched
     ControlsDisabled detached(ledger);
-    const Field& valor = ledger.fieldByName("VALOR");
-    const Field& venda = ledger.fieldByName("VENDA");
-    const ColumnData& valores = ledger.data().columns[valor.column()];
-    const ColumnData& vendas = ledger.data().columns[venda.column()];
+    const VisibleRows rows(ledger);
+    const CellColumn valor = rows.column("VALOR");
+    const CellColumn venda = rows.column("VENDA");
     Balances b;
-    const std::size_t n = ledger.recordCount();
+    const std::size_t n = rows.size();
     for (std::size_t pos = 0; pos < n; ++pos) {
-        const std::size_t row = ledger.dataRowAt(pos);
-        const double v = numberAt(valores, row, valor.scale());
-        const double s = numberAt(vendas, row, venda.scale());
+        const double v = valor.numberOrZero(pos);
+        const double s = venda.numberOrZero(pos);
         b.sales += s;
         if (s > 0)
             b.kestro += v;

@@ -60,18 +60,8 @@ int compareCells(const ColumnData& c, std::size_t a, std::size_t b, bool caseIns
         return cmpFixed<double>(c, a, b);
     case DataType::DateTime:
     case DataType::TimeStamp: {
-        // Stored as the day (int32) then the time of day (uint32); read in
-        // place rather than through a Value per comparison.
-        const char* base = c.fixedBytes().data();
-        std::int32_t da, db;
-        std::uint32_t ta, tb;
-        std::memcpy(&da, base + a * 8, 4);
-        std::memcpy(&db, base + b * 8, 4);
-        if (da != db)
-            return da < db ? -1 : 1;
-        std::memcpy(&ta, base + a * 8 + 4, 4);
-        std::memcpy(&tb, base + b * 8 + 4, 4);
-        return ta < tb ? -1 : (ta > tb ? 1 : 0);
+        const auto order = c.dateTimeAt(a) <=> c.dateTimeAt(b);
+        return order < 0 ? -1 : (order > 0 ? 1 : 0);
     }
     default:
         return compareText(c.textAt(a), c.textAt(b), caseInsensitive);
@@ -378,8 +368,6 @@ std::size_t MemTable::recordCount() const {
 }
 
 bool MemTable::isEmpty() const { return recordCount() == 0; }
-
-std::size_t MemTable::dataRowAt(std::size_t position) const { return identity_ ? position : view_[position]; }
 
 std::optional<std::size_t> MemTable::currentDataRow() const {
     if (recordCount() == 0)

@@ -62,7 +62,8 @@ public:
     std::size_t recordCount() const;
     int recNo() const;        // 1-based; 0 when the table has no visible rows
     void setRecNo(int recNo); // clamped to the visible rows
-    std::size_t dataRowAt(std::size_t position) const; // visible position -> row of data()
+    // Visible position -> row of data(); the position must be below recordCount().
+    std::size_t dataRowAt(std::size_t position) const { return identity_ ? position : view_[position]; }
     std::optional<std::size_t> currentDataRow() const;  // nullopt on an empty table
 
     // Fields.

@@ -11,15 +11,16 @@ std::string CellFormatter::number(double v, const Field& field) const {
     return formatPlainNumber(v, format_.numbers);
 }
 
-QString CellFormatter::text(const ColumnData& column, std::size_t row, const Field& field) const {
-    if (column.isNull(row))
+QString CellFormatter::text(const CellColumn& column, std::size_t position) const {
+    if (column.isNull(position))
         return {};
     const DataType type = column.type();
+    const Field& field = column.field();
     if (isTextual(type)) {
-        const std::string_view t = column.textAt(row);
+        const std::string_view t = column.textOrEmpty(position);
         return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
     }
-    const Value v = column.valueAt(row, field.scale());
+    const Value v = column.value(position);
     switch (type) {
     case DataType::Date:
         return QString::fromStdString(formatShortDate(v.asDateTime(), format_));

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "data/dataset/Field.h"
+#include "data/dataset/VisibleRows.h"
 #include "data/format/WorkstationFormat.h"
-#include "data/table/TableData.h"
 
 #include <QString>
 
@@ -15,7 +14,8 @@ class CellFormatter {
 public:
     explicit CellFormatter(WorkstationFormat format = {}) : format_(std::move(format)) {}
 
-    QString text(const ColumnData& column, std::size_t row, const Field& field) const;
+    // The cell at a visible position of the column.
+    QString text(const CellColumn& column, std::size_t position) const;
     const WorkstationFormat& format() const { return format_; }
 
 private:

@@ -19,14 +19,6 @@ Qt::Alignment qtAlignment(Alignment a) {
     return Qt::AlignLeft | Qt::AlignVCenter;
 }
 
-double numberIn(const ColumnData& c, std::size_t row, std::int16_t scale) {
-    if (c.isNull(row))
-        return 0.0;
-    if (c.type() == DataType::Float || c.type() == DataType::Currency)
-        return c.fixedAt<double>(row);
-    return c.valueAt(row, scale).asDouble();
-}
-
 } // namespace
 
 LedgerTableModel::LedgerTableModel(MemTable& table, QObject* parent)
@@ -170,11 +162,10 @@ bool LedgerTableModel::rowReadable(int row) const {
     return row >= 0 && row < rows_ && table_.isActive() && static_cast<std::size_t>(row) < table_.recordCount();
 }
 
-QVariant LedgerTableModel::rowForeground(std::size_t dataRow) const {
+QVariant LedgerTableModel::rowForeground(std::size_t position) const {
     if (!valorField_ || *valorField_ >= table_.fieldCount())
         return {};
-    const Field& valor = table_.field(*valorField_);
-    const double v = numberIn(table_.data().columns[valor.column()], dataRow, valor.scale());
+    const double v = CellColumn(table_, table_.field(*valorField_)).numberOrZero(position);
     return QBrush(v > 0.0 ? creditColour() : debitColour());
 }
 
@@ -187,8 +178,7 @@ QVariant LedgerTableModel::data(const QModelIndex& index, int role) const {
         const Field* f = fieldAt(index.column());
         if (!f)
             return {};
-        const std::size_t dataRow = table_.dataRowAt(static_cast<std::size_t>(index.row()));
-        return formatter_.text(table_.data().columns[f->column()], dataRow, *f);
+        return formatter_.text(CellColumn(table_, *f), static_cast<std::size_t>(index.row()));
     }
     case Qt::TextAlignmentRole: {
         const LedgerColumn& c = columns_[shown_[static_cast<std::size_t>(index.column())].gridIndex];
@@ -201,7 +191,7 @@ QVariant LedgerTableModel::data(const QModelIndex& index, int role) const {
         // Record numbers count from 1: odd rows take the window colour.
         return QBrush(palette_.color(index.row() % 2 == 0 ? QPalette::Base : QPalette::Button));
     case Qt::ForegroundRole:
-        return rowForeground(table_.dataRowAt(static_cast<std::size_t>(index.row())));
+        return rowForeground(static_cast<std::size_t>(index.row()));
     default:
         return {};
     }

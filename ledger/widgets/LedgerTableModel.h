@@ -88,7 +88,7 @@ private:
     void rebuild(); // between begin/endResetModel
     void relayout();
     bool rowReadable(int row) const;
-    QVariant rowForeground(std::size_t dataRow) const;
+    QVariant rowForeground(std::size_t position) const;
 
     MemTable& table_;
     std::vector<LedgerColumn> columns_;
