@@ -86,27 +86,18 @@ void LedgerTableModel::rememberWidth(std::size_t gridIndex, int width) {
         columns_[gridIndex].width = width;
 }
 
-void LedgerTableModel::setTitleStyle(std::size_t gridIndex, QColor background, QColor foreground, bool bold) {
-    if (gridIndex >= columns_.size())
-        return;
-    LedgerColumn& c = columns_[gridIndex];
-    c.titleBackground = background;
-    c.titleForeground = foreground;
-    c.titleBold = bold;
-    const int col = modelColumnOf(gridIndex);
-    if (col >= 0)
-        emit headerDataChanged(Qt::Horizontal, col, col);
+void LedgerTableModel::setTitleStyle(QColor background, QColor foreground, bool bold) {
+    titleBackground_ = background;
+    titleForeground_ = foreground;
+    titleBold_ = bold;
+    if (!shown_.empty())
+        emit headerDataChanged(Qt::Horizontal, 0, static_cast<int>(shown_.size()) - 1);
 }
 
 QString LedgerTableModel::columnTitle(std::size_t gridIndex) const {
     if (gridIndex >= columns_.size())
         return {};
-    const LedgerColumn& c = columns_[gridIndex];
-    if (c.title)
-        return *c.title;
-    if (const Field* f = table_.findField(c.fieldName))
-        return QString::fromStdString(f->displayLabel());
-    return QString::fromStdString(c.fieldName);
+    return QString::fromStdString(kestros::columnTitle(columns_[gridIndex], table_));
 }
 
 std::optional<std::size_t> LedgerTableModel::gridIndexOf(int modelColumn) const {
@@ -182,10 +173,7 @@ QVariant LedgerTableModel::data(const QModelIndex& index, int role) const {
     }
     case Qt::TextAlignmentRole: {
         const LedgerColumn& c = columns_[shown_[static_cast<std::size_t>(index.column())].gridIndex];
-        if (c.alignment)
-            return QVariant::fromValue(qtAlignment(*c.alignment));
-        const Field* f = fieldAt(index.column());
-        return QVariant::fromValue(qtAlignment(f ? f->alignment() : Alignment::Left));
+        return QVariant::fromValue(qtAlignment(columnAlignment(c, table_)));
     }
     case Qt::BackgroundRole:
         // Record numbers count from 1: odd rows take the window colour.
@@ -206,17 +194,16 @@ QVariant LedgerTableModel::headerData(int section, Qt::Orientation orientation, 
     const auto g = gridIndexOf(section);
     if (!g)
         return {};
-    const LedgerColumn& c = columns_[*g];
     switch (role) {
     case Qt::DisplayRole:
         return columnTitle(*g);
     case Qt::BackgroundRole:
-        return c.titleBackground.isValid() ? QVariant(QBrush(c.titleBackground)) : QVariant();
+        return titleBackground_.isValid() ? QVariant(QBrush(titleBackground_)) : QVariant();
     case Qt::ForegroundRole:
-        return c.titleForeground.isValid() ? QVariant(QBrush(c.titleForeground)) : QVariant();
+        return titleForeground_.isValid() ? QVariant(QBrush(titleForeground_)) : QVariant();
     case Qt::FontRole: {
         QFont f = titleFont_;
-        f.setBold(c.titleBold);
+        f.setBold(titleBold_);
         return f;
     }
     case Qt::TextAlignmentRole:

@@ -43,7 +43,9 @@ public:
     void setColumnVisible(std::size_t gridIndex, bool visible);
     // The column's width as last set or resized; does not reset the model.
     void rememberWidth(std::size_t gridIndex, int width);
-    void setTitleStyle(std::size_t gridIndex, QColor background, QColor foreground, bool bold);
+    // Every title's colours and weight; invalid colours leave the style's own.
+    void setTitleStyle(QColor background, QColor foreground, bool bold);
+    bool titleBold() const { return titleBold_; }
     // The caption a column shows (its own title, else its field's label).
     QString columnTitle(std::size_t gridIndex) const;
 
@@ -99,6 +101,9 @@ private:
     CellFormatter formatter_;
     QPalette palette_;
     QFont titleFont_;
+    QColor titleBackground_;
+    QColor titleForeground_;
+    bool titleBold_ = false;
 };
 
 } // namespace kestros
