@@ -1,4 +1,4 @@
-#include "module/UpperCaseValidator.h"
+#include "data/widgets/UpperCaseValidator.h"
 
 namespace kestros {
 

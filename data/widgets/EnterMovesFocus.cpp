@@ -1,4 +1,4 @@
-#include "ledger/widgets/EnterMovesFocus.h"
+#include "data/widgets/EnterMovesFocus.h"
 
 #include <QKeyEvent>
 #include <QWidget>

@@ -5,8 +5,9 @@
 namespace kestros {
 
 // Turns whatever is typed or pasted into capitals as it arrives, the way an
-// upper-case text box does: values are stored in capitals, so the search text
-// has to be too.
+// upper-case text box does: values are stored in capitals, so what a user
+// searches for or filters by has to be too. Install it on a QLineEdit with
+// setValidator(new UpperCaseValidator(edit)).
 class UpperCaseValidator : public QValidator {
     Q_OBJECT
 public:

@@ -1,4 +1,4 @@
-#include "module/ClickableLabel.h"
+#include "data/widgets/ClickableLabel.h"
 
 #include <QMouseEvent>
 
