@@ -10,6 +10,7 @@
 #include "data/widgets/EnterMovesFocus.h"
 #include "data/widgets/QtDateTime.h"
 #include "data/widgets/UpperCaseValidator.h"
+#include "data/widgets/WheelNeedsFocus.h"
 #include "data/widgets/WorkstationCapture.h"
 #include "ledger/Balances.h"
 #include "ledger/LedgerQuery.h"
@@ -134,6 +135,9 @@ TFormPrincipal::TFormPrincipal(QWidget* parent) : QWidget(parent), format_(works
     layout->addWidget(eBarra_);
     setStyleSheet(q(kBarStyle));
 
+    // A wheel turned over an unfocused list would switch the centre or re-run
+    // the ledger.
+    WheelNeedsFocus::installOnDropDowns(*this);
     connectEvents();
     installModuleErrorHandler(*this);
 }

@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -448,6 +449,26 @@ TEST_F(FormPrincipalTest, TypingInTheSearchBoxMovesToTheFirstMatchingRow) {
     QTest::keyClick(&search, Qt::Key_Return);
     EXPECT_NE(form.focusWidget(), &search);
     EXPECT_EQ(ledger.recNo(), dayRow);
+}
+
+TEST_F(FormPrincipalTest, TheWheelOverAnUnfocusedListSwitchesNothing) {
+    place_.writeHostSnapshots();
+    TFormPrincipal& form = open();
+    const std::string database = form.AIBQNV().databaseName();
+    const std::vector<std::string> statement = form.Qry_Kestros().sql();
+    control<QLineEdit>("EValor").setFocus();
+    for (const char* name : {"CCDs", "CFavorecidos", "CCampos"}) {
+        QComboBox& list = control<QComboBox>(name);
+        const int before = list.currentIndex();
+        const QPointF at(list.width() / 2.0, list.height() / 2.0);
+        QWheelEvent wheel(at, list.mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&list, &wheel);
+        EXPECT_EQ(list.currentIndex(), before) << name;
+    }
+    EXPECT_EQ(form.AIBQNV().databaseName(), database);
+    EXPECT_EQ(form.Qry_Kestros().sql(), statement);
+    EXPECT_TRUE(messages_.shown.empty());
 }
 
 TEST_F(FormPrincipalTest, EveryControlCarriesItsName) {
