@@ -353,10 +353,18 @@ void TFormPrincipal::fillPayees(MemTable& payees) {
     cfavorecidos_->setCurrentIndex(0);
 }
 
-int TFormPrincipal::payeeIndex() const { return cfavorecidos_->currentIndex(); }
-
-std::string TFormPrincipal::payeeCode() const {
-    return payeeIndex() > 0 ? payeeCodeOf(cfavorecidos_->currentText().toStdString()) : std::string();
+MainWindowState TFormPrincipal::state() const {
+    MainWindowState s;
+    s.firstDay = fromQDate(data1_->date());
+    s.lastDay = fromQDate(data2_->date());
+    s.payeeIndex = cfavorecidos_->currentIndex();
+    s.payeeItem = cfavorecidos_->currentText().toStdString();
+    s.payeeCode = s.payeeIndex > 0 ? payeeCodeOf(s.payeeItem) : std::string();
+    s.centre = ccds_->currentText().toStdString();
+    s.periodBalances = lsaldo_->text().toStdString();
+    s.generalBalance = lsaldoGeral_->text().toStdString();
+    s.caption = windowTitle().toStdString();
+    return s;
 }
 
 void TFormPrincipal::resetBalanceLabels() {
@@ -367,30 +375,28 @@ void TFormPrincipal::resetBalanceLabels() {
 void TFormPrincipal::ledgerQuery() {
     BusyCursor busy;
     resetBalanceLabels();
-    const int index = payeeIndex();
-    const std::string code = payeeCode();
+    const MainWindowState now = state();
     trKestros_.setActive(false);
     trKestros_.setActive(true);
-    prepareLedgerStatement(qryKestros_, index, code, fromQDate(data1_->date()), fromQDate(data2_->date()));
+    prepareLedgerStatement(qryKestros_, now.payeeIndex, now.payeeCode, now.firstDay, now.lastDay);
     qryKestros_.open();
     if (!aibqnv_.isMultiTier())
         balances();
 
     // A new centre's payees replace the list only after the query: this run
     // still filters by the payee chosen before.
-    const std::string centre = ccds_->currentText().toStdString();
-    if (centre != rememberedCentre_) {
+    if (now.centre != rememberedCentre_) {
         cache::refreshPayees(aibqnv_);
         std::unique_ptr<MemTable> payees = cache::loadSnapshot(qnv::kSnapshotPayees);
         fillPayees(*payees);
     }
-    rememberedCentre_ = centre;
+    rememberedCentre_ = now.centre;
 }
 
 void TFormPrincipal::balances() {
     BusyCursor busy;
-    const Balances b = computeBalances(qryKestros_, aibqnv_, payeeIndex(), payeeCode(), fromQDate(data1_->date()),
-                                       fromQDate(data2_->date()));
+    const MainWindowState now = state();
+    const Balances b = computeBalances(qryKestros_, aibqnv_, now.payeeIndex, now.payeeCode, now.firstDay, now.lastDay);
     lsaldo_->setText(q(balanceLine(b, format_.numbers)));
     lsaldoGeral_->setText(q(formatBalance(b.general, format_.numbers)));
 }

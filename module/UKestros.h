@@ -5,6 +5,7 @@
 #include "data/tavik/TTavikIBDatabase.h"
 #include "data/tavik/TTavikIBQuery.h"
 #include "data/tavik/TTavikIBTransaction.h"
+#include "ledger/MainWindowState.h"
 
 #include <QWidget>
 
@@ -61,6 +62,9 @@ public:
     // the steps before it did stays.
     void startUp(const StartParameters& start);
 
+    // What the actions read from the controls, taken now.
+    MainWindowState state() const;
+
     // The operations behind the events.
     void ledgerQuery();
     void balances();
@@ -103,8 +107,6 @@ private:
     void resetBalanceLabels();
     void fillCentres();
     void fillPayees(MemTable& payees);
-    int payeeIndex() const;
-    std::string payeeCode() const;
 
     // Data components first: they go after the controls that show them.
     TTavikIBDatabase aibqnv_;
