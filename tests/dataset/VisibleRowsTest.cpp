@@ -62,8 +62,9 @@ TEST(VisibleRows, ReadsEveryKindTypedWithNullsAsNothing) {
             EXPECT_EQ(c.isNull(pos), !k.numbers[pos].has_value()) << k.field << pos;
             const auto n = c.number(pos);
             ASSERT_EQ(n.has_value(), k.numbers[pos].has_value()) << k.field << pos;
-            if (n)
+            if (n) {
                 EXPECT_DOUBLE_EQ(*n, *k.numbers[pos]) << k.field << pos;
+            }
             EXPECT_DOUBLE_EQ(c.numberOrZero(pos), k.numbers[pos].value_or(0.0)) << k.field << pos;
         }
     }

@@ -7,7 +7,7 @@ namespace kestros {
 
 class TTavikIBDatabase;
 
-namespace host {
+namespace cache {
 
 // One snapshot the host writes: the file in the cache folder and the
 // statement that fills it, run on the main or on the support database.
@@ -17,7 +17,8 @@ struct HostSnapshot {
     std::vector<std::string> statement;
 };
 
-// The host's own snapshots: the server's date ("seg00.data"), the movement
+// The snapshots a host application writes before it opens the module, shared
+// by our host (qnv-host) and the tests that stand in for one: the server's date ("seg00.data"), the movement
 // kinds ("seg02.data"), the settings row ("seg05.data") and the distribution
 // centres ("seg07.data"). The payee snapshot ("seg13.data") is written too,
 // with the module's own refresh, so the first opening of the module finds
@@ -31,5 +32,5 @@ const std::vector<HostSnapshot>& hostSnapshots();
 // leave the rest stale.
 void writeHostSnapshots(const TTavikIBDatabase& mainDb, const TTavikIBDatabase& supportDb);
 
-} // namespace host
+} // namespace cache
 } // namespace kestros

@@ -1,4 +1,4 @@
-#include "host/HostSnapshots.h"
+#include "cache/HostSnapshots.h"
 
 #include "cache/SnapshotCache.h"
 #include "data/tavik/QnvConsts.h"
@@ -9,7 +9,7 @@
 #include <exception>
 #include <memory>
 
-namespace kestros::host {
+namespace kestros::cache {
 namespace {
 
 // Runs one statement on a connection of its own and saves the rows.
@@ -25,7 +25,7 @@ void writeSnapshot(const TTavikIBDatabase& model, const HostSnapshot& snapshot) 
     for (const std::string& line : snapshot.statement)
         q.sqlAdd(line);
     q.open();
-    cache::saveSnapshot(q.data(), snapshot.fileName);
+    saveSnapshot(q.data(), snapshot.fileName);
     q.close();
     db->setConnected(false);
 }
@@ -54,9 +54,9 @@ void writeHostSnapshots(const TTavikIBDatabase& mainDb, const TTavikIBDatabase& 
     };
     for (const HostSnapshot& s : hostSnapshots())
         attempt([&] { writeSnapshot(s.fromSupport ? supportDb : mainDb, s); });
-    attempt([&] { cache::refreshPayees(mainDb); });
+    attempt([&] { refreshPayees(mainDb); });
     if (first)
         std::rethrow_exception(first);
 }
 
-} // namespace kestros::host
+} // namespace kestros::cache
