@@ -85,6 +85,18 @@ std::size_t groupSeparatorAt(std::string_view s, const NumberSeparators& sep) {
     return 0;
 }
 
+std::string groupSeparatorFor(std::string_view group, std::string_view decimal, bool groupOmitted) {
+    if (groupOmitted || group.empty())
+        return {};
+    if (group != decimal)
+        return std::string(group);
+    if (decimal == ",")
+        return ".";
+    if (decimal == ".")
+        return ",";
+    return {};
+}
+
 // The digits of a typed number, its sign and its decimals, in plain ASCII
 // ("-1234.5"), or nullopt when the text is no number in these separators.
 std::optional<std::string> plainDigits(std::string_view text, const NumberSeparators& sep, bool decimalsAllowed) {
@@ -187,11 +199,8 @@ std::optional<NumberPattern> parseNumberPattern(std::string_view pattern) {
 
 
 NumberSeparators workstationSeparators(std::string_view group, std::string_view decimal, bool groupOmitted) {
-    NumberSeparators sep{std::string(groupOmitted ? std::string_view() : group),
-                         std::string(decimal.empty() ? std::string_view(".") : decimal)};
-    if (sep.thousands == sep.decimal)
-        sep.thousands = sep.decimal == "," ? "." : (sep.decimal == "." ? "," : "");
-    return sep;
+    const std::string_view point = decimal.empty() ? std::string_view(".") : decimal;
+    return NumberSeparators(groupSeparatorFor(group, point, groupOmitted), std::string(point));
 }
 
 std::string formatPlainNumber(double value, const NumberSeparators& sep) {
