@@ -12,8 +12,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libgl-dev
   # Compression, HTTP client and server.
   zlib1g-dev libcurl4-openssl-dev libcpp-httplib-dev
-  # Tests and benchmarks.
-  libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+  # Tests and benchmarks; Python runs the check of the layers' includes.
+  libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev python3
   tinyproxy xvfb xauth
 )
 

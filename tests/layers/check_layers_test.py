@@ -1,0 +1,104 @@
+#!/usr/bin/env python3
+"""The layer check run on a copy of this source tree, clean and with faults planted in it."""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+SOURCE = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", ".."))
+CHECKER = os.path.join(SOURCE, "scripts", "check-layers.py")
+SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".cxx", ".h.in", ".cpp.in")
+
+
+def copy_sources(into):
+    """The tree's source files and its map, nothing else (no build folders)."""
+    for folder, dirs, files in os.walk(SOURCE):
+        relative = os.path.relpath(folder, SOURCE)
+        dirs[:] = [d for d in dirs if not d.startswith(".") and not (relative == "." and d.startswith("build"))
+                   and not os.path.exists(os.path.join(folder, d, "CMakeCache.txt"))]
+        for name in files:
+            if name.endswith(SUFFIXES):
+                os.makedirs(os.path.join(into, relative), exist_ok=True)
+                shutil.copy(os.path.join(folder, name), os.path.join(into, relative, name))
+    os.makedirs(os.path.join(into, "scripts"), exist_ok=True)
+    shutil.copy(os.path.join(SOURCE, "scripts", "layers.txt"), os.path.join(into, "scripts", "layers.txt"))
+
+
+def run_check(root):
+    done = subprocess.run([sys.executable, CHECKER, "--root", root], capture_output=True, text=True)
+    return done.returncode, done.stdout + done.stderr
+
+
+def write(root, path, text):
+    full = os.path.join(root, path)
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    with open(full, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
+class LayerCheck(unittest.TestCase):
+    def setUp(self):
+        self.root = tempfile.mkdtemp(prefix="kestros-layers-")
+        copy_sources(self.root)
+
+    def tearDown(self):
+        shutil.rmtree(self.root)
+
+    def test_a_planted_include_fails_and_names_its_line(self):
+        code, out = run_check(self.root)
+        self.assertEqual(code, 0, out)
+        cases = [
+            # what, file planted, its text, the fault's line
+            ("a core layer reaching up", "data/table/Planted.h",
+             '#pragma once\n#include "data/table/Value.h"\n#include "ledger/Balances.h"\n',
+             'data/table/Planted.h:3: includes "ledger/Balances.h" (ledger), which data/table may not include'),
+            ("a core folder reaching for widgets", "ledger/Planted.cpp",
+             '#include "ledger/widgets/LedgerGrid.h"\n',
+             'ledger/Planted.cpp:1: includes "ledger/widgets/LedgerGrid.h" (ledger/widgets), which ledger may not include'),
+            ("a layer beside it, not below", "data/fb/Planted.cpp",
+             '#include "data/remote/HttpClient.h"\n',
+             'data/fb/Planted.cpp:1: includes "data/remote/HttpClient.h" (data/remote), which data/fb may not include'),
+            ("the host reaching into the module", "host/Planted.cpp",
+             '#include "module/ModuleAbi.h"\n#include "module/UKestros.h"\n',
+             'host/Planted.cpp:2: includes "module/UKestros.h" (module), which host may not include'),
+            ("a report stage reaching for a window", "reports/engine/Planted.cpp",
+             '#include "reports/model/Nothing.h"\n#include "data/widgets/BusyCursor.h"\n',
+             'reports/engine/Planted.cpp:2: includes "data/widgets/BusyCursor.h" (data/widgets), which reports may not include'),
+            ("a folder the map does not know", "billing/Planted.cpp", '#include "data/table/Value.h"\n',
+             "billing/Planted.cpp: its folder billing has no line"),
+            ("a header that is not there", "cache/Planted.cpp", '#include "cache/Gone.h"\n',
+             'cache/Planted.cpp:1: includes "cache/Gone.h", which is no file of the project'),
+        ]
+        write(self.root, "reports/model/Nothing.h", "#pragma once\n")
+        for what, path, text, fault in cases:
+            with self.subTest(what):
+                write(self.root, path, text)
+                code, out = run_check(self.root)
+                os.remove(os.path.join(self.root, path))
+                self.assertEqual(code, 1, out)
+                self.assertIn(fault, out)
+        code, out = run_check(self.root)
+        self.assertEqual(code, 0, out)
+
+    def test_a_map_that_lets_a_layer_include_one_above_it_is_refused(self):
+        layers = os.path.join(self.root, "scripts", "layers.txt")
+        with open(layers, encoding="utf-8") as f:
+            text = f.read()
+        for what, old, new, fault in [
+            ("a cycle", "data/table:\n", "data/table: ledger\n", "data/table names ledger, which has no line above it"),
+            ("a folder naming itself", "data/ui:\n", "data/ui: data/ui\n", "data/ui names data/ui"),
+            ("a second line", "bench:", "cache: data/table\nbench:", "cache has a second line"),
+        ]:
+            with self.subTest(what):
+                with open(layers, "w", encoding="utf-8") as f:
+                    f.write(text.replace(old, new, 1))
+                code, out = run_check(self.root)
+                self.assertEqual(code, 2, out)
+                self.assertIn(fault, out)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
