@@ -100,5 +100,17 @@ class LayerCheck(unittest.TestCase):
                 self.assertIn(fault, out)
 
 
+class ReadmeMap(unittest.TestCase):
+    def test_the_readme_shows_the_map_as_it_is(self):
+        with open(os.path.join(SOURCE, "scripts", "layers.txt"), encoding="utf-8") as f:
+            lines = [l.rstrip() for l in f if l.strip() and not l.lstrip().startswith("#")]
+        with open(os.path.join(SOURCE, "README.md"), encoding="utf-8") as f:
+            readme = f.read()
+        begin, end = readme.find("<!-- layers:begin -->"), readme.find("<!-- layers:end -->")
+        self.assertTrue(0 <= begin < end, "README.md has no map between its layers markers")
+        shown = [l.rstrip() for l in readme[begin:end].splitlines()[1:] if l.strip() and not l.startswith("```")]
+        self.assertEqual(shown, lines, "README.md's map of the layers differs from scripts/layers.txt")
+
+
 if __name__ == "__main__":
     unittest.main(verbosity=2)
