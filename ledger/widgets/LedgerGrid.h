@@ -14,10 +14,11 @@ namespace kestros {
 class MemTable;
 
 // The ledger window's read-only grid "Grade": a view over one
-// LedgerTableModel of an in-memory table (the ledger query's). Titles act as buttons (a click sorts
-// by the column's field), the current row follows the table's cursor and the
-// table's cursor follows the grid, the highlighted cell is painted with black
-// text, and rows keep one height so a million of them scroll smoothly.
+// LedgerTableModel of an in-memory table (the ledger query's). Titles act as
+// buttons (a click sorts by the column's field), the current row follows the
+// table's cursor and the table's cursor follows the grid, the highlighted cell
+// is painted with black text, and rows keep one height so a million of them
+// scroll smoothly.
 //
 // The table is referred to, not owned: call setTable(nullptr) before the table
 // goes if the grid outlives it (a window should detach the grid in its

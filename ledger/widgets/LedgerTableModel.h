@@ -45,7 +45,6 @@ public:
     void rememberWidth(std::size_t gridIndex, int width);
     // Every title's colours and weight; invalid colours leave the style's own.
     void setTitleStyle(QColor background, QColor foreground, bool bold);
-    bool titleBold() const { return titleBold_; }
     // The caption a column shows (its own title, else its field's label).
     QString columnTitle(std::size_t gridIndex) const;
 
