@@ -49,7 +49,7 @@ public:
         const std::size_t r = row(position);
         if (cells_->isNull(r))
             return std::nullopt;
-        return cells_->valueAt(r, field_->scale()).asInt64();
+        return cells_->integerAt(r, field_->scale());
     }
     // Dates, times and both; other kinds converted as Value::asDateTime does.
     std::optional<DateTime> dateTime(std::size_t position) const {

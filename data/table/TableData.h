@@ -63,8 +63,8 @@ public:
     // the readers that go over a million rows (data/dataset/VisibleRows.h,
     // the filter). numberAt reads every numeric, Boolean and temporal column
     // (dates as days and fraction since day 0) and converts a text as Value
-    // does (ConversionError when it is no number); dateTimeAt reads the
-    // temporal columns and converts others as Value does.
+    // does (ConversionError when it is no number); integerAt and dateTimeAt
+    // read their own kinds straight and convert the others as Value does.
     double numberAt(std::size_t row, std::int16_t scale) const {
         switch (type_) {
         case DataType::Float:
@@ -84,6 +84,21 @@ public:
             return scaledToDouble(fixedAt<std::int64_t>(row), scale);
         default:
             return valueAt(row, scale).asDouble();
+        }
+    }
+    std::int64_t integerAt(std::size_t row, std::int16_t scale) const {
+        switch (type_) {
+        case DataType::Integer:
+        case DataType::AutoInc:
+            return fixedAt<std::int32_t>(row);
+        case DataType::SmallInt:
+            return fixedAt<std::int16_t>(row);
+        case DataType::Word:
+            return fixedAt<std::uint16_t>(row);
+        case DataType::LargeInt:
+            return fixedAt<std::int64_t>(row);
+        default:
+            return valueAt(row, scale).asInt64();
         }
     }
     DateTime dateTimeAt(std::size_t row) const {
