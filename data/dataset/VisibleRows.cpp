@@ -6,7 +6,7 @@ namespace kestros {
 
 std::optional<std::string_view> CellColumn::text(std::size_t position) const {
     if (!isTextual(cells_->type()))
-        throw DataSetError("Field '" + field_->fieldName() + "' is not a text field");
+        throw DataSetError("O campo '" + field_->fieldName() + "' não é de texto");
     const std::size_t r = row(position);
     if (cells_->isNull(r))
         return std::nullopt;

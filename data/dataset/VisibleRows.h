@@ -118,7 +118,7 @@ public:
     std::size_t size() const { return table_.recordCount(); }
     bool empty() const { return size() == 0; }
 
-    // Throws DataSetError "Field 'X' not found" for a name the table lacks
+    // Throws DataSetError "Campo 'X' não encontrado" for a name the table lacks
     // (names compare without regard to case).
     CellColumn column(std::string_view fieldName) const;
     // The field must be one of this table's.

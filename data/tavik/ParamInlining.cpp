@@ -10,8 +10,8 @@ namespace {
 
 void requireValue(const Param& p, const char* what) {
     if (p.isNull())
-        throw ConversionError("Could not convert variant of type (Null) into type (" + std::string(what) +
-                              ") for parameter " + p.name());
+        throw ConversionError("Não foi possível converter o valor nulo do parâmetro " + p.name() + " para o tipo (" +
+                              std::string(what) + ")");
 }
 
 bool equalsIgnoringCase(std::string_view text, std::size_t at, std::string_view word) {

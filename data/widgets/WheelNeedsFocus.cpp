@@ -1,5 +1,6 @@
 #include "data/widgets/WheelNeedsFocus.h"
 
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QWidget>
@@ -7,6 +8,8 @@
 namespace kestros {
 
 void WheelNeedsFocus::install(QWidget& control) {
+    if (control.findChild<WheelNeedsFocus*>(QString(), Qt::FindDirectChildrenOnly) != nullptr)
+        return;
     // Without the wheel in its focus policy the wheel cannot give it the focus first.
     if (control.focusPolicy() == Qt::WheelFocus)
         control.setFocusPolicy(Qt::StrongFocus);
@@ -16,6 +19,8 @@ void WheelNeedsFocus::install(QWidget& control) {
 void WheelNeedsFocus::installOnDropDowns(QWidget& window) {
     for (QComboBox* combo : window.findChildren<QComboBox*>())
         install(*combo);
+    for (QAbstractSpinBox* box : window.findChildren<QAbstractSpinBox*>())
+        install(*box);
 }
 
 bool WheelNeedsFocus::eventFilter(QObject* watched, QEvent* event) {

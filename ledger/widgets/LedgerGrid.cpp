@@ -3,6 +3,7 @@
 #include "data/dataset/MemTable.h"
 #include "ledger/ColumnSort.h"
 #include "ledger/GridColumnRecord.h"
+#include "ledger/widgets/TitleHeader.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -36,6 +37,7 @@ int displayChars(const Field& f) {
 
 LedgerGrid::LedgerGrid(QWidget* parent) : QTableView(parent), pending_(ledgerGridColumns()) {
     setObjectName(QStringLiteral("Grade"));
+    setHorizontalHeader(new TitleHeader(Qt::Horizontal, this));
     QFont f(QStringLiteral("Arial"));
     f.setPixelSize(11);
     setFont(f);

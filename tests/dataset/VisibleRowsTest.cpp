@@ -142,7 +142,7 @@ TEST(VisibleRows, SaysWhatItCannotRead) {
         (void)rows.column("NAO_HA");
         ADD_FAILURE() << "a missing field was read";
     } catch (const DataSetError& e) {
-        EXPECT_STREQ(e.what(), "Field 'NAO_HA' not found");
+        EXPECT_STREQ(e.what(), "Campo 'NAO_HA' não encontrado");
     }
     EXPECT_FALSE(rows.findColumn("NAO_HA"));
     EXPECT_TRUE(rows.findColumn("nome"));

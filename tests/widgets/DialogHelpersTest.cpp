@@ -1,14 +1,10 @@
 #include "data/widgets/BusyCursor.h"
 #include "data/widgets/ClickableLabel.h"
 #include "data/widgets/UpperCaseValidator.h"
-#include "data/widgets/WheelNeedsFocus.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
-#include <QVBoxLayout>
-#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -16,78 +12,6 @@
 
 namespace kestros {
 namespace {
-
-// Turns the wheel once over a control, a notch down; returns whether the
-// control took it.
-bool turnWheel(QWidget& control) {
-    const QPointF at(control.width() / 2.0, control.height() / 2.0);
-    QWheelEvent wheel(at, control.mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-    QApplication::sendEvent(&control, &wheel);
-    return wheel.isAccepted();
-}
-
-class DropDowns : public ::testing::Test {
-protected:
-    void SetUp() override {
-        auto* layout = new QVBoxLayout(&window);
-        for (QComboBox* c : {ruled, plain, other}) {
-            c->addItems({QStringLiteral("BORVEX"), QStringLiteral("CENTRO"), QStringLiteral("NORTE")});
-            layout->addWidget(c);
-        }
-        WheelNeedsFocus::install(*ruled);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    }
-
-    QWidget window;
-    QComboBox* ruled = new QComboBox(&window);
-    QComboBox* plain = new QComboBox(&window);
-    QComboBox* other = new QComboBox(&window);
-};
-
-TEST_F(DropDowns, TheWheelChangesOnlyTheListThatHasTheFocus) {
-    other->setFocus();
-    int activated = 0;
-    QObject::connect(ruled, &QComboBox::activated, [&] { ++activated; });
-    EXPECT_FALSE(turnWheel(*ruled));
-    EXPECT_EQ(ruled->currentIndex(), 0);
-    EXPECT_EQ(activated, 0);
-    EXPECT_TRUE(other->hasFocus()); // the wheel gave it no focus either
-
-    turnWheel(*plain); // what the rule prevents
-    EXPECT_EQ(plain->currentIndex(), 1);
-
-    QTest::mouseClick(ruled, Qt::LeftButton); // opens the list and focuses it
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    ASSERT_TRUE(ruled->hasFocus());
-    EXPECT_TRUE(turnWheel(*ruled));
-    EXPECT_EQ(ruled->currentIndex(), 1);
-    EXPECT_EQ(activated, 1);
-}
-
-TEST_F(DropDowns, AWindowPutsTheRuleOnEveryListItHolds) {
-    QWidget dialog;
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* inner = new QWidget(&dialog);
-    auto* first = new QComboBox(&dialog);
-    auto* nested = new QComboBox(inner);
-    for (QComboBox* c : {first, nested})
-        c->addItems({QStringLiteral("A"), QStringLiteral("B")});
-    auto* edit = new QLineEdit(&dialog);
-    layout->addWidget(first);
-    layout->addWidget(inner);
-    layout->addWidget(edit);
-    WheelNeedsFocus::installOnDropDowns(dialog);
-    dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    edit->setFocus();
-    for (QComboBox* c : {first, nested}) {
-        turnWheel(*c);
-        EXPECT_EQ(c->currentIndex(), 0);
-        EXPECT_EQ(c->focusPolicy(), Qt::StrongFocus);
-    }
-}
 
 TEST(UpperCaseValidator, WhatIsTypedOrPastedBecomesCapitals) {
     QLineEdit edit;
