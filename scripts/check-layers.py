@@ -41,14 +41,14 @@ class LayerMap:
                 if not line:
                     continue
                 if ":" not in line:
-                    raise MapError(f"{self.path}:{number}: no colon after the folder: {raw.strip()}")
+                    raise MapError(f"{self.path}:{number}: falta o dois-pontos depois da pasta: {raw.strip()}")
                 folder, rest = line.split(":", 1)
                 folder = folder.strip().strip("/")
                 entries = rest.split()
                 if not folder:
-                    raise MapError(f"{self.path}:{number}: a line without a folder")
+                    raise MapError(f"{self.path}:{number}: linha sem pasta")
                 if folder in self.allowed:
-                    raise MapError(f"{self.path}:{number}: {folder} has a second line")
+                    raise MapError(f"{self.path}:{number}: {folder} tem uma segunda linha")
                 for entry in entries:
                     if entry == "*":
                         continue
@@ -56,8 +56,8 @@ class LayerMap:
                     below = self.group_of(os.path.dirname(entry) if self._is_header(entry) else entry)
                     if below is None or below == folder:
                         raise MapError(
-                            f"{self.path}:{number}: {folder} names {entry}, which has no line above it "
-                            f"(a folder may include only the layers below it)")
+                            f"{self.path}:{number}: {folder} cita {entry}, que não tem linha acima da sua "
+                            f"(uma pasta só pode incluir as camadas abaixo dela)")
                 self.order.append(folder)
                 self.allowed[folder] = set(entries)
 
@@ -108,7 +108,7 @@ def check(root, layers):
         folder = os.path.dirname(path)
         group = layers.group_of(folder)
         if group is None:
-            faults.append(f"{path}: its folder {folder or '.'} has no line in {layers.path}")
+            faults.append(f"{path}: a pasta {folder or '.'} não tem linha em {layers.path}")
             continue
         with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
             for number, line in enumerate(f, 1):
@@ -124,12 +124,12 @@ def check(root, layers):
                 elif "*" in layers.allowed[group]:
                     continue
                 else:
-                    faults.append(f'{path}:{number}: includes "{name}", which is no file of the project')
+                    faults.append(f'{path}:{number}: inclui "{name}", que não é arquivo do projeto')
                     continue
                 target_folder = os.path.dirname(target)
                 if not layers.may_include(group, target_folder, target):
-                    faults.append(f'{path}:{number}: includes "{name}" ({target_folder}), '
-                                  f"which {group} may not include")
+                    faults.append(f'{path}:{number}: inclui "{name}" ({target_folder}), '
+                                  f"que {group} não pode incluir")
     return faults, files, includes
 
 
@@ -149,9 +149,9 @@ def main():
     for fault in faults:
         print(fault)
     if faults:
-        print(f"check-layers: {len(faults)} include(s) break the map of the layers", file=sys.stderr)
+        print(f"check-layers: {len(faults)} inclusão(ões) fora do mapa das camadas", file=sys.stderr)
         return 1
-    print(f"check-layers: {files} files, {includes} includes, all within the map")
+    print(f"check-layers: {files} arquivos, {includes} inclusões, todas dentro do mapa")
     return 0
 
 

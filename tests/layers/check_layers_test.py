@@ -54,23 +54,23 @@ class LayerCheck(unittest.TestCase):
             # what, file planted, its text, the fault's line
             ("a core layer reaching up", "data/table/Planted.h",
              '#pragma once\n#include "data/table/Value.h"\n#include "ledger/Balances.h"\n',
-             'data/table/Planted.h:3: includes "ledger/Balances.h" (ledger), which data/table may not include'),
+             'data/table/Planted.h:3: inclui "ledger/Balances.h" (ledger), que data/table não pode incluir'),
             ("a core folder reaching for widgets", "ledger/Planted.cpp",
              '#include "ledger/widgets/LedgerGrid.h"\n',
-             'ledger/Planted.cpp:1: includes "ledger/widgets/LedgerGrid.h" (ledger/widgets), which ledger may not include'),
+             'ledger/Planted.cpp:1: inclui "ledger/widgets/LedgerGrid.h" (ledger/widgets), que ledger não pode incluir'),
             ("a layer beside it, not below", "data/fb/Planted.cpp",
              '#include "data/remote/HttpClient.h"\n',
-             'data/fb/Planted.cpp:1: includes "data/remote/HttpClient.h" (data/remote), which data/fb may not include'),
+             'data/fb/Planted.cpp:1: inclui "data/remote/HttpClient.h" (data/remote), que data/fb não pode incluir'),
             ("the host reaching into the module", "host/Planted.cpp",
              '#include "module/ModuleAbi.h"\n#include "module/UKestros.h"\n',
-             'host/Planted.cpp:2: includes "module/UKestros.h" (module), which host may not include'),
+             'host/Planted.cpp:2: inclui "module/UKestros.h" (module), que host não pode incluir'),
             ("a report stage reaching for a window", "reports/engine/Planted.cpp",
              '#include "reports/model/Nothing.h"\n#include "data/widgets/BusyCursor.h"\n',
-             'reports/engine/Planted.cpp:2: includes "data/widgets/BusyCursor.h" (data/widgets), which reports may not include'),
+             'reports/engine/Planted.cpp:2: inclui "data/widgets/BusyCursor.h" (data/widgets), que reports não pode incluir'),
             ("a folder the map does not know", "billing/Planted.cpp", '#include "data/table/Value.h"\n',
-             "billing/Planted.cpp: its folder billing has no line"),
+             "billing/Planted.cpp: a pasta billing não tem linha"),
             ("a header that is not there", "cache/Planted.cpp", '#include "cache/Gone.h"\n',
-             'cache/Planted.cpp:1: includes "cache/Gone.h", which is no file of the project'),
+             'cache/Planted.cpp:1: inclui "cache/Gone.h", que não é arquivo do projeto'),
         ]
         write(self.root, "reports/model/Nothing.h", "#pragma once\n")
         for what, path, text, fault in cases:
@@ -88,9 +88,9 @@ class LayerCheck(unittest.TestCase):
         with open(layers, encoding="utf-8") as f:
             text = f.read()
         for what, old, new, fault in [
-            ("a cycle", "data/table:\n", "data/table: ledger\n", "data/table names ledger, which has no line above it"),
-            ("a folder naming itself", "data/ui:\n", "data/ui: data/ui\n", "data/ui names data/ui"),
-            ("a second line", "bench:", "cache: data/table\nbench:", "cache has a second line"),
+            ("a cycle", "data/table:\n", "data/table: ledger\n", "data/table cita ledger, que não tem linha acima da sua"),
+            ("a folder naming itself", "data/ui:\n", "data/ui: data/ui\n", "data/ui cita data/ui"),
+            ("a second line", "bench:", "cache: data/table\nbench:", "cache tem uma segunda linha"),
         ]:
             with self.subTest(what):
                 with open(layers, "w", encoding="utf-8") as f:
