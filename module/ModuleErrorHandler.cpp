@@ -2,6 +2,7 @@
 
 #include "data/format/DateTimeFormat.h"
 #include "data/platform/LocalClock.h"
+#include "data/ui/SecretText.h"
 #include "data/ui/UserMessages.h"
 #include "data/widgets/WorkstationCapture.h"
 #include "module/ErrorReport.h"
@@ -49,8 +50,11 @@ void handleModuleError(const std::exception& error) noexcept {
         entry.when = formatShortDate(now, format) + ' ' + formatLongTime(now, format);
         entry.errorClass = errorClassName(error);
         entry.message = error.what();
-        if (t.window)
+        if (t.window) {
             entry.focusedControl = t.window->activeControlName();
+            // Messages may quote a server that echoed a request back.
+            entry.message = withoutSecrets(entry.message, t.window->sessionSecrets());
+        }
         entry.moduleCaption = t.lastCaption;
         std::filesystem::path logFile;
         try {

@@ -5,6 +5,7 @@
 #include "data/platform/IniFile.h"
 #include "data/platform/PlatformPaths.h"
 #include "data/tavik/QnvConsts.h"
+#include "data/ui/SecretText.h"
 #include "data/widgets/BusyCursor.h"
 #include "data/widgets/ClickableLabel.h"
 #include "data/widgets/DatePicker.h"
@@ -382,6 +383,10 @@ void TFormPrincipal::resetBalanceLabels() {
 void TFormPrincipal::ledgerQuery() {
     BusyCursor busy;
     resetBalanceLabels();
+    // The rows of the query before go first: if anything below fails, the grid
+    // is empty instead of showing them under the new choice.
+    qryKestros_.close();
+    shownRows_.reset();
     // A payee code belongs to one centre's database: in another it names
     // someone else or no one. So a new centre's payees come first, and this
     // run asks for all of them ("TODOS"), which is what the list then shows.
@@ -396,7 +401,6 @@ void TFormPrincipal::ledgerQuery() {
     trKestros_.setActive(false);
     trKestros_.setActive(true);
     prepareLedgerStatement(qryKestros_, now.payeeIndex, now.payeeCode, now.firstDay, now.lastDay);
-    shownRows_.reset();
     qryKestros_.open();
     shownRows_ = ShownRows{now.firstDay, now.lastDay, now.centre};
     markStaleRows();
@@ -490,6 +494,19 @@ std::string TFormPrincipal::activeControlName() const {
             return name.toStdString();
     }
     return {};
+}
+
+std::vector<std::string> TFormPrincipal::sessionSecrets() const {
+    std::vector<std::string> secrets;
+    const auto add = [&secrets](std::string_view secret) {
+        for (std::string& form : secretForms(secret))
+            secrets.push_back(std::move(form));
+    };
+    add(paramValue(aibqnv_.params(), "password"));
+    add(paramValue(dbSuporte_.params(), "password"));
+    add(aibqnv_.tavikMultiTierProps().proxyPass);
+    add(dbSuporte_.tavikMultiTierProps().proxyPass);
+    return secrets;
 }
 
 void TFormPrincipal::closeEvent(QCloseEvent* event) {

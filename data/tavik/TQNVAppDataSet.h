@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/dataset/MemTable.h"
+#include "data/remote/TransportSettings.h"
 #include "data/tavik/Params.h"
 
 #include <cstdint>
@@ -28,6 +29,7 @@ struct QNVAppSettings {
     std::string proxyUser; // empty: no proxy authentication
     std::string proxyPass;
     bool useProxy = false;
+    remote::TransportSettings transport;
 };
 
 // The in-memory table that can fill itself from the application web server: it

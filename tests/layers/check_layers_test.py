@@ -89,7 +89,7 @@ class LayerCheck(unittest.TestCase):
             text = f.read()
         for what, old, new, fault in [
             ("a cycle", "data/table:\n", "data/table: ledger\n", "data/table cita ledger, que não tem linha acima da sua"),
-            ("a folder naming itself", "data/ui:\n", "data/ui: data/ui\n", "data/ui cita data/ui"),
+            ("a folder naming itself", "data/sql:", "data/sql: data/sql", "data/sql cita data/sql"),
             ("a second line", "bench:", "cache: data/table\nbench:", "cache tem uma segunda linha"),
         ]:
             with self.subTest(what):

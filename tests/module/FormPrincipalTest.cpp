@@ -6,6 +6,7 @@
 #include "cache/SnapshotCache.h"
 #include "data/ui/UserMessages.h"
 #include "data/format/NumberFormat.h"
+#include "data/widgets/QtDateTime.h"
 #include "module/ModuleErrorHandler.h"
 #include "module/ModuleLauncher.h"
 #include "module/UKestros.h"
@@ -445,7 +446,7 @@ TEST_F(FormPrincipalTest, ItsStateIsWhatItsControlsShow) {
 
     const MainWindowState s = form.state();
     EXPECT_EQ(s.firstDay, borvex.stats.firstDay);
-    EXPECT_EQ(s.lastDay, today());
+    EXPECT_EQ(s.lastDay, fromQDate(control<QDateEdit>("Data2").date()));
     EXPECT_EQ(s.payeeIndex, 1);
     EXPECT_EQ(s.payeeItem, control<QComboBox>("CFavorecidos").itemText(1).toStdString());
     EXPECT_EQ(s.payeeCode, s.payeeItem.substr(0, 4));
