@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/format/WorkstationFormat.h"
+#include "ledger/MainWindowState.h"
 #include "reports/statement/StatementLayout.h"
 #include "reports/widgets/ReportSession.h"
 
@@ -16,13 +18,11 @@ class MemTable;
 // the report reads as it stands and never closes; the workstation's formats;
 // errors to the module's error handler. The export formats are given at
 // start-up (setUpExportFilters).
-std::unique_ptr<reports::ReportSession> makeStatementReport(const MemTable& ledger);
+std::unique_ptr<reports::ReportSession> makeStatementReport(const MemTable& ledger, const WorkstationFormat& workstation);
 
-// Writes the run's texts into the layout (they stay until the next run) and
-// shows the report: prepared afresh, in the modal preview.
-void showStatement(reports::ReportSession& report, const reports::StatementTexts& texts, QWidget* parent);
-
-// How the workstation writes values, as the report engine takes it.
-reports::ValueFormats workstationValueFormats();
+// Writes the run's texts, taken from what the window shows, into the layout
+// (they stay until the next run) and shows the report: prepared afresh, in
+// the modal preview.
+void showStatement(reports::ReportSession& report, const MainWindowState& window, QWidget* parent);
 
 } // namespace kestros

@@ -1,6 +1,6 @@
 #include "reports/data/MemTableSource.h"
 
-#include "data/table/MemTable.h"
+#include "data/dataset/MemTable.h"
 
 namespace kestros::reports {
 namespace {
@@ -25,57 +25,34 @@ CellKind kindOf(DataType type) {
     }
 }
 
-CellValue fixedCell(const ColumnData& c, std::size_t row, std::int16_t scale) {
+CellValue cellOf(const CellColumn& column, CellKind kind, std::size_t position) {
     CellValue v;
-    switch (c.type()) {
-    case DataType::Boolean:
-        v.kind = CellKind::Boolean;
-        v.integer = c.fixedAt<std::uint8_t>(row) != 0;
+    if (column.isNull(position))
         return v;
-    case DataType::SmallInt:
-        v.kind = CellKind::Integer;
-        v.integer = c.fixedAt<std::int16_t>(row);
-        return v;
-    case DataType::Word:
-        v.kind = CellKind::Integer;
-        v.integer = c.fixedAt<std::uint16_t>(row);
-        return v;
-    case DataType::Integer:
-    case DataType::AutoInc:
-        v.kind = CellKind::Integer;
-        v.integer = c.fixedAt<std::int32_t>(row);
-        return v;
-    case DataType::LargeInt:
-        v.kind = CellKind::Integer;
-        v.integer = c.fixedAt<std::int64_t>(row);
-        return v;
-    case DataType::Float:
-    case DataType::Currency:
-        v.kind = CellKind::Number;
-        v.number = c.fixedAt<double>(row);
-        return v;
-    case DataType::BCD:
-    case DataType::FMTBcd:
-        v.kind = CellKind::Number;
-        v.number = scaledToDouble(c.fixedAt<std::int64_t>(row), scale);
-        return v;
-    case DataType::Date:
-        v.kind = CellKind::Date;
-        v.dateTime = DateTime{c.fixedAt<std::int32_t>(row), 0};
-        return v;
-    case DataType::Time:
-        v.kind = CellKind::Time;
-        v.dateTime = DateTime{0, c.fixedAt<std::uint32_t>(row)};
-        return v;
-    default: {
-        // DateTime and TimeStamp: the days, then the ticks.
-        v.kind = CellKind::DateTime;
-        const std::uint64_t packed = c.fixedAt<std::uint64_t>(row);
-        v.dateTime.days = static_cast<std::int32_t>(static_cast<std::uint32_t>(packed & 0xffffffffu));
-        v.dateTime.ticks = static_cast<std::uint32_t>(packed >> 32);
-        return v;
+    v.kind = kind;
+    switch (kind) {
+    case CellKind::Boolean:
+        v.integer = column.boolean(position).value_or(false) ? 1 : 0;
+        break;
+    case CellKind::Integer:
+        v.integer = column.integer(position).value_or(0);
+        break;
+    case CellKind::Number:
+        v.number = column.number(position).value_or(0.0);
+        break;
+    case CellKind::Date:
+    case CellKind::Time:
+    case CellKind::DateTime:
+        v.dateTime = column.dateTime(position).value_or(DateTime{});
+        break;
+    case CellKind::Text:
+    case CellKind::Null:
+        if (!isTextual(column.type()))
+            return {}; // no kind of ours: nothing to print
+        v.text = column.textOrEmpty(position);
+        break;
     }
-    }
+    return v;
 }
 
 } // namespace
@@ -83,49 +60,41 @@ CellValue fixedCell(const ColumnData& c, std::size_t row, std::int16_t scale) {
 MemTableSource::MemTableSource(const MemTable& table) : table_(table) {
     if (!table.isActive())
         return;
+    rows_.emplace(VisibleRows::kept(table));
     for (std::size_t i = 0; i < table.fieldCount(); ++i) {
         const Field& f = table.field(i);
-        fields_.push_back(SourceField{f.fieldName(), kindOf(f.dataType()), f.displayFormat()});
-        columns_.push_back(f.column());
-        types_.push_back(table.data().columns[f.column()].type());
+        const DataType type = table.data().columns[f.column()].type();
+        fields_.push_back(SourceField{f.fieldName(), kindOf(type), f.displayFormat()});
+        types_.push_back(type);
     }
-    rowCount_ = table.recordCount();
+    rowCount_ = rows_->size();
     dataRows_ = table.data().rowCount;
-    bool identity = rowCount_ == dataRows_;
-    order_.resize(rowCount_);
-    for (std::size_t p = 0; p < rowCount_; ++p) {
-        order_[p] = static_cast<std::uint32_t>(table.dataRowAt(p));
-        identity = identity && order_[p] == p;
-    }
-    if (identity) {
-        order_.clear();
-        order_.shrink_to_fit();
-    }
 }
 
 bool MemTableSource::unchanged() const {
-    return table_.isActive() && table_.data().rowCount == dataRows_ && table_.data().columns.size() >= columns_.size();
+    if (!table_.isActive() || table_.data().rowCount != dataRows_ || table_.fieldCount() != types_.size())
+        return false;
+    for (std::size_t i = 0; i < types_.size(); ++i) {
+        const Field& f = table_.field(i);
+        if (f.column() >= table_.data().columns.size() || table_.data().columns[f.column()].type() != types_[i])
+            return false;
+    }
+    return true;
 }
 
 CellValue MemTableSource::cell(std::size_t row, std::size_t field) const {
-    if (row >= rowCount_ || field >= columns_.size() || !unchanged())
+    if (row >= rowCount_ || field >= types_.size() || !table_.isActive() || table_.data().rowCount != dataRows_ ||
+        field >= table_.fieldCount())
         return {};
-    const TableData& data = table_.data();
-    const std::size_t dataRow = order_.empty() ? row : order_[row];
-    const ColumnData& column = data.columns[columns_[field]];
-    if (column.type() != types_[field] || column.isNull(dataRow))
+    // The field is looked up on every read: a table loaded again has new ones.
+    const Field& f = table_.field(field);
+    if (f.column() >= table_.data().columns.size() || table_.data().columns[f.column()].type() != types_[field])
         return {};
-    if (column.isVariable()) {
-        CellValue v;
-        v.kind = CellKind::Text;
-        v.text = column.textAt(dataRow);
-        return v;
-    }
-    return fixedCell(column, dataRow, data.fields[columns_[field]].scale);
+    return cellOf(rows_->column(f), fields_[field].kind, row);
 }
 
 std::size_t MemTableSource::memoryBytes() const {
-    return sizeof(*this) + order_.capacity() * sizeof(std::uint32_t) + columns_.capacity() * sizeof(std::size_t) +
+    return sizeof(*this) + (rows_ ? rows_->memoryBytes() : 0) + types_.capacity() * sizeof(DataType) +
            fields_.capacity() * sizeof(SourceField);
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "data/dataset/VisibleRows.h"
 #include "data/table/DataType.h"
 #include "reports/data/ReportDataSource.h"
 
-#include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kestros {
@@ -14,10 +15,10 @@ class MemTable;
 namespace kestros::reports {
 
 // The visible rows of an in-memory table, as the grid shows them: its filter
-// and sort in force, in their current order. The order is taken when the
-// source is made (on the UI thread, which owns the table), so a later sort or
-// filter does not reshuffle pages already prepared; the table's cursor is
-// never touched.
+// and sort in force, in their current order, read through the table's one
+// typed reader (VisibleRows). The order is taken when the source is made (on
+// the UI thread, which owns the table), so a later sort or filter does not
+// reshuffle pages already prepared; the table's cursor is never touched.
 //
 // The table must stay alive while the source does. If it is loaded again or
 // closed meanwhile, unchanged() turns false and cells read as NULL.
@@ -36,12 +37,11 @@ public:
 
 private:
     const MemTable& table_;
+    std::optional<VisibleRows> rows_; // none for a closed table
     std::vector<SourceField> fields_;
-    std::vector<std::size_t> columns_;   // column of the table's data for each field
-    std::vector<DataType> types_;        // and its type, checked on every read
-    std::vector<std::uint32_t> order_;   // data row of each visible row; empty when they are the same
+    std::vector<DataType> types_;     // each field's column type, checked on every read
     std::size_t rowCount_ = 0;
-    std::size_t dataRows_ = 0;            // rows of the table's data when the order was taken
+    std::size_t dataRows_ = 0;        // rows of the table's data when the order was taken
 };
 
 } // namespace kestros::reports

@@ -42,18 +42,6 @@ public:
     }
 };
 
-std::string dateOf(const WorkstationWriter& w, DateTime value) {
-    std::string out;
-    w.date(out, value);
-    return out;
-}
-
-std::string timeOf(const WorkstationWriter& w, DateTime value) {
-    std::string out;
-    w.time(out, value);
-    return out;
-}
-
 const ReportDataSource* rowSourceOf(const Report& report, const DataSources& sources) {
     const Band* master = findBand(report, BandKind::MasterData);
     if (!master)
@@ -99,9 +87,9 @@ PreparedReport::Layout compileReport(const Report& report, const DataSources& so
     if (report.bands.size() > 0xffff)
         throw ReportError("O relatório tem bandas demais.");
     const ReportDataSource* rowSource = rowSourceOf(report, sources);
-    const WorkstationWriter workstation(context.formats);
-    const TextScope scope{sources, rowSource, context.formats, dateOf(workstation, context.now),
-                          timeOf(workstation, context.now)};
+    auto workstation = std::make_shared<const WorkstationPatterns>(context.formats);
+    const TextScope scope{sources, rowSource, workstation, workstation->shortDate.format(context.now, context.formats),
+                          workstation->longTime.format(context.now, context.formats)};
 
     PreparedReport::Layout compiled;
     compiled.rowCount = rowSource ? rowSource->rowCount() : 0;

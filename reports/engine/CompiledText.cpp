@@ -52,7 +52,7 @@ CompiledText::Piece CompiledText::compilePiece(const TextPart& part, const TextO
     piece.source = source;
     piece.field = *field;
     piece.followsRow = source == scope.rowSource;
-    piece.writer.emplace(object.format, source->field(*field).displayFormat, scope.formats);
+    piece.writer.emplace(object.format, source->field(*field).displayFormat, scope.workstation);
     return piece;
 }
 

@@ -2,11 +2,11 @@
 
 #include "reports/data/DataSources.h"
 #include "reports/engine/TextExpression.h"
-#include "reports/engine/ValueFormats.h"
 #include "reports/engine/ValueWriter.h"
 #include "reports/model/TextObject.h"
 #include "reports/pages/TextSource.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,7 +17,7 @@ namespace kestros::reports {
 struct TextScope {
     const DataSources& sources;
     const ReportDataSource* rowSource; // the master data band's source: its fields read the band's row
-    const ValueFormats& formats;
+    std::shared_ptr<const WorkstationPatterns> workstation;
     std::string date; // [Date] and [Time], fixed when preparation starts
     std::string time;
 };

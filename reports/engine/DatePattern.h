@@ -1,44 +1,25 @@
 #pragma once
 
-#include "data/table/DateTime.h"
+#include "data/format/DateTimeFormat.h"
+#include "data/format/WorkstationFormat.h"
 
-#include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace kestros::reports {
 
-// A date and time pattern compiled once: d dd ddd dddd, m mm mmm mmmm, yy yyyy,
-// h hh, n nn (and m mm right after an hour), s ss, z zzz; "/" and ":" are the
-// workstation's separators; text in single or double quotes is copied, as is
-// any other character. Day and month names are Portuguese.
-class DatePattern {
-public:
-    DatePattern() = default;
-    DatePattern(std::string_view pattern, char dateSeparator, char timeSeparator);
+// A text object's date format, in the letters report models use: d dd ddd
+// dddd, m mm mmm mmmm, yy yyyy, h hh (0 to 23), n nn (and m mm right after an
+// hour), s ss, z zzz; "/" and ":" stand for the workstation's separators; text
+// in single or double quotes is copied, as is any other character. Letters
+// count in either case.
+//
+// Spelt in the workstation's pattern letters (data/format), so that a report
+// writes dates, names and separators by the same rule as the grid.
+std::string workstationDatePattern(std::string_view reportPattern, const WorkstationFormat& workstation);
 
-    void append(std::string& out, DateTime value) const;
-    bool empty() const { return tokens_.empty(); }
-
-private:
-    enum class Part : std::uint8_t {
-        Literal, Day, Day2, DayShort, DayLong, Month, Month2, MonthShort, MonthLong,
-        Year2, Year4, Hour, Hour2, Minute, Minute2, Second, Second2, Milli, Milli3,
-    };
-    struct Token {
-        Part part;
-        std::string literal;
-    };
-    struct Taken {
-        Part part;
-        std::size_t used; // letters of the run it takes
-    };
-    static std::optional<Taken> letterPart(char c, std::size_t run, bool afterHour);
-    void add(Part part, std::string literal = {});
-
-    std::vector<Token> tokens_;
-};
+inline DateTimePattern compileDatePattern(std::string_view reportPattern, const WorkstationFormat& workstation) {
+    return DateTimePattern(workstationDatePattern(reportPattern, workstation));
+}
 
 } // namespace kestros::reports

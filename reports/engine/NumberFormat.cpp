@@ -1,7 +1,5 @@
 #include "reports/engine/NumberFormat.h"
 
-#include "reports/engine/ValueFormats.h"
-
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -77,22 +75,25 @@ void pad(std::string& out, std::size_t start, const NumberFormat& f) {
 }
 
 // printf output with the point swapped for the workstation's separator.
-void appendPrintf(std::string& out, const char* spec, int precision, double value, char decimal) {
+void appendPrintf(std::string& out, const char* spec, int precision, double value, const std::string& decimal) {
     char buf[64];
     const int n = std::snprintf(buf, sizeof buf, spec, precision, value);
-    for (int i = 0; i < n && i < static_cast<int>(sizeof buf); ++i)
-        out.push_back(buf[i] == '.' ? decimal : buf[i]);
+    for (int i = 0; i < n && i < static_cast<int>(sizeof buf); ++i) {
+        if (buf[i] == '.')
+            out += decimal;
+        else
+            out.push_back(buf[i]);
+    }
 }
 
 } // namespace
 
-std::optional<NumberFormat> parseNumberFormat(std::string_view pattern, char thousands, char decimal) {
+std::optional<NumberFormat> parseNumberFormat(std::string_view pattern, const NumberSeparators& separators) {
     NumberFormat f;
-    f.thousands = thousands;
-    f.decimal = decimal;
+    f.separators = separators;
     if (!pattern.empty() && pattern.front() == '%')
         return parsePrintf(pattern, f);
-    const auto p = readNumberPicture(pattern);
+    const auto p = parseNumberPattern(pattern);
     if (!p)
         return std::nullopt;
     f.style = p->grouped ? NumberFormat::Style::Grouped : NumberFormat::Style::Fixed;
@@ -106,17 +107,17 @@ void appendNumber(std::string& out, double value, const NumberFormat& f) {
     case NumberFormat::Style::Grouped:
     case NumberFormat::Style::Fixed: {
         const bool grouped = f.style == NumberFormat::Style::Grouped;
-        appendDecimal(out, value, f.precision, grouped, f.thousands, f.decimal);
+        out += formatNumber(value, f.precision, grouped, f.separators);
         break;
     }
     case NumberFormat::Style::Whole:
         appendWhole(out, std::isfinite(value) ? std::llround(value) : 0, f);
         return;
     case NumberFormat::Style::General:
-        appendPrintf(out, "%.*g", f.precision, value, f.decimal);
+        appendPrintf(out, "%.*g", f.precision, value, f.separators.decimal);
         break;
     case NumberFormat::Style::Scientific:
-        appendPrintf(out, "%.*E", f.precision - 1, value, f.decimal);
+        appendPrintf(out, "%.*E", f.precision - 1, value, f.separators.decimal);
         break;
     }
     pad(out, start, f);

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "data/format/WorkstationFormat.h"
 #include "data/table/DateTime.h"
-#include "reports/engine/ValueFormats.h"
 
 namespace kestros::reports {
 
 // What a preparation takes besides the layout and its data: the workstation's
-// formats and the moment [Date] and [Time] print.
+// formats, as the window captured them, and the moment [Date] and [Time] print.
 struct PrepareContext {
-    ValueFormats formats;
+    WorkstationFormat formats;
     DateTime now;
 };
 

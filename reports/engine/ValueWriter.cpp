@@ -1,5 +1,7 @@
 #include "reports/engine/ValueWriter.h"
 
+#include "reports/engine/DatePattern.h"
+
 #include <cmath>
 
 namespace kestros::reports {
@@ -7,21 +9,31 @@ namespace {
 
 constexpr double kLargestDayNumber = 3.0e6; // what DateTime::fromDelphi takes
 
+// The object's own separators where it names them, the workstation's otherwise.
+NumberSeparators separatorsOf(const DisplayFormat& format, const NumberSeparators& workstation) {
+    NumberSeparators s = workstation;
+    if (format.thousandsSeparator)
+        s.thousands = std::string(1, format.thousandsSeparator);
+    if (format.decimalSeparator)
+        s.decimal = std::string(1, format.decimalSeparator);
+    return s;
+}
+
 } // namespace
 
-ValueWriter::ValueWriter(const DisplayFormat& format, const std::string& fieldFormat, const ValueFormats& formats)
-    : workstation_(formats), effective_(format) {
-    const char thousands = format.thousandsSeparator ? format.thousandsSeparator : formats.thousandsSeparator;
-    const char decimal = format.decimalSeparator ? format.decimalSeparator : formats.decimalSeparator;
+ValueWriter::ValueWriter(const DisplayFormat& format, const std::string& fieldFormat,
+                         std::shared_ptr<const WorkstationPatterns> workstation)
+    : workstation_(std::move(workstation)), effective_(format) {
+    const WorkstationFormat& w = workstation_->format;
     switch (format.kind) {
     case FormatKind::Number:
-        number_ = parseNumberFormat(format.pattern, thousands, decimal);
+        number_ = parseNumberFormat(format.pattern, separatorsOf(format, w.numbers));
         break;
     case FormatKind::DateTime:
-        pattern_.emplace(format.pattern, formats.dateSeparator, formats.timeSeparator);
+        pattern_ = compileDatePattern(format.pattern, w);
         break;
     case FormatKind::None:
-        number_ = parseNumberFormat(fieldFormat, formats.thousandsSeparator, formats.decimalSeparator);
+        number_ = parseNumberFormat(fieldFormat, w.numbers);
         if (number_)
             effective_ = DisplayFormat{FormatKind::Number, fieldFormat, '\0', '\0'};
         break;
@@ -29,18 +41,19 @@ ValueWriter::ValueWriter(const DisplayFormat& format, const std::string& fieldFo
 }
 
 void ValueWriter::appendDateTime(std::string& out, const CellValue& v) const {
+    const WorkstationPatterns& w = *workstation_;
     if (pattern_) {
-        pattern_->append(out, v.dateTime);
+        pattern_->append(out, v.dateTime, w.format);
         return;
     }
     if (v.kind == CellKind::Time) {
-        workstation_.time(out, v.dateTime);
+        w.longTime.append(out, v.dateTime, w.format);
         return;
     }
-    workstation_.date(out, v.dateTime);
+    w.shortDate.append(out, v.dateTime, w.format);
     if (v.kind == CellKind::DateTime && v.dateTime.ticks != 0) {
         out.push_back(' ');
-        workstation_.time(out, v.dateTime);
+        w.longTime.append(out, v.dateTime, w.format);
     }
 }
 
@@ -64,9 +77,9 @@ void ValueWriter::append(std::string& out, const CellValue& v) const {
         if (number_)
             appendNumber(out, v.number, *number_);
         else if (pattern_ && std::isfinite(v.number) && std::fabs(v.number) <= kLargestDayNumber)
-            pattern_->append(out, DateTime::fromDelphi(v.number)); // a number of days, as the data set keeps dates
+            pattern_->append(out, DateTime::fromDelphi(v.number), workstation_->format); // days, as data sets keep dates
         else
-            workstation_.number(out, v.number);
+            out += formatPlainNumber(v.number, workstation_->format.numbers);
         return;
     case CellKind::Date:
     case CellKind::Time:

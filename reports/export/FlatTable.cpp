@@ -69,7 +69,7 @@ FlatCell::Kind kindOf(CellKind kind) {
 std::string spreadsheetNumberFormat(const DisplayFormat& format) {
     if (format.kind != FormatKind::Number)
         return {};
-    const std::optional<NumberFormat> n = parseNumberFormat(format.pattern, '.', ',');
+    const std::optional<NumberFormat> n = parseNumberFormat(format.pattern, NumberSeparators{});
     if (!n)
         return {};
     const std::string decimals = n->precision > 0 ? "." + std::string(static_cast<std::size_t>(n->precision), '0') : "";

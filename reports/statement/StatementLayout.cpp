@@ -1,21 +1,25 @@
 #include "reports/statement/StatementLayout.h"
 
-#include "reports/engine/DatePattern.h"
+#include "data/format/DateTimeFormat.h"
 #include "reports/engine/TextExpression.h"
 #include "reports/modelfile/ReportModelFile.h"
 
 namespace kestros::reports {
 namespace {
 
-std::string dayText(DateTime day, char separator) {
-    std::string out;
-    DatePattern("dd/mm/yyyy", separator, ':').append(out, day);
-    return out;
+std::string dayText(DateTime day, const std::string& separator) {
+    return numericDate(day, DateOrder::DayMonthYear, separator);
 }
 
 } // namespace
 
 Report statementLayout() { return readReportModel(statementModelXml()); }
+
+StatementTexts statementTexts(const MainWindowState& window, const WorkstationFormat& workstation) {
+    return StatementTexts{window.firstDay,       window.lastDay,
+                          window.payeeItem,      window.periodBalances,
+                          window.generalBalance, workstation.dateSeparator()};
+}
 
 std::string statementSubtitle(const StatementTexts& t) {
     return "Período: " + dayText(t.firstDay, t.dateSeparator) + " até " + dayText(t.lastDay, t.dateSeparator) +

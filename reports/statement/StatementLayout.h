@@ -1,6 +1,8 @@
 #pragma once
 
+#include "data/format/WorkstationFormat.h"
 #include "data/table/DateTime.h"
+#include "ledger/MainWindowState.h"
 #include "reports/model/Report.h"
 
 #include <QByteArrayView>
@@ -24,8 +26,12 @@ struct StatementTexts {
     std::string payeeItem;      // the payee list's selected entry: "TODOS", "0007 - ANA"
     std::string periodBalances; // the caption of LSaldo, printed unchanged
     std::string generalBalance; // the caption of LSaldoGeral, printed unchanged
-    char dateSeparator = '/';   // the workstation's
+    std::string dateSeparator = "/"; // the workstation's
 };
+
+// The texts as the main window shows them now, the dates with the
+// workstation's date separator.
+StatementTexts statementTexts(const MainWindowState& window, const WorkstationFormat& workstation);
 
 // "Período: dd/mm/yyyy até dd/mm/yyyy - Representante: " and the payee entry.
 std::string statementSubtitle(const StatementTexts& texts);

@@ -1,23 +1,12 @@
 #include "reports/widgets/ReportSession.h"
 
+#include "data/platform/LocalClock.h"
 #include "data/ui/UserMessages.h"
 #include "reports/data/MemTableSource.h"
 #include "reports/data/NameMatch.h"
 #include "reports/widgets/PreviewWindow.h"
 
-#include <QDateTime>
-
 namespace kestros::reports {
-namespace {
-
-DateTime now() {
-    const QDateTime t = QDateTime::currentDateTime();
-    const QDate d = t.date();
-    const QTime h = t.time();
-    return DateTime::fromParts(d.year(), d.month(), d.day(), h.hour(), h.minute(), h.second(), h.msec());
-}
-
-} // namespace
 
 ReportSession::ReportSession(Report layout) : layout_(std::move(layout)) {}
 
@@ -62,7 +51,7 @@ DataSources ReportSession::dataSources() const {
 }
 
 std::unique_ptr<BackgroundPreparation> ReportSession::startPreparation(PageSink* sink) const {
-    return std::make_unique<BackgroundPreparation>(layout_, dataSources(), PrepareContext{formats_, now()}, sink);
+    return std::make_unique<BackgroundPreparation>(layout_, dataSources(), PrepareContext{formats_, platform::localNow()}, sink);
 }
 
 void ReportSession::showReport(QWidget* parent) {

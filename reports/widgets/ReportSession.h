@@ -1,8 +1,8 @@
 #pragma once
 
+#include "data/format/WorkstationFormat.h"
 #include "reports/data/ReportDataSource.h"
 #include "reports/engine/ReportPreparation.h"
-#include "reports/engine/ValueFormats.h"
 #include "reports/export/Exporter.h"
 #include "reports/model/Report.h"
 #include "reports/widgets/PreviewSettings.h"
@@ -54,9 +54,10 @@ public:
     const std::vector<std::unique_ptr<Exporter>>& exporters() const { return exporters_; }
     const Exporter* exporter(ExportFormat format) const;
 
-    // The workstation's ways of writing values, captured by the window.
-    void setValueFormats(ValueFormats formats) { formats_ = std::move(formats); }
-    const ValueFormats& valueFormats() const { return formats_; }
+    // The workstation's ways of writing values, captured by the window
+    // (workstationFormat() in data/widgets); Brazil's until set.
+    void setFormats(WorkstationFormat formats) { formats_ = std::move(formats); }
+    const WorkstationFormat& formats() const { return formats_; }
 
     // The printer's name; empty for the system's default printer.
     void setPrinterName(std::string name) { printerName_ = std::move(name); }
@@ -101,7 +102,7 @@ private:
     Report layout_;
     std::vector<Binding> bindings_;
     std::vector<std::unique_ptr<Exporter>> exporters_;
-    ValueFormats formats_;
+    WorkstationFormat formats_;
     std::string printerName_;
     PreviewSettings settings_;
     ErrorHandler onError_;

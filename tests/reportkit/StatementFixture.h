@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/table/MemTable.h"
+#include "data/dataset/MemTable.h"
 #include "reports/data/DataSources.h"
 #include "reports/engine/PrepareContext.h"
 #include "reports/model/Report.h"

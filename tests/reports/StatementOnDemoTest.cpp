@@ -2,7 +2,7 @@
 #include "LedgerOnDemo.h"
 #include "StatementRun.h"
 
-#include "reports/engine/DatePattern.h"
+#include "data/format/DateTimeFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -25,16 +25,13 @@ TEST_F(StatementOnDemo, PrintsEveryRowOfTheQueryInItsOrder) {
 
     // Every row once, in order, each as the query holds it.
     std::size_t row = 0;
-    const DatePattern day("dd/mm/yyyy", '/', ':');
     for (std::size_t p = 0; p < report->pageCount(); ++p) {
         const test::ComposedPage page = test::composed(report, p);
         const auto dates = test::textsOf(page, "Memo6");
         const auto lotes = test::textsOf(page, "Memo17");
         for (std::size_t i = 0; i < dates.size(); ++i, ++row) {
             q.setRecNo(static_cast<int>(row + 1));
-            std::string expected;
-            day.append(expected, q.fieldByName("DATA").asDateTime());
-            ASSERT_EQ(dates[i], expected) << "row " << row;
+            ASSERT_EQ(dates[i], formatShortDate(q.fieldByName("DATA").asDateTime(), WorkstationFormat{})) << "row " << row;
             ASSERT_EQ(lotes[i], q.fieldByName("LOTE").isNull() ? "" : std::to_string(q.fieldByName("LOTE").asInteger()));
         }
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/table/MemTable.h"
+#include "data/dataset/MemTable.h"
 #include "reports/data/DataSources.h"
 #include "reports/data/MemTableSource.h"
 #include "reports/engine/PageComposer.h"
@@ -20,7 +20,7 @@ namespace kestros::test {
 struct StatementRun {
     reports::StatementTexts texts{DateTime::fromDate(2024, 3, 1), DateTime::fromDate(2024, 3, 31), "TODOS",
                                   "15.300,00 / -2.150,75 / 1.200,00", "9.876,54"};
-    reports::PrepareContext context{reports::ValueFormats{}, DateTime::fromParts(2024, 3, 15, 14, 5, 9)};
+    reports::PrepareContext context{WorkstationFormat{}, DateTime::fromParts(2024, 3, 15, 14, 5, 9)};
 
     reports::Report layout() const {
         reports::Report r = reports::statementLayout();

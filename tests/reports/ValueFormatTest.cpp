@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 using namespace kestros;
@@ -44,11 +45,10 @@ DisplayFormat numberFormat(const char* pattern, char decimal = '\0', char thousa
 }
 DisplayFormat dateFormat(const char* pattern) { return DisplayFormat{FormatKind::DateTime, pattern, '\0', '\0'}; }
 
-ValueFormats american() {
-    ValueFormats f;
-    f.thousandsSeparator = ',';
-    f.decimalSeparator = '.';
-    f.dateSeparator = '-';
+WorkstationFormat american() {
+    WorkstationFormat f;
+    f.numbers = NumberSeparators(",", ".");
+    f.shortDatePattern = "dd-MM-yyyy";
     return f;
 }
 
@@ -58,7 +58,7 @@ struct Case {
     std::string fieldFormat;
     CellValue value;
     const char* expected;
-    ValueFormats formats = {};
+    WorkstationFormat formats = {};
     friend void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -67,7 +67,7 @@ class ValueFormatTest : public ::testing::TestWithParam<Case> {};
 TEST_P(ValueFormatTest, Prints) {
     const Case& c = GetParam();
     std::string out = "x";
-    ValueWriter(c.format, c.fieldFormat, c.formats).append(out, c.value);
+    ValueWriter(c.format, c.fieldFormat, std::make_shared<const WorkstationPatterns>(c.formats)).append(out, c.value);
     EXPECT_EQ(out, std::string("x") + c.expected);
 }
 
@@ -101,6 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"NullIsNothing", numberFormat("%2.2n"), "", CellValue{}, ""},
         Case{"WholeWithoutFormat", {}, "", whole(1001), "1001"},
         Case{"NumberWithoutFormat", {}, "", number(1234.5), "1234,5"},
+        Case{"NegativeZeroWithoutFormat", {}, "", number(-0.0), "0"},
         Case{"NumberByFieldPattern", {}, "#,###,###,##0.00", number(1234.5), "1.234,50"},
         Case{"ObjectFormatWinsOverField", numberFormat("%.1f"), "#,###,###,##0.00", number(1234.56), "1234,6"},
         Case{"DateWithoutFormat", {}, "", moment(CellKind::Date, kDay), "05/03/2024"},
@@ -108,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"DatePattern", dateFormat("yyyy-mm-dd"), "", moment(CellKind::Date, kDay), "2024-03-05"},
         Case{"DateMonthName", dateFormat("d \"de\" mmmm \"de\" yyyy"), "", moment(CellKind::Date, kDay),
              "5 de março de 2024"},
-        Case{"DateShortNames", dateFormat("ddd dd/mmm/yy"), "", moment(CellKind::Date, kDay), "ter 05/mar/24"},
+        // Day and month names are the workstation's, as the grid writes them.
+        Case{"DateShortNames", dateFormat("ddd dd/mmm/yy"), "", moment(CellKind::Date, kDay), "ter. 05/mar./24"},
         Case{"TimeWithoutFormat", {}, "", moment(CellKind::Time, kMoment.timeOnly()), "08:09:10"},
         Case{"TimeMinutesAfterHour", dateFormat("h:mm"), "", moment(CellKind::Time, kMoment.timeOnly()), "8:09"},
         Case{"DateTimeWithoutFormat", {}, "", moment(CellKind::DateTime, kMoment), "05/03/2024 08:09:10"},
