@@ -1,6 +1,7 @@
 #include "module/StatementReport.h"
 
 #include "module/ModuleErrorHandler.h"
+#include "reports/widgets/designer/SessionDesigner.h"
 
 namespace kestros {
 
@@ -9,6 +10,7 @@ std::unique_ptr<reports::ReportSession> makeStatementReport(const MemTable& ledg
     report->bindTable(std::string(reports::kStatementAlias), ledger);
     report->setFormats(workstation);
     report->setErrorHandler([](const std::exception& e) { handleModuleError(e); });
+    report->setEditHook(&reports::editReport); // the preview's "Editar"
     return report;
 }
 

@@ -22,6 +22,7 @@
 #include "ledger/widgets/LedgerGrid.h"
 #include "ledger/widgets/UCampos.h"
 #include "module/HostCallbacks.h"
+#include "module/ListReport.h"
 #include "module/ModuleErrorHandler.h"
 #include "module/StartupSettings.h"
 #include "module/StatementReport.h"
@@ -252,8 +253,11 @@ void TFormPrincipal::buildBottomBar(QFrame* bottom) {
         QAction* a = popupMenu1_->addAction(q(caption));
         a->setObjectName(q(name));
     };
-    // The separator and the list report's entries come with the list report.
     item("Extrato1", "Extrato");
+    popupMenu1_->addSeparator()->setObjectName(q("N1"));
+    item("Imprimir1", "Imprimir");
+    item("EditarModelo1", "Editar Modelo");
+    item("AbrirapartirdeModelo1", "Abrir a Partir de Modelo");
     btImprimir_->setMenu(popupMenu1_);
 
     row->addWidget(ccampos_);
@@ -274,8 +278,13 @@ void TFormPrincipal::connectEvents() {
     connect(ccds_, &QComboBox::currentIndexChanged, this, &TFormPrincipal::markStaleRows);
     connect(evalor_, &QLineEdit::textChanged, this, &TFormPrincipal::EValorChange);
     connect(btCampos_, &QPushButton::clicked, this, &TFormPrincipal::BtCamposClick);
-    connect(popupMenu1_->findChild<QAction*>(q("Extrato1")), &QAction::triggered, this,
-            &TFormPrincipal::Extrato1Click);
+    const auto onMenu = [this](const char* name, void (TFormPrincipal::*handler)()) {
+        connect(popupMenu1_->findChild<QAction*>(q(name)), &QAction::triggered, this, handler);
+    };
+    onMenu("Extrato1", &TFormPrincipal::Extrato1Click);
+    onMenu("Imprimir1", &TFormPrincipal::Imprimir1Click);
+    onMenu("EditarModelo1", &TFormPrincipal::EditarModelo1Click);
+    onMenu("AbrirapartirdeModelo1", &TFormPrincipal::AbrirapartirdeModelo1Click);
     // CCamposKeyPress: Enter moves on to the next control in both search controls.
     EnterMovesFocus::install(*ccampos_);
     EnterMovesFocus::install(*evalor_);
@@ -487,6 +496,22 @@ void TFormPrincipal::BtCamposClick() {
 
 void TFormPrincipal::Extrato1Click() {
     runGuarded([this] { showStatement(*frxReport1_, state(), this); });
+}
+
+void TFormPrincipal::Imprimir1Click() {
+    runGuarded([this] { showListReport(state(), format_, *grade_, qryKestros_, {}, false, this); });
+}
+
+void TFormPrincipal::EditarModelo1Click() {
+    runGuarded([this] { showListReport(state(), format_, *grade_, qryKestros_, {}, true, this); });
+}
+
+void TFormPrincipal::AbrirapartirdeModelo1Click() {
+    runGuarded([this] {
+        std::string model = chooseListReportModel(this);
+        if (!model.empty())
+            showListReport(state(), format_, *grade_, qryKestros_, std::move(model), false, this);
+    });
 }
 
 std::string TFormPrincipal::activeControlName() const {

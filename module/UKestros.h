@@ -84,6 +84,9 @@ public:
     void EValorChange();
     void BtCamposClick();
     void Extrato1Click();
+    void Imprimir1Click();
+    void EditarModelo1Click();
+    void AbrirapartirdeModelo1Click();
 
     // The name of the control that has the keyboard focus, for the error log;
     // empty when none of the window's controls has it.

@@ -1,18 +1,19 @@
-// Measures the report designer:
-//   designer_open_ms              from asking for the designer on a layout the
-//                                 size of the ledger's list report (a header
-//                                 with title, subtitle and 12 column titles, a
-//                                 data band with 12 fields, a footer) to the
-//                                 end of the canvas's first paint; the first
-//                                 open in the process, once the application
-//                                 has shown a window (as the module's main
-//                                 window is), so the font cache is warm
-//   designer_open_408_objects_ms  the same on 17 copies of the columns
+// Measures the report designer on layouts of its own (designer_open_ms, on
+// the list report "Editar Modelo" opens, is kestros-bench-list-report's):
+//   opening on a layout the size of the ledger's list report (a header with
+//                                 title, subtitle and 12 column titles, a data
+//                                 band with 12 fields, a footer), a detail
+//                                 line: to the end of the canvas's first paint
+//   designer_open_408_objects_ms  from asking for the designer on 17 copies of
+//                                 the columns to the end of the canvas's first
+//                                 paint
 //   designer_select_all_408_objects_ms  Ctrl+A on them, to the end of the repaint
 //   designer_drag_408_objects_ms  one step of the mouse dragging all 408
 //                                 objects at once, to the end of the repaint
 //   designer_nudge_408_objects_ms an arrow key moving all 408 (one undo
 //                                 command), to the end of the repaint
+// Each first open in the process comes once the application has shown a
+// window (as the module's main window is), so the font cache is warm.
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
 #include "bench/common/WidgetTiming.h"
@@ -164,8 +165,8 @@ int main(int argc, char** argv) {
         again.push_back(openDesigner(test::listLikeLayout(), sources, designer));
     }
     std::sort(again.begin(), again.end());
-    std::printf("designer_open_ms: %.1f\n", first);
-    std::printf("  (opened again: median %.1f ms)\n", again[again.size() / 2]);
+    std::printf("# a layout the size of the list report: opened in %.1f ms, again in a median %.1f ms\n", first,
+                again[again.size() / 2]);
 
     designer.reset();
     const reports::Report large = test::listLikeLayout(17);

@@ -6,8 +6,7 @@
 // filled kestros table, as bench/run makes). Runs on the offscreen platform
 // unless QT_QPA_PLATFORM says otherwise.
 
-#include "ledger/LedgerQuery.h"
-#include "module/UKestros.h"
+#include "bench/common/LedgerWindow.h"
 #include "reports/widgets/PageView.h"
 #include "reports/widgets/PreviewWindow.h"
 #include "reports/widgets/ReportSession.h"
@@ -63,19 +62,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        auto* form = new TFormPrincipal;
-        form->setAttribute(Qt::WA_DeleteOnClose, false);
-        // The machine's settings file is not read: local mode, whatever it says.
-        form->AIBQNV().setUseRegProps(false);
-        form->AIBQNV().setDatabaseName(argv[1]);
-        form->AIBQNV().params() = {"user_name=SYSDBA", "password=masterkey"};
-        form->AIBQNV().setConnected(true);
-        form->Tr_Kestros().setActive(true);
-        prepareLedgerStatement(form->Qry_Kestros(), 0, "", DateTime::fromDate(1900, 1, 1),
-                               DateTime::fromDate(2100, 12, 31));
-        form->Qry_Kestros().open();
+        const std::unique_ptr<TFormPrincipal> form = bench::ledgerWindow(argv[1]);
         reports::setUpExportFilters(form->frxReport1());
-        form->resize(1016, 562);
         form->show();
         QCoreApplication::processEvents();
 
@@ -94,7 +82,6 @@ int main(int argc, char** argv) {
         std::printf("# statement preview, %zu rows\n", form->Qry_Kestros().recordCount());
         std::printf("statement_first_page_ms: %.2f\n", samples[samples.size() / 2]);
         app.removeEventFilter(&watch);
-        delete form;
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "kestros-bench-statement-preview: %s\n", e.what());

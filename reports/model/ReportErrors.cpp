@@ -15,4 +15,10 @@ std::string placed(long long line, long long column, const std::string& message)
 ModelFileError::ModelFileError(long long line, long long column, const std::string& message)
     : ReportError(placed(line, column, message)), line_(line), column_(column), reason_(message) {}
 
+ModelFileError::ModelFileError(const std::string& message)
+    : ReportError(message), line_(0), column_(0), reason_(message) {}
+
+ModelFileMissing::ModelFileMissing(const std::string& fileName)
+    : ModelFileError("O modelo de relatório " + fileName + " não existe."), fileName_(fileName) {}
+
 } // namespace kestros::reports

@@ -34,10 +34,25 @@ public:
     long long column() const { return column_; }
     const std::string& reason() const { return reason_; }
 
+protected:
+    // A fault at no place, shown as `message` itself.
+    explicit ModelFileError(const std::string& message);
+
 private:
     long long line_;
     long long column_;
     std::string reason_;
+};
+
+// A model file that is not there (a name typed into the file dialog, a file
+// moved away since): there is nothing to read, and the user is told so.
+class ModelFileMissing : public ModelFileError {
+public:
+    explicit ModelFileMissing(const std::string& fileName);
+    const std::string& fileName() const { return fileName_; }
+
+private:
+    std::string fileName_;
 };
 
 class ExportError : public ReportError {

@@ -4,6 +4,7 @@
 #include "reports/modelfile/XmlElementReader.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <set>
 #include <vector>
@@ -327,6 +328,8 @@ private:
 Report readReportModel(QByteArrayView xml) { return Reader(xml).read(); }
 
 Report loadReportModel(const QString& fileName) {
+    if (!QFileInfo::exists(fileName))
+        throw ModelFileMissing(fileName.toStdString());
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw ModelFileError(0, 0, "não foi possível abrir " + fileName.toStdString() + " (" +

@@ -17,8 +17,8 @@ namespace kestros::reports {
 Report readReportModel(QByteArrayView xml);
 QByteArray writeReportModel(const Report& report);
 
-// The same through a file; a file that cannot be opened raises ModelFileError
-// without a place. Saving replaces the file whole or leaves it as it was.
+// The same through a file; a file that is not there raises ModelFileMissing,
+// one that cannot be opened ModelFileError without a place. Saving replaces the file whole or leaves it as it was.
 Report loadReportModel(const QString& fileName);
 void saveReportModel(const Report& report, const QString& fileName);
 

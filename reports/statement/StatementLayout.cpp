@@ -5,13 +5,6 @@
 #include "reports/modelfile/ReportModelFile.h"
 
 namespace kestros::reports {
-namespace {
-
-std::string dayText(DateTime day, const std::string& separator) {
-    return numericDate(day, DateOrder::DayMonthYear, separator);
-}
-
-} // namespace
 
 Report statementLayout() { return readReportModel(statementModelXml()); }
 
@@ -21,9 +14,13 @@ StatementTexts statementTexts(const MainWindowState& window, const WorkstationFo
                           window.generalBalance, workstation.dateSeparator()};
 }
 
+std::string periodText(DateTime firstDay, DateTime lastDay, std::string_view dateSeparator) {
+    return "Período: " + numericDate(firstDay, DateOrder::DayMonthYear, dateSeparator) + " até " +
+           numericDate(lastDay, DateOrder::DayMonthYear, dateSeparator);
+}
+
 std::string statementSubtitle(const StatementTexts& t) {
-    return "Período: " + dayText(t.firstDay, t.dateSeparator) + " até " + dayText(t.lastDay, t.dateSeparator) +
-           " - Representante: " + t.payeeItem;
+    return periodText(t.firstDay, t.lastDay, t.dateSeparator) + " - Representante: " + t.payeeItem;
 }
 
 void setStatementTexts(Report& statement, const StatementTexts& texts) {

@@ -33,6 +33,10 @@ struct StatementTexts {
 // workstation's date separator.
 StatementTexts statementTexts(const MainWindowState& window, const WorkstationFormat& workstation);
 
+// "Período: dd/mm/yyyy até dd/mm/yyyy", the "/" being `dateSeparator`: how
+// the statement and the list report name the period they print.
+std::string periodText(DateTime firstDay, DateTime lastDay, std::string_view dateSeparator);
+
 // "Período: dd/mm/yyyy até dd/mm/yyyy - Representante: " and the payee entry.
 std::string statementSubtitle(const StatementTexts& texts);
 

@@ -221,6 +221,17 @@ TEST_F(ModelFiles, ABrokenFileIsReportedWhereItBreaksAndNothingIsLoaded) {
     EXPECT_TRUE(designer->fileName().isEmpty());
 }
 
+TEST_F(ModelFiles, AFileThatIsNotThereIsSaidSoInOurWordsAndNothingIsLoaded) {
+    const reports::Report before = layout();
+    answerFileDialog(path("sumiu.fr3"));
+    trigger("actionOpen");
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "O modelo de relatório " + path("sumiu.fr3") + " não existe.");
+    EXPECT_EQ(layout(), before);
+    EXPECT_TRUE(designer->fileName().isEmpty());
+    EXPECT_TRUE(filesInDir().empty());
+}
+
 TEST_F(ModelFiles, OpeningAsksAboutChangesFirstAndCancelKeepsThem) {
     change();
     messages.answers = {Answer::Cancel};

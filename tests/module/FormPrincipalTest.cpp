@@ -472,9 +472,10 @@ TEST_F(FormPrincipalTest, EveryControlCarriesItsName) {
     std::vector<std::string> menu;
     for (QAction* a : control<QPushButton>("BtImprimir").menu()->actions())
         menu.push_back(a->objectName().toStdString() + "=" + a->text().toStdString());
-    // The separator and the list report's three entries come with the list
-    // report; until then they are absent rather than dead.
-    EXPECT_EQ(menu, (std::vector<std::string>{"Extrato1=Extrato"}));
+    EXPECT_EQ(menu, (std::vector<std::string>{"Extrato1=Extrato", "N1=", "Imprimir1=Imprimir",
+                                              "EditarModelo1=Editar Modelo",
+                                              "AbrirapartirdeModelo1=Abrir a Partir de Modelo"}));
+    EXPECT_TRUE(control<QPushButton>("BtImprimir").menu()->actions()[1]->isSeparator());
 }
 
 } // namespace

@@ -1,5 +1,9 @@
 // Report model files: what is written reads back the same, and a damaged file
 // is refused with the place of the fault, loading nothing.
+#include "LedgerFixture.h"
+
+#include "ledger/GridColumns.h"
+#include "reports/list/ListReport.h"
 #include "reports/model/ReportErrors.h"
 #include "reports/modelfile/ReportModelFile.h"
 #include "reports/statement/StatementLayout.h"
@@ -11,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 using namespace kestros;
@@ -106,6 +111,170 @@ TEST(ModelFileRoundTrip, TextsTheFileCannotCarryAreRefused) {
         Report r = everything();
         std::get<TextObject>(r.bands[0].objects[0]).text = bad;
         EXPECT_THROW(writeReportModel(r), ReportError) << bad;
+    }
+}
+
+// Layouts of every shape the model can hold, drawn at random from a seed:
+// whatever the designer can make, the file must carry.
+class LayoutGenerator {
+public:
+    explicit LayoutGenerator(std::uint32_t seed) : random_(seed) {}
+
+    Report report() {
+        Report r;
+        r.name = maybe() ? text() : "";
+        r.page.name = pick<std::string>({"Page1", "Folha", "Página 1"});
+        r.page.setPaper(pick({PaperSize::A4, PaperSize::A3, PaperSize::A5, PaperSize::Letter, PaperSize::Legal,
+                              PaperSize::Custom}));
+        if (r.page.paper == PaperSize::Custom) {
+            r.page.widthMm = number(80, 400);
+            r.page.heightMm = number(80, 400);
+        }
+        r.page.orientation = maybe() ? Orientation::Landscape : Orientation::Portrait;
+        r.page.margins = MarginsMm{number(0, 25), number(0, 25), number(0, 25), number(0, 25)};
+        r.defaultFont = font();
+        for (int i = 0, n = count(3); i < n; ++i)
+            r.styles.push_back(style("Estilo " + std::to_string(i)));
+        std::vector<BandKind> kinds{BandKind::ReportTitle, BandKind::PageHeader, BandKind::MasterData,
+                                    BandKind::ReportSummary, BandKind::PageFooter};
+        std::shuffle(kinds.begin(), kinds.end(), random_);
+        kinds.resize(static_cast<std::size_t>(count(5)));
+        for (const BandKind kind : kinds)
+            r.bands.push_back(band(kind, r.styles));
+        return r;
+    }
+
+private:
+    bool maybe() { return std::uniform_int_distribution<int>(0, 1)(random_) == 1; }
+    int count(int most) { return std::uniform_int_distribution<int>(0, most)(random_); }
+    double number(double low, double high) {
+        const double v = std::uniform_real_distribution<double>(low, high)(random_);
+        return maybe() ? std::round(v * 100) / 100 : v; // numbers as typed, and any double
+    }
+    template <typename T> T pick(std::initializer_list<T> choices) {
+        return *(choices.begin() + std::uniform_int_distribution<std::size_t>(0, choices.size() - 1)(random_));
+    }
+    std::uint8_t byte() { return static_cast<std::uint8_t>(std::uniform_int_distribution<int>(0, 255)(random_)); }
+    Rgb colour() { return maybe() ? Rgb{} : Rgb{byte(), byte(), byte()}; }
+    std::string text() {
+        static const char* const pieces[] = {"Total", " ", "ção", "[QryReport.\"VALOR\"]", "[Page#]", "[[", "]",
+                                             "<&>", "\"", "'", "\n", "\t", "\r\n", "Ñandú", "€", "  "};
+        std::string out;
+        for (int i = 0, n = count(6); i < n; ++i)
+            out += pieces[std::uniform_int_distribution<std::size_t>(0, std::size(pieces) - 1)(random_)];
+        return out;
+    }
+    std::string name() { return "Objeto" + std::to_string(++names_); }
+    FontSpec font() {
+        return FontSpec{pick<std::string>({"Arial", "Courier New", "DejaVu Sans", "Fonte & Cia"}), number(1, 60),
+                        maybe(), maybe(), maybe(), colour()};
+    }
+    FrameLine frameLine() {
+        FrameLine l;
+        l.visible = maybe();
+        if (l.visible) { // a hidden edge keeps nothing else
+            l.width = number(0, 5);
+            l.colour = colour();
+        }
+        return l;
+    }
+    Frame frame() { return Frame{frameLine(), frameLine(), frameLine(), frameLine()}; }
+    TextStyle style(std::string styleName) {
+        TextStyle s{std::move(styleName), font(), frame(), std::nullopt};
+        if (maybe())
+            s.fill = colour();
+        return s;
+    }
+    Box box() { return Box{number(-50, 900), number(-10, 200), number(0, 500), number(0, 100)}; }
+    BandAnchor anchor() {
+        return pick({BandAnchor::None, BandAnchor::Left, BandAnchor::Right, BandAnchor::Center, BandAnchor::Width});
+    }
+    DisplayFormat format() {
+        switch (count(3)) {
+        case 0:
+            return {};
+        case 1:
+            return DisplayFormat{FormatKind::Number, pick<std::string>({"%2.2n", "#,##0.00", "%-9.3f", ""}),
+                                 pick({'\0', ',', '.'}), pick({'\0', '.', ' ', '\''})};
+        case 2:
+            return DisplayFormat{FormatKind::DateTime, pick<std::string>({"dd/mm/yyyy", "hh:nn", "d \"de\" mmmm"}),
+                                 '\0', '\0'};
+        default:
+            return DisplayFormat{FormatKind::None, "", pick({'\0', ','}), '\0'};
+        }
+    }
+    TextObject textObject(const std::vector<TextStyle>& styles) {
+        TextObject t;
+        t.name = name();
+        t.box = box();
+        t.anchor = anchor();
+        t.autoWidth = maybe();
+        t.text = text();
+        if (!styles.empty() && maybe())
+            t.style = styles[static_cast<std::size_t>(count(static_cast<int>(styles.size()) - 1))].name;
+        if (maybe())
+            t.font = font();
+        if (maybe())
+            t.frame = frame();
+        if (maybe())
+            t.fill = colour();
+        t.hAlign = pick({HAlign::Left, HAlign::Right, HAlign::Center});
+        t.vAlign = pick({VAlign::Top, VAlign::Center, VAlign::Bottom});
+        t.wordWrap = maybe();
+        t.clipped = maybe();
+        t.padding = Padding{number(0, 10), number(0, 10)};
+        t.format = format();
+        return t;
+    }
+    LineObject lineObject() { return LineObject{name(), box(), anchor(), number(0, 6), colour()}; }
+    Band band(BandKind kind, const std::vector<TextStyle>& styles) {
+        Band b;
+        b.kind = kind;
+        b.name = "Banda" + std::to_string(++names_);
+        b.height = number(0, 150);
+        b.left = maybe() ? 0 : number(-20, 100);
+        if (maybe())
+            b.width = number(0, 1000);
+        if (kind == BandKind::MasterData)
+            b.dataAlias = pick<std::string>({"QryReport", "DBKestros", "Dados Ç"});
+        for (int i = 0, n = count(8); i < n; ++i) {
+            if (maybe())
+                b.objects.emplace_back(textObject(styles));
+            else
+                b.objects.emplace_back(lineObject());
+        }
+        return b;
+    }
+
+    std::mt19937 random_;
+    int names_ = 0;
+};
+
+TEST(ModelFileRoundTrip, EveryGeneratedLayoutReadsBackTheSame) {
+    for (std::uint32_t seed = 1; seed <= 500; ++seed) {
+        const Report r = LayoutGenerator(seed).report();
+        const QByteArray xml = writeReportModel(r);
+        ASSERT_EQ(readReportModel(xml), r) << "seed " << seed << "\n" << xml.toStdString();
+        ASSERT_EQ(writeReportModel(readReportModel(xml)), xml) << "seed " << seed;
+    }
+}
+
+TEST(ModelFileRoundTrip, EveryListReportMadeFromAGridReadsBackTheSame) {
+    test::LedgerQueryFixture f;
+    f.load(test::numberedRows(1));
+    std::mt19937 random(7);
+    for (int run = 0; run < 200; ++run) {
+        std::vector<GridColumn> columns = ledgerGridColumns();
+        std::shuffle(columns.begin(), columns.end(), random);
+        for (GridColumn& c : columns) {
+            c.width = std::uniform_int_distribution<int>(0, 600)(random);
+            c.visible = std::uniform_int_distribution<int>(0, 3)(random) != 0;
+            if (std::uniform_int_distribution<int>(0, 4)(random) == 0)
+                c.alignment = Alignment::Center;
+        }
+        const Report r = listReportLayout({"Kestros [" + std::to_string(run) + "]", "Período: até", columns, "", false},
+                                          f.q);
+        ASSERT_EQ(readReportModel(writeReportModel(r)), r) << "run " << run;
     }
 }
 

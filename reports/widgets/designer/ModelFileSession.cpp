@@ -4,11 +4,11 @@
 #include "reports/model/ReportChecks.h"
 #include "reports/model/ReportErrors.h"
 #include "reports/modelfile/ReportModelFile.h"
+#include "reports/widgets/ModelFileDialog.h"
 #include "reports/widgets/designer/DesignDocument.h"
 #include "reports/widgets/designer/DesignerTexts.h"
 #include "reports/widgets/designer/NewObjects.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 
 namespace kestros::reports {
@@ -23,34 +23,15 @@ void tell(const std::string& text) {
 ModelFileSession::ModelFileSession(DesignDocument& document, QWidget& window, QString fileName, std::string newAlias)
     : document_(document), window_(window), fileName_(std::move(fileName)), newAlias_(std::move(newAlias)) {}
 
-QString ModelFileSession::fileTypes() {
-    return QStringLiteral("Modelos de relatório (*.fr3);;Todos os arquivos (*.*)");
-}
-
 void ModelFileSession::setFileName(const QString& fileName) {
     fileName_ = fileName;
     emit fileNameChanged(fileName_);
 }
 
 QString ModelFileSession::chooseFile(bool forSaving) const {
-    QFileDialog dialog(&window_, forSaving ? QStringLiteral("Salvar modelo") : QStringLiteral("Abrir modelo"));
-    dialog.setObjectName(QStringLiteral("modelFileDialog"));
-    dialog.setNameFilter(fileTypes());
-    dialog.setDefaultSuffix(QString::fromLatin1(kModelFileSuffix));
-    dialog.setAcceptMode(forSaving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(forSaving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    // Replacing a file is asked below, in our words and through our messages.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Nome do arquivo"));
-    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Tipo"));
-    dialog.setLabelText(QFileDialog::Accept, forSaving ? QStringLiteral("Salvar") : QStringLiteral("Abrir"));
-    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Cancelar"));
-    if (!fileName_.isEmpty())
-        dialog.selectFile(fileName_);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    const QString chosen = dialog.selectedFiles().front();
-    if (forSaving && QFileInfo::exists(chosen) &&
+    const QString chosen =
+        chooseModelFile(&window_, forSaving ? ModelFileAction::Save : ModelFileAction::Open, fileName_);
+    if (forSaving && !chosen.isEmpty() && QFileInfo::exists(chosen) &&
         userMessages().ask(designerTitle().toStdString(),
                            "O arquivo " + QFileInfo(chosen).fileName().toStdString() +
                                " já existe. Deseja substituí-lo?",

@@ -45,8 +45,6 @@ public:
     // True when the changes are saved or may go: asks Sim/Não/Cancelar.
     bool maySetAside();
 
-    static QString fileTypes();
-
 signals:
     void fileNameChanged(const QString& fileName);
 
