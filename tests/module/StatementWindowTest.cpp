@@ -128,6 +128,7 @@ TEST_F(StatementWindowTest, ThePreviewShowsTheLedgerAsItStandsWithTheWindowsText
         EXPECT_GT(report.pageCount(), 1u);
         // Nine export formats, set up when the window opened.
         EXPECT_EQ(preview.session().exporters().size(), 9u);
+        EXPECT_TRUE(preview.session().editHook()) << "Editar opens the designer";
     });
     EXPECT_TRUE(ledger.isActive()) << "the report does not close the query";
     EXPECT_EQ(ledger.recNo(), 7) << "nor move it";
