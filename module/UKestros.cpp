@@ -20,6 +20,7 @@
 #include "module/StartupSettings.h"
 #include "module/UpperCaseValidator.h"
 #include "module/WorkstationFormats.h"
+#include "posting/widgets/ULancamentos.h"
 
 #include <QAction>
 #include <QApplication>
@@ -268,6 +269,7 @@ void TFormPrincipal::connectEvents() {
     connect(label2_, &ClickableLabel::clicked, this, &TFormPrincipal::Label2Click);
     connect(ccds_, &QComboBox::activated, this, &TFormPrincipal::CCDsClick);
     connect(evalor_, &QLineEdit::textChanged, this, &TFormPrincipal::EValorChange);
+    connect(btLancar_, &QPushButton::clicked, this, &TFormPrincipal::BtLancarClick);
     connect(btCampos_, &QPushButton::clicked, this, &TFormPrincipal::BtCamposClick);
     // CCamposKeyPress: Enter moves on to the next control in both search controls.
     EnterMovesFocus::install(*ccampos_);
@@ -429,6 +431,24 @@ void TFormPrincipal::EValorChange() {
     runGuarded([this] {
         // Dates and numbers are read the way the workstation writes them.
         quickSearchText(qryKestros_, evalor_->text(), fieldOfItem(*ccampos_, qryKestros_, ccampos_->currentIndex()));
+    });
+}
+
+void TFormPrincipal::BtLancarClick() {
+    runGuarded([this] {
+        PostingContext context;
+        context.mainDb = &aibqnv_;
+        context.supportDb = &dbSuporte_;
+        context.sharedQuery = &qryGeral_;
+        context.sharedTransaction = &trGeral_;
+        context.centre = ccds_->currentText().toStdString();
+        context.reportError = [](const std::exception& e) { handleModuleError(e); };
+        // Entries posted while "Continuar Lançando" kept the window open end
+        // with Cancel: only a window closed by OK refreshes the grid.
+        if (runPostingWindow(context, this) != QDialog::Accepted)
+            return;
+        ledgerQuery();
+        grade_->setFocus();
     });
 }
 

@@ -72,6 +72,7 @@ public:
     void Label2Click();
     void CCDsClick();
     void EValorChange();
+    void BtLancarClick();
     void BtCamposClick();
 
     // The name of the control that has the keyboard focus, for the error log;

@@ -3,6 +3,7 @@
 #include "data/remote/FormEncoding.h"
 #include "data/remote/HttpClient.h"
 #include "data/remote/ParamInlining.h"
+#include "data/remote/RemoteErrors.h"
 #include "data/remote/ReplyReader.h"
 #include "data/remote/StatementKind.h"
 #include "data/table/TextCollation.h"
@@ -68,6 +69,8 @@ void TQNVAppDataSet::remoteStatement(const std::string& statementText, bool show
         loadData(std::move(outcome.rows));
         break;
     case remote::ReplyOutcome::Kind::ErrorBox:
+        if (serverErrors_ == ServerErrors::Raise)
+            throw remote::ServerError(outcome.message);
         userMessages().showMessage(MessageKind::Error, "Error", outcome.message);
         break;
     case remote::ReplyOutcome::Kind::Nothing:
