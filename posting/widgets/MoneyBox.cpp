@@ -3,6 +3,7 @@
 #include "ledger/widgets/LocaleFormats.h"
 #include "posting/MoneyText.h"
 
+#include <QFocusEvent>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 
@@ -28,7 +29,11 @@ void MoneyBox::setValue(double value) { setText(QString::fromStdString(formatBal
 
 void MoneyBox::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
-    setValue(value());
+    // Only leaving the box rewrites it; a message box or another window
+    // taking the focus for a moment leaves the text being typed alone.
+    const Qt::FocusReason reason = event->reason();
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        setValue(value());
 }
 
 } // namespace kestros
