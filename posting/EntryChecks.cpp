@@ -11,15 +11,15 @@ namespace {
 bool unchosen(const ChoiceState& list) { return list.enabled && !list.selected; }
 
 std::optional<CheckFailure> unstorable(EntryControl focus, const char* fieldName, std::string_view text,
-                                       std::size_t maxChars) {
-    if (auto why = unstorableText(text, maxChars))
+                                       std::size_t maxChars, TextRoute route) {
+    if (auto why = unstorableText(text, maxChars, route))
         return CheckFailure{focus, "Campo " + std::string(fieldName) + " inválido: " + *why};
     return std::nullopt;
 }
 
 } // namespace
 
-std::optional<CheckFailure> firstFailedCheck(const EntryFields& f, const LeafCounter& countLeaf) {
+std::optional<CheckFailure> firstFailedCheck(const EntryFields& f, const LeafCounter& countLeaf, TextRoute route) {
     using C = EntryControl;
     if (f.favorecido.empty())
         return CheckFailure{C::EFavorecido, "Campo Favorecido inválido"};
@@ -40,13 +40,13 @@ std::optional<CheckFailure> firstFailedCheck(const EntryFields& f, const LeafCou
         return CheckFailure{C::CCentroCustos1, "Campo Centro de Custo inválido"};
 
     // Whether the payee's code names a payee is for the post to find out.
-    if (auto bad = unstorable(C::EFavorecido, "Favorecido", f.favorecido, std::string_view::npos))
+    if (auto bad = unstorable(C::EFavorecido, "Favorecido", f.favorecido, std::string_view::npos, route))
         return bad;
-    if (auto bad = unstorable(C::EHistorico, "Histórico", f.historico, kHistoricoMaxChars))
+    if (auto bad = unstorable(C::EHistorico, "Histórico", f.historico, kHistoricoMaxChars, route))
         return bad;
-    if (auto bad = unstorable(C::CCentroCustos1, "Centro de Custo", code, kCentroCustoMaxChars))
+    if (auto bad = unstorable(C::CCentroCustos1, "Centro de Custo", code, kCentroCustoMaxChars, route))
         return bad;
-    if (auto bad = unstorable(C::EDocumento, "Documento", f.documento, kDocumentoMaxChars))
+    if (auto bad = unstorable(C::EDocumento, "Documento", f.documento, kDocumentoMaxChars, route))
         return bad;
 
     if (countLeaf(code) != 1)

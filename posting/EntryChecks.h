@@ -1,5 +1,7 @@
 #pragma once
 
+#include "posting/EntryText.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -60,10 +62,11 @@ using LeafCounter = std::function<std::int32_t(const std::string& code)>;
 //        enabled account list without a choice, a cost centre without a code;
 //   then the typed texts (payee, history, cost-centre code, document) must be
 //        storable exactly as typed: valid UTF-8, no control characters, within
-//        their widths;
+//        their widths, and through the web server within its code page;
 //   9    the cost centre must be a leaf (countLeaf answers exactly 1). It runs
 //        last because it asks the database.
 // Empty means no characters at all: blanks count as content.
-std::optional<CheckFailure> firstFailedCheck(const EntryFields& fields, const LeafCounter& countLeaf);
+std::optional<CheckFailure> firstFailedCheck(const EntryFields& fields, const LeafCounter& countLeaf,
+                                             TextRoute route = TextRoute::Direct);
 
 } // namespace kestros

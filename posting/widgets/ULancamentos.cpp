@@ -432,8 +432,9 @@ bool TFormLancamentos::postIfValid() {
     bool posted = false;
     guarded([this, &posted] {
         const EntryFields f = fields();
+        const TextRoute route = context_.mainDb->isMultiTier() ? TextRoute::WebServer : TextRoute::Direct;
         std::optional<CheckFailure> failure = firstFailedCheck(
-            f, [this](const std::string& code) { return posting::leafCount(*context_.supportDb, code); });
+            f, [this](const std::string& code) { return posting::leafCount(*context_.supportDb, code); }, route);
         if (!failure) {
             PostingTarget target{*context_.mainDb, *context_.sharedQuery, *context_.sharedTransaction, payees_.get(),
                                  *context_.clock};

@@ -21,7 +21,7 @@ struct HostileCase {
 // Leaf cost centres whose codes are themselves hostile.
 const char* const kAwkwardCentres[] = {"2.01.7'--", "2.01.6;X/*", "2.01.5 :XCB_CD"};
 
-std::vector<HostileCase> cases() {
+std::vector<HostileCase> cases(bool throughWebServer) {
     const auto refused = [](EntryControl focus, std::string message) {
         return std::optional<CheckFailure>(CheckFailure{focus, std::move(message)});
     };
@@ -31,6 +31,11 @@ std::vector<HostileCase> cases() {
     const auto invalid = [&](EntryControl focus, const char* field) {
         return refused(focus, "Campo "s + field + " inválido: contém bytes que não formam um texto válido");
     };
+    // The web server's form encoding carries Windows-1252 only: such a text would arrive changed.
+    const std::optional<CheckFailure> beyond1252 =
+        throughWebServer ? refused(EntryControl::EHistorico, "Campo Histórico inválido: contém caracteres que o "
+                                                             "servidor de aplicação não transmite")
+                         : std::nullopt;
     std::string sixty;
     for (int i = 0; i < 30; ++i)
         sixty += "Ç'";
@@ -44,7 +49,9 @@ std::vector<HostileCase> cases() {
         {"an equals sign before a colon", Box::Historico, "TAXA =:XVALOR FIM", std::nullopt},
         {"quote characters of the parameter scanner", Box::Historico, "\"A\" `B` :XDOCUMENTO ' C", std::nullopt},
         {"wildcards and backslashes", Box::Historico, "100% _OFF_ \\ \\' \\\\", std::nullopt},
-        {"letters beyond Latin-1", Box::Historico, "AÇÃO € ÑÜ 😀 Ω", std::nullopt},
+        {"letters of Windows-1252", Box::Historico, "AÇÃO € ÑÜ ŒŽ “X” – …", std::nullopt},
+        {"letters beyond Windows-1252", Box::Historico, "AÇÃO 😀 Ω", beyond1252},
+        {"C1 control", Box::Historico, "PAGO \xC2\x85 X", control(EntryControl::EHistorico, "Histórico")},
         {"sixty characters of two bytes", Box::Historico, sixty, std::nullopt},
         {"NUL", Box::Historico, "PAGO\0DELETE FROM CANARIO"s, control(EntryControl::EHistorico, "Histórico")},
         {"line feed", Box::Historico, "PAGO\nDELETE FROM CANARIO", control(EntryControl::EHistorico, "Histórico")},
@@ -96,7 +103,7 @@ void checkHostileTexts(const PostingWorld& world, PostingRig& rig) {
     }
 
     std::int64_t posted = 0;
-    for (const HostileCase& c : cases()) {
+    for (const HostileCase& c : cases(rig.mainDb.isMultiTier())) {
         EntryFields f = validEntry();
         switch (c.box) {
         case Box::Historico:

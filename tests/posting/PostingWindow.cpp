@@ -83,7 +83,8 @@ void PostingWindowTest::pick(const char* comboName, int index) {
     // The offscreen platform leaves the closed drop-down's window active; a
     // desktop gives the activation back to the window, as here.
     window->activateWindow();
-    QTest::qWaitForWindowActive(window.get());
+    if (!QTest::qWaitForWindowActive(window.get()))
+        throw std::runtime_error("the posting window did not become active again");
 }
 
 void PostingWindowTest::pick(const char* comboName, const QString& item) {

@@ -21,6 +21,7 @@ namespace kestros::test {
 // are kept, as are the messages a user would have been shown.
 class PostingWindowTest : public ::testing::Test {
 protected:
+    explicit PostingWindowTest(Where where = Where::Embedded) : world(where) {}
     void SetUp() override;
     void TearDown() override;
 

@@ -219,7 +219,8 @@ std::optional<CheckFailure> PostingRig::post(const EntryFields& fields) {
 
 std::optional<CheckFailure> PostingRig::confirm(const EntryFields& fields) {
     const auto failure = firstFailedCheck(
-        fields, [this](const std::string& code) { return posting::leafCount(supportDb, code); });
+        fields, [this](const std::string& code) { return posting::leafCount(supportDb, code); },
+        mainDb.isMultiTier() ? TextRoute::WebServer : TextRoute::Direct);
     return failure ? failure : post(fields);
 }
 

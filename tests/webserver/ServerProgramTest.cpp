@@ -4,92 +4,18 @@
 #include "data/remote/HttpClient.h"
 #include "support/FirebirdServer.h"
 #include "support/TempDir.h"
+#include "support/WebServerProcess.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <fstream>
-#include <sstream>
-#include <thread>
-
-extern char** environ;
 
 namespace kestros {
 namespace {
 
-// qnv-webserver itself, as a process: its output goes to files in a temporary folder.
-class ServerProcess {
+// qnv-webserver itself, as a process.
+class ServerProcess : public test::WebServerProcess {
 public:
-    explicit ServerProcess(std::vector<std::string> args) {
-        const std::string out = (dir_ / "out.txt").string(), err = (dir_ / "err.txt").string();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        args.insert(args.begin(), QNV_WEBSERVER_EXE);
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const int rc = posix_spawn(&pid_, QNV_WEBSERVER_EXE, &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (rc != 0)
-            throw std::runtime_error("cannot start " QNV_WEBSERVER_EXE);
-    }
-    ~ServerProcess() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    // The port from the start-up line, once it is there; 0 when the program ended first.
-    int port() {
-        for (int i = 0; i < 500; ++i) {
-            const std::string text = read("out.txt");
-            const std::size_t at = text.find("127.0.0.1:");
-            if (at != std::string::npos && text.find('\n', at) != std::string::npos)
-                return std::stoi(text.substr(at + 10));
-            if (::waitpid(pid_, &status_, WNOHANG) == pid_) {
-                pid_ = -1;
-                return 0;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return 0;
-    }
-    // Stops it as an operator would and returns its exit status.
-    int stop() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, &status_, 0);
-            pid_ = -1;
-        }
-        return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
-    }
-    int wait() {
-        if (pid_ > 0) {
-            ::waitpid(pid_, &status_, 0);
-            pid_ = -1;
-        }
-        return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
-    }
-    std::string read(const char* name) const {
-        std::ifstream in(dir_ / name);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
-private:
-    test::TempDir dir_;
-    pid_t pid_ = -1;
-    int status_ = 0;
+    explicit ServerProcess(std::vector<std::string> args) : WebServerProcess(QNV_WEBSERVER_EXE, std::move(args)) {}
 };
 
 TEST(ServerProgram, ServesUntilTerminatedAndLogsNoPasswordOrStatement) {
