@@ -84,9 +84,11 @@ TEST(CostCentreTree, KeepsTwelveLevelsAndTheTwelfthTakesNoChildren) {
     ASSERT_EQ(lines.size(), 13u); // 12 levels, a second level-12 node, nothing deeper
     EXPECT_EQ(lines[11], std::string(22, ' ') + deepCode(12) + " - n12");
     EXPECT_EQ(lines[12], std::string(22, ' ') + deepCode(12) + "b - second twelve");
-    for (const auto& node : tree.nodes())
-        if (node.text.find(" - n12") != std::string::npos)
+    for (const auto& node : tree.nodes()) {
+        if (node.text.find(" - n12") != std::string::npos) {
             EXPECT_TRUE(node.children.empty());
+        }
+    }
 }
 
 TEST(CostCentreTree, FirstNodeIsTheFirstOfTheTopLevel) {
