@@ -443,9 +443,14 @@ void TFormPrincipal::BtLancarClick() {
         context.sharedTransaction = &trGeral_;
         context.centre = ccds_->currentText().toStdString();
         context.reportError = [](const std::exception& e) { handleModuleError(e); };
+        std::unique_ptr<TFormLancamentos> window;
+        {
+            BusyCursor busy; // the snapshots and the cost-centre tree
+            window = openPostingWindow(context, this);
+        }
         // Entries posted while "Continuar Lançando" kept the window open end
         // with Cancel: only a window closed by OK refreshes the grid.
-        if (runPostingWindow(context, this) != QDialog::Accepted)
+        if (window->exec() != QDialog::Accepted)
             return;
         ledgerQuery();
         grade_->setFocus();

@@ -510,9 +510,4 @@ std::unique_ptr<TFormLancamentos> openPostingWindow(const PostingContext& contex
     return window;
 }
 
-int runPostingWindow(const PostingContext& context, QWidget* parent) {
-    const std::unique_ptr<TFormLancamentos> window = openPostingWindow(context, parent);
-    return window->exec();
-}
-
 } // namespace kestros

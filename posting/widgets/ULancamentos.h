@@ -124,12 +124,10 @@ private:
     QCheckBox* cLancar_ = nullptr;
 };
 
-// Opening steps before the window shows: a new window, given the context,
-// filled. Errors propagate; the window is then gone.
+// The opening of the click on "Lançar", up to the modal show: a new window,
+// given the context, filled. Errors propagate; the window is then gone. The
+// caller shows it modally (exec), whose result is QDialog::Accepted when it
+// closed after a post with OK. A window with a parent must go before it.
 std::unique_ptr<TFormLancamentos> openPostingWindow(const PostingContext& context, QWidget* parent);
-
-// The click on "Lançar": opens the window and shows it modally; the dialog's
-// result (QDialog::Accepted when it closed after a post with OK).
-int runPostingWindow(const PostingContext& context, QWidget* parent);
 
 } // namespace kestros
