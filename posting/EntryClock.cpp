@@ -22,6 +22,16 @@ DateTime WorkstationClock::now() const {
                                local.tm_sec > 59 ? 59 : local.tm_sec, static_cast<int>(millis)); // a leap second reads as :59
 }
 
+DateTime SteppingClock::now() const {
+    const DateTime reading = next_;
+    next_.ticks += DateTime::kTicksPerSecond / 1000;
+    if (next_.ticks >= DateTime::kTicksPerDay) {
+        next_.ticks -= DateTime::kTicksPerDay;
+        ++next_.days;
+    }
+    return reading;
+}
+
 std::string newEntryIdentifier(const EntryClock& clock, std::string_view suffix) {
     return formatEntryIdentifier(clock.now(), suffix);
 }

@@ -23,6 +23,18 @@ public:
     DateTime now() const override;
 };
 
+// A clock that starts at a given moment and moves on one millisecond at each
+// reading, for tests and measurements that need identifiers known in advance
+// and never repeated.
+class SteppingClock final : public EntryClock {
+public:
+    explicit SteppingClock(DateTime start) : next_(start) {}
+    DateTime now() const override;
+
+private:
+    mutable DateTime next_;
+};
+
 // A fresh identifier for one record: the clock is read at each call, so the
 // ledger entry and the cash-book record of one post carry their own.
 std::string newEntryIdentifier(const EntryClock& clock, std::string_view suffix);

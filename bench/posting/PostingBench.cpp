@@ -13,6 +13,7 @@
 // this program) and kept. Runs on the offscreen platform unless
 // QT_QPA_PLATFORM says otherwise.
 
+#include "bench/common/PaintWatch.h"
 #include "cache/SnapshotCache.h"
 #include "data/fb/FbStatement.h"
 #include "data/fb/FbTransaction.h"
@@ -53,36 +54,6 @@ double median(std::vector<double> samples) {
     std::sort(samples.begin(), samples.end());
     return samples[samples.size() / 2];
 }
-
-class PaintWatch : public QObject {
-public:
-    bool painted = false;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-};
-
-// A clock that never repeats a millisecond, so back-to-back posts keep
-// distinct identifiers.
-class SteppingClock final : public EntryClock {
-public:
-    DateTime now() const override {
-        DateTime t = next_;
-        next_.ticks += DateTime::kTicksPerSecond / 1000;
-        if (next_.ticks >= DateTime::kTicksPerDay) {
-            next_.ticks = 0;
-            ++next_.days;
-        }
-        return t;
-    }
-
-private:
-    mutable DateTime next_ = DateTime::fromParts(2024, 3, 3, 0, 0, 0, 0);
-};
 
 struct BenchDatabases {
     std::string main;
@@ -185,7 +156,8 @@ int main(int argc, char** argv) {
         qryGeral.setTransaction(&trGeral);
         writeSnapshots(mainDb, supportDb);
 
-        SteppingClock clock;
+        // Back-to-back posts must not share a millisecond, or their identifiers would clash.
+        SteppingClock clock(DateTime::fromParts(2024, 3, 3, 0, 0, 0, 0));
         PostingContext context;
         context.mainDb = &mainDb;
         context.supportDb = &supportDb;
@@ -200,7 +172,7 @@ int main(int argc, char** argv) {
         for (int run = 0; run < (fast ? 5 : 15); ++run) {
             const auto start = Clock::now();
             std::unique_ptr<TFormLancamentos> window = openPostingWindow(context, nullptr);
-            PaintWatch watch;
+            bench::PaintWatch watch;
             window->installEventFilter(&watch);
             window->show();
             while (!watch.painted)

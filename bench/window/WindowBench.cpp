@@ -10,6 +10,7 @@
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
 #include "bench/common/LocalQuery.h"
+#include "bench/common/PaintWatch.h"
 #include "data/tavik/TTavikIBQuery.h"
 #include "ledger/LedgerQuery.h"
 #include "ledger/widgets/LedgerGrid.h"
@@ -36,19 +37,6 @@ namespace {
 double msSince(Clock::time_point from) {
     return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
 }
-
-// Notes the end of each paint of the grid's viewport.
-class PaintWatch : public QObject {
-public:
-    bool painted = false;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-};
 
 std::string generatedLedger(std::size_t rows) {
     const char* env = std::getenv("BENCH_DATA");
@@ -110,7 +98,7 @@ int main(int argc, char** argv) {
         grid.setTable(&q);
         grid.resize(1016, 440);
         grid.show();
-        PaintWatch watch;
+        bench::PaintWatch watch; // the end of each paint of the grid's viewport
         grid.viewport()->installEventFilter(&watch);
         QCoreApplication::processEvents();
 

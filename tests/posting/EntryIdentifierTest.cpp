@@ -31,7 +31,7 @@ TEST(EntryIdentifier, DateTimeMillisecondsWeekdayAndSuffix) {
 }
 
 TEST(EntryIdentifier, EachRecordReadsTheClockAfresh) {
-    const test::SteppingClock clock(DateTime::fromParts(2024, 3, 9, 23, 59, 59, 999));
+    const SteppingClock clock(DateTime::fromParts(2024, 3, 9, 23, 59, 59, 999));
     const std::string ledger = newEntryIdentifier(clock, kLedgerEntrySuffix);
     const std::string cashBook = newEntryIdentifier(clock, kCashBookSuffix);
     EXPECT_EQ(ledger, "202403092359599997PL");

@@ -191,16 +191,6 @@ EntryFields validEntry() {
     return f;
 }
 
-DateTime SteppingClock::now() const {
-    const DateTime reading = next_;
-    next_.ticks += DateTime::kTicksPerSecond / 1000;
-    if (next_.ticks >= DateTime::kTicksPerDay) {
-        next_.ticks -= DateTime::kTicksPerDay;
-        ++next_.days;
-    }
-    return reading;
-}
-
 PostingRig::PostingRig(const PostingWorld& world) {
     world.main().configure(mainDb);
     mainDb.setConnected(true);

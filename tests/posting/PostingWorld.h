@@ -92,16 +92,6 @@ private:
 // An entry every check lets through: ANA (7), a leaf cost centre, cash book on.
 EntryFields validEntry();
 
-// A clock that starts at a given moment and moves one millisecond per reading.
-class SteppingClock final : public EntryClock {
-public:
-    explicit SteppingClock(DateTime start) : next_(start) {}
-    DateTime now() const override;
-
-private:
-    mutable DateTime next_;
-};
-
 // The main window's side of a post: both connections connected (in the mode
 // the INI file says), the shared query and transaction, the payee table from
 // the snapshot, and a stepping clock from 2024-03-03 09:05:07.042, a Sunday.
