@@ -421,6 +421,34 @@ TEST_F(Window, APayeeCodeNoPayeeHasIsRefusedAtOk) {
     EXPECT_EQ(world.main().count("select count(*) from kestros"), 0);
 }
 
+struct MoneyCase {
+    const char* typed;
+    const char* shown; // once the box is left
+    double value;
+};
+
+TEST_F(Window, TheAmountIsTypedAndShownInTheWorkstationsMoneyFormat) {
+    open();
+    const MoneyCase cases[] = {
+        {"150", "150,00", 150.0},
+        {"1500,5", "1.500,50", 1500.5},
+        {"1.234.567,89", "1.234.567,89", 1234567.89},
+        {",75", "0,75", 0.75},
+        {"-5", "5,00", 5.0},         // no sign: amounts are positive
+        {"12,345", "12,34", 12.34},  // two decimals at most
+        {"7a", "7,00", 7.0},         // letters are not taken
+    };
+    for (const MoneyCase& c : cases) {
+        focusOn("EValor");
+        key(Qt::Key_A, Qt::ControlModifier);
+        key(Qt::Key_Delete);
+        typeHere(q(c.typed));
+        key(Qt::Key_Tab);
+        EXPECT_EQ(control<QLineEdit>("EValor").text().toStdString(), c.shown) << c.typed;
+        EXPECT_DOUBLE_EQ(window->fields().valor, c.value) << c.typed;
+    }
+}
+
 TEST_F(Window, HistoryAndDocumentAreWrittenInCapitals) {
     open();
     focusOn("EDocumento");
