@@ -7,7 +7,7 @@ namespace kestros {
 
 std::string formatEntryIdentifier(DateTime when, std::string_view suffix) {
     if (suffix.size() != 2)
-        throw std::invalid_argument("an entry identifier ends in two letters");
+        throw std::invalid_argument("um identificador de lançamento termina em duas letras");
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, ms = 0;
     when.toDate(y, mo, d);
     when.toTime(h, mi, s, ms);

@@ -7,6 +7,7 @@
 #include "data/tavik/TTavikIBQuery.h"
 #include "data/tavik/TTavikIBTransaction.h"
 #include "data/ui/UserMessages.h"
+#include "data/widgets/WheelNeedsFocus.h"
 #include "ledger/widgets/EnterMovesFocus.h"
 #include "posting/EntryClock.h"
 #include "posting/EntryPost.h"
@@ -97,6 +98,7 @@ TFormLancamentos::TFormLancamentos(PostingContext context, QWidget* parent)
     buildControls();
     setTabOrder();
     connectEvents();
+    WheelNeedsFocus::installOnDropDowns(*this);
 }
 
 TFormLancamentos::~TFormLancamentos() = default;

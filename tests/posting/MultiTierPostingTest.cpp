@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 namespace kestros {
 namespace {
 
@@ -80,10 +82,14 @@ TEST_F(MultiTierPosting, BothRecordsArriveTogether) {
     EXPECT_EQ(cashBook[0].at("DATA").asDateTime(), test::PostingWorld::snapshotDay());
     EXPECT_EQ(cashBook[0].at("DEB_CRE").asString(), "CRÉDITO");
 
-    // One statement, run and committed by the server as one.
-    const std::string log = server.log();
-    EXPECT_EQ(log.find("procedure, committed"), log.rfind("procedure, committed")) << log;
-    EXPECT_NE(log.find("procedure, committed"), std::string::npos) << log;
+    // One request wrote to the main database: the post, as one statement.
+    std::istringstream log(server.log());
+    int writes = 0;
+    for (std::string line; std::getline(log, line);)
+        if (line.find("db=" + world.main().connection() + " ") != std::string::npos &&
+            line.find(" select ") == std::string::npos)
+            ++writes;
+    EXPECT_EQ(writes, 1) << server.log();
 }
 
 TEST_F(MultiTierPosting, AFailureInsideTheStatementWritesNeitherRecord) {

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWheelEvent>
 
 #include <filesystem>
 #include <functional>
@@ -419,6 +420,28 @@ TEST_F(Window, APayeeCodeNoPayeeHasIsRefusedAtOk) {
     EXPECT_EQ(focused(), q("EFavorecido"));
     EXPECT_EQ(control<QLineEdit>("EFavorecido").text(), q("99"));
     EXPECT_EQ(world.main().count("select count(*) from kestros"), 0);
+}
+
+TEST_F(Window, TheWheelChangesOnlyTheListThatHasTheFocus) {
+    open();
+    pick("CMovimento", q("CAIXA GERAL"));
+    focusOn("EHistorico");
+    const auto wheelOver = [](QWidget& control, int notches) {
+        const QPointF at(control.width() / 2.0, control.height() / 2.0);
+        QWheelEvent event(at, control.mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&control, &event);
+    };
+    for (const char* list : {"CFavorecidos", "CMovimento", "CDebCre", "CLocal", "CDespesa"}) {
+        QComboBox& combo = control<QComboBox>(list);
+        const int before = combo.currentIndex();
+        wheelOver(combo, -1);
+        EXPECT_EQ(combo.currentIndex(), before) << list;
+    }
+    EXPECT_FALSE(control<QComboBox>("CConta1").isEnabled()) << "no movement kind was chosen by the wheel";
+    focusOn("CDebCre");
+    wheelOver(control<QComboBox>("CDebCre"), -1);
+    EXPECT_EQ(control<QComboBox>("CDebCre").currentText(), q("CRÉDITO"));
 }
 
 struct MoneyCase {
