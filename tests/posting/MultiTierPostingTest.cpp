@@ -13,7 +13,7 @@
 #include "posting/EntryPost.h"
 #include "posting/PostingStatements.h"
 #include "posting/widgets/CostCentreBox.h"
-#include "support/WebServerProcess.h"
+#include "tests/webserver/ServerProcess.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -33,7 +33,7 @@ std::string settingsFor(int port) {
 // qnv-webserver on a free port, in front of the private Firebird server.
 class RunningWebServer {
 public:
-    RunningWebServer() : process_(QNV_WEBSERVER_EXE, {"--port", "0"}), port_(process_.port()) {
+    RunningWebServer() : process_({"--port", "0"}), port_(process_.port()) {
         if (port_ == 0)
             throw std::runtime_error("qnv-webserver did not start: " + process_.read("err.txt"));
     }
@@ -41,7 +41,7 @@ public:
     std::string log() const { return process_.read("err.txt"); }
 
 private:
-    test::WebServerProcess process_;
+    test::ServerProcess process_;
     int port_;
 };
 

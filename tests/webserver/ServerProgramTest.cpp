@@ -1,22 +1,21 @@
 #include "tests/webserver/ServerDatabase.h"
+#include "tests/webserver/ServerProcess.h"
 
 #include "data/remote/FormEncoding.h"
 #include "data/remote/HttpClient.h"
 #include "support/FirebirdServer.h"
-#include "support/TempDir.h"
-#include "support/WebServerProcess.h"
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 namespace kestros {
 namespace {
 
-// qnv-webserver itself, as a process.
-class ServerProcess : public test::WebServerProcess {
-public:
-    explicit ServerProcess(std::vector<std::string> args) : WebServerProcess(QNV_WEBSERVER_EXE, std::move(args)) {}
-};
+using test::ServerProcess;
 
 TEST(ServerProgram, ServesUntilTerminatedAndLogsNoPasswordOrStatement) {
     test::ServerDatabase db("program");
@@ -48,6 +47,47 @@ TEST(ServerProgram, ServesUntilTerminatedAndLogsNoPasswordOrStatement) {
     EXPECT_EQ(log.find(password), std::string::npos) << log;
     EXPECT_EQ(log.find("Tentativa-Errada"), std::string::npos) << log;
     EXPECT_EQ(log.find("conteudo-privado"), std::string::npos) << log;
+}
+
+// Database paths are UTF-8 like every other text; the server must not take
+// them for ASCII because it runs under the C locale of a service.
+TEST(ServerProgram, OpensADatabaseWhosePathHasAccents) {
+    const std::string accented = "Açúcar-ção-" + std::to_string(::getpid()) + ".fdb";
+    {
+        test::ServerDatabase made("caminho");
+        const std::string made_ = "caminho-" + std::to_string(::getpid()) + ".fdb";
+        std::filesystem::copy_file(test::FirebirdServer::databasePath(made_), test::FirebirdServer::databasePath(accented));
+    }
+    const std::filesystem::path file = test::FirebirdServer::databasePath(accented);
+    const passwd* firebird = ::getpwnam("firebird");
+    ASSERT_TRUE(firebird && ::chown(file.c_str(), firebird->pw_uid, firebird->pw_gid) == 0);
+    ServerProcess server({"--port", "0"}, {"LANG=", "LC_ALL=", "LC_CTYPE="});
+    const int port = server.port();
+    ASSERT_GT(port, 0) << server.read("err.txt");
+    remote::HttpClient client;
+    EXPECT_EQ(client.post("http://127.0.0.1:" + std::to_string(port) + "/iqnvwebserver.dll/login",
+                          remote::formEncode({{"db", test::FirebirdServer::connectionString(accented)},
+                                              {"u", "SYSDBA"},
+                                              {"p", test::FirebirdServer::sysdbaPassword()}})),
+              "true");
+    EXPECT_EQ(server.stop(), 0);
+    std::filesystem::remove(file);
+}
+
+// Off loopback the passwords in the requests would cross the network readable:
+// the server says no, or - told to go ahead - warns once.
+TEST(ServerProgram, PlainHttpOffLoopbackIsRefusedOrWarnedAboutOnce) {
+    ServerProcess refused({"--listen", "0.0.0.0", "--port", "0"});
+    EXPECT_EQ(refused.wait(), 1);
+    EXPECT_NE(refused.read("err.txt").find("--insecure-http"), std::string::npos) << refused.read("err.txt");
+
+    ServerProcess warned({"--listen", "0.0.0.0", "--port", "0", "--insecure-http"});
+    ASSERT_GT(warned.port(), 0) << warned.read("err.txt");
+    EXPECT_EQ(warned.stop(), 0);
+    const std::string err = warned.read("err.txt");
+    const std::size_t first = err.find("HTTP sem criptografia");
+    ASSERT_NE(first, std::string::npos) << err;
+    EXPECT_EQ(err.find("HTTP sem criptografia", first + 1), std::string::npos) << err;
 }
 
 TEST(ServerProgram, RefusesEmbeddedAccessOffLoopbackAndUnknownOptions) {
