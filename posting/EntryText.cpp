@@ -35,7 +35,7 @@ std::optional<std::string> unstorableText(std::string_view text, std::size_t max
         return std::string("contém bytes que não formam um texto válido");
     if (holdsControl(text))
         return std::string("contém caracteres de controle");
-    if (route == TextRoute::WebServer && cp1252ToUtf8(utf8ToCp1252(text)) != text)
+    if (route == TextRoute::WebServer && !fitsWindows1252(text))
         return std::string("contém caracteres que o servidor de aplicação não transmite");
     if (utf8Length(text) > maxChars)
         return "aceita no máximo " + std::to_string(maxChars) + " caracteres";

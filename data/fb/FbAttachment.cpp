@@ -29,6 +29,16 @@ private:
     Firebird::IXpbBuilder* b_;
 };
 
+// Firebird takes these as C strings: a NUL would cut them, and the cut text
+// could name another database or be a shorter, other password.
+void checkNoNul(const std::string& connectionString, const AttachOptions& o) {
+    for (const std::string* text : {&connectionString, &o.user, &o.password, &o.charset, &o.config})
+        if (text->find('\0') != std::string::npos)
+            throw DatabaseError("O nome do banco de dados, o usuário ou a senha têm um caractere nulo; a conexão não "
+                                "foi tentada.",
+                                0, 0, "");
+}
+
 // Firebird 3 names users with at most 31 bytes, and a longer name does not
 // just fail: it aborts the database server (an assertion in its login code).
 // A password goes into a DPB item of at most 255 bytes. Either is refused here
@@ -64,6 +74,7 @@ void fill(DpbBuilder& dpb, const AttachOptions& o) {
 } // namespace
 
 Attachment Attachment::attach(const std::string& connectionString, const AttachOptions& options) {
+    checkNoNul(connectionString, options);
     Status st;
     DpbBuilder dpb(st);
     fill(dpb, options);
@@ -75,6 +86,7 @@ Attachment Attachment::attach(const std::string& connectionString, const AttachO
 
 Attachment Attachment::create(const std::string& connectionString, const AttachOptions& options,
                               unsigned pageSize) {
+    checkNoNul(connectionString, options);
     Status st;
     DpbBuilder dpb(st);
     fill(dpb, options);

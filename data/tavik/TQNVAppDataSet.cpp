@@ -7,6 +7,7 @@
 #include "data/remote/ReplyReader.h"
 #include "data/remote/StatementKind.h"
 #include "data/table/TextCollation.h"
+#include "data/ui/SecretText.h"
 #include "data/ui/UserMessages.h"
 #include "data/ui/WaitIndicator.h"
 
@@ -43,6 +44,7 @@ void TQNVAppDataSet::remoteStatement(const std::string& statementText, bool show
 
     remote::HttpClient& client = *http_;
     client.setProxy(proxyOf(settings_));
+    client.setTransport(settings_.transport);
 
     // Every literal is formed here, so a value that cannot be written fails
     // before the table is touched or anything is sent.
@@ -57,6 +59,8 @@ void TQNVAppDataSet::remoteStatement(const std::string& statementText, bool show
                                        {"p", settings_.password},
                                        {"q", q}};
 
+    remote::checkFieldsTravelExactly(fields);
+
     remote::ReplyReader reader(compressedExchange, query);
     client.post(
         settings_.url + "/" + settings_.webServer + "/sql", remote::formEncode(fields),
@@ -68,11 +72,17 @@ void TQNVAppDataSet::remoteStatement(const std::string& statementText, bool show
     case remote::ReplyOutcome::Kind::Rows:
         loadData(std::move(outcome.rows));
         break;
-    case remote::ReplyOutcome::Kind::ErrorBox:
+    case remote::ReplyOutcome::Kind::ErrorBox: {
+        // The page is the server's text: it could quote the request.
+        std::vector<std::string> secrets = secretForms(settings_.password);
+        for (std::string& form : secretForms(settings_.proxyPass))
+            secrets.push_back(std::move(form));
+        std::string message = withoutSecrets(outcome.message, secrets);
         if (serverErrors_ == ServerErrors::Raise)
-            throw remote::ServerError(outcome.message);
-        userMessages().showMessage(MessageKind::Error, "Error", outcome.message);
+            throw remote::ServerError(std::move(message));
+        userMessages().showMessage(MessageKind::Error, "Error", message);
         break;
+    }
     case remote::ReplyOutcome::Kind::Nothing:
         break;
     }
