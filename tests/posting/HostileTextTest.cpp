@@ -5,12 +5,16 @@
 namespace kestros {
 namespace {
 
-TEST(HostileTexts, StoredAsTypedOrRefusedLocally) {
+class HostileTextLocally : public ::testing::TestWithParam<test::HostileText> {};
+
+TEST_P(HostileTextLocally, IsStoredAsTypedOrRefused) {
     test::PostingWorld world;
     world.writeSnapshots();
     test::PostingRig rig(world);
-    test::checkHostileTexts(world, rig);
+    test::sweepHostileText(GetParam(), world, rig);
 }
+
+INSTANTIATE_TEST_SUITE_P(Posting, HostileTextLocally, ::testing::ValuesIn(test::hostileTexts()), test::hostileTextName);
 
 } // namespace
 } // namespace kestros

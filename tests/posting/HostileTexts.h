@@ -1,20 +1,31 @@
 #pragma once
 
 #include "PostingWorld.h"
+#include "support/HostileInput.h"
+
+#include <string>
+#include <vector>
 
 namespace kestros::test {
 
-// Texts built to break a statement (quotes, comment markers, ";", words that
-// look like the statements' placeholders, the characters that switch quoting
-// for the parameter scanner) and texts no column can hold as typed (NUL,
-// line breaks, invalid UTF-8, too long). Each goes through OK into the
-// history, the document, the cost centre or the payee box: it is stored
-// exactly as typed in both tables, or refused with a clear message and
-// nothing written, and nothing else runs (a canary table in each database
-// keeps its one row).
+// The hostile-input sweep (tests/support/HostileInput.h) over posting's
+// entry points: the history, the document and the cost centre a user types,
+// the payee code typed into its box, and a payee name as the payee list
+// gives it to the lookup by name. One hostile text goes through each of them
+// in turn, by the window's own road (the checks, then the post; the
+// lookups), and each time:
+//   1. it is stored (or found) exactly as it went in, or refused with a clear
+//      message and nothing written;
+//   2. the canary table of either database keeps its rows;
+//   3. nothing else changed in either database: the post's two records, once
+//      taken away again, leave them as they were;
+//   4. through the web server (`statements` gives what reached it), a refused
+//      entry sent no write at all and a stored one sent one, the entry's post,
+//      carrying the text exactly.
 //
-// Adds the canary tables and the cost centres with awkward codes the cases
-// need, then confirms every case through the rig.
-void checkHostileTexts(const PostingWorld& world, PostingRig& rig);
+// The world gets the canary, a leaf cost centre whose code is the hostile
+// text and a payee (9001) with it as its name, wherever the tables can hold it.
+void sweepHostileText(const HostileText& hostile, const PostingWorld& world, PostingRig& rig,
+                      const std::function<std::vector<std::string>()>& statements = {});
 
 } // namespace kestros::test

@@ -13,6 +13,7 @@
 #include "posting/EntryPost.h"
 #include "posting/PostingStatements.h"
 #include "posting/widgets/CostCentreBox.h"
+#include "support/FaultRelay.h"
 #include "tests/webserver/ServerProcess.h"
 
 #include <QCheckBox>
@@ -120,7 +121,44 @@ TEST_F(MultiTierPosting, APayeeOutsideThePayeeTableAndNoDateSnapshotAreAskedOfTh
     EXPECT_EQ(rig->confirm(f), (CheckFailure{EntryControl::EFavorecido, "Favorecido não encontrado"}));
 }
 
-TEST_F(MultiTierPosting, HostileTextsAreStoredAsTypedOrRefused) { test::checkHostileTexts(world, *rig); }
+// The hostile-input sweep through the web server, with a relay in front of
+// it that keeps what reached it.
+class HostileTextThroughTheWebServer : public ::testing::TestWithParam<test::HostileText> {
+protected:
+    void SetUp() override {
+        world.writeSnapshots();
+        world.host().writeIni(settingsFor(relay.port()));
+        rig = std::make_unique<test::PostingRig>(world);
+        ASSERT_TRUE(rig->mainDb.isMultiTier());
+    }
+
+    // The statement ("q") of every request that reached the server.
+    std::vector<std::string> statements() const {
+        std::vector<std::string> out;
+        for (const std::string& raw : relay.requests()) {
+            const std::size_t body = raw.find("\r\n\r\n");
+            if (body == std::string::npos)
+                continue;
+            for (const auto& [name, value] : remote::formDecode(std::string_view(raw).substr(body + 4)))
+                if (name == "q")
+                    out.push_back(value);
+        }
+        return out;
+    }
+
+    test::PostingWorld world{test::Where::Server};
+    RunningWebServer server;
+    test::FaultRelay relay{server.port()};
+    test::MessageRecorder messages;
+    std::unique_ptr<test::PostingRig> rig;
+};
+
+TEST_P(HostileTextThroughTheWebServer, IsStoredAsTypedOrRefused) {
+    test::sweepHostileText(GetParam(), world, *rig, [this] { return statements(); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Posting, HostileTextThroughTheWebServer, ::testing::ValuesIn(test::hostileTexts()),
+                         test::hostileTextName);
 
 // The window itself in multi-tier mode: its tree, lookups and checks go
 // through the web server too.
