@@ -1,6 +1,6 @@
 #include "posting/CostCentreTree.h"
 
-#include "data/table/MemTable.h"
+#include "data/dataset/MemTable.h"
 
 #include <algorithm>
 

@@ -1,10 +1,9 @@
 #include "posting/EntryPost.h"
 
 #include "cache/SnapshotCache.h"
-#include "data/fb/FbStatement.h"
 #include "data/format/EntryIdentifier.h"
 #include "data/table/Errors.h"
-#include "data/table/MemTable.h"
+#include "data/dataset/MemTable.h"
 #include "data/tavik/QnvConsts.h"
 #include "data/tavik/TTavikIBDatabase.h"
 #include "data/tavik/TTavikIBQuery.h"
@@ -72,6 +71,18 @@ void rollbackQuietly(TTavikIBTransaction& transaction) noexcept {
     }
 }
 
+// Switches the query's placeholder reading off for a scope.
+class NoParamCheck {
+public:
+    explicit NoParamCheck(TTavikIBQuery& q) : q_(q) { q_.setParamCheck(false); }
+    ~NoParamCheck() { q_.setParamCheck(true); }
+    NoParamCheck(const NoParamCheck&) = delete;
+    NoParamCheck& operator=(const NoParamCheck&) = delete;
+
+private:
+    TTavikIBQuery& q_;
+};
+
 void writeLocally(const LedgerEntry& entry, const std::optional<CashBookRecord>& cashBook, PostingTarget& t) {
     t.transaction.setActive(false);
     t.transaction.startTransaction();
@@ -84,10 +95,12 @@ void writeLocally(const LedgerEntry& entry, const std::optional<CashBookRecord>&
         posting::assignByName(q.params(), posting::ledgerInsertValues(entry));
         q.execSQL();
         if (cashBook) {
-            // The record's text carries its values, quotes and all; it goes to
-            // Firebird as it stands, as nothing in it is a placeholder.
-            const fb::Transaction& tra = t.transaction.handle();
-            fb::Statement::prepare(t.mainDb.attachment(), tra, posting::cashBookInsert(*cashBook)).execute(tra, {});
+            // The record's text carries its values, quotes and all: it runs as
+            // it stands, as nothing in it is a placeholder.
+            NoParamCheck literal(q);
+            q.close();
+            q.setSQLText(posting::cashBookInsert(*cashBook));
+            q.execSQL();
         }
         t.transaction.commit();
     } catch (...) {

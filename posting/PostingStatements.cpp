@@ -1,6 +1,6 @@
 #include "posting/PostingStatements.h"
 
-#include "data/remote/ParamInlining.h"
+#include "data/tavik/ParamInlining.h"
 #include "data/table/TextCollation.h"
 #include "posting/EntryText.h"
 #include "posting/PostingError.h"

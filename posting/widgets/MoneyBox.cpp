@@ -1,8 +1,5 @@
 #include "posting/widgets/MoneyBox.h"
 
-#include "ledger/widgets/LocaleFormats.h"
-#include "posting/MoneyText.h"
-
 #include <QFocusEvent>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
@@ -10,20 +7,34 @@
 namespace kestros {
 namespace {
 
-QString escaped(char c) { return QRegularExpression::escape(QString(QLatin1Char(c))); }
+QString escaped(const std::string& separator) {
+    return QRegularExpression::escape(QString::fromStdString(separator));
+}
 
 } // namespace
 
-MoneyBox::MoneyBox(QWidget* parent) : QLineEdit(parent), separators_(localeSeparators()) {
+MoneyBox::MoneyBox(NumberSeparators separators, QWidget* parent)
+    : QLineEdit(parent), separators_(std::move(separators)) {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    const QString group = separators_.thousands == '\0' ? QString() : escaped(separators_.thousands);
+    // Digits and group separators, then at most two decimals: no sign, since amounts are positive.
+    const QString group = separators_.thousands.empty() ? QString() : QStringLiteral("|") + escaped(separators_.thousands);
     const QString pattern =
-        QStringLiteral("[0-9%1]{0,15}(%2[0-9]{0,2})?").arg(group, escaped(separators_.decimal));
+        QStringLiteral("([0-9]%1){0,20}(%2[0-9]{0,2})?").arg(group, escaped(separators_.decimal));
     setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), this));
     setValue(0);
 }
 
-double MoneyBox::value() const { return parseMoney(text().toStdString(), separators_).value_or(0.0); }
+std::optional<double> MoneyBox::read() const {
+    const std::string typed = text().toStdString();
+    if (typed.empty())
+        return 0.0;
+    const std::optional<double> amount = readNumber(typed, separators_);
+    if (!amount || *amount < 0)
+        return std::nullopt;
+    return amount;
+}
+
+double MoneyBox::value() const { return read().value_or(0.0); }
 
 void MoneyBox::setValue(double value) { setText(QString::fromStdString(formatBalance(value, separators_))); }
 
@@ -32,8 +43,10 @@ void MoneyBox::focusOutEvent(QFocusEvent* event) {
     // Only leaving the box rewrites it; a message box or another window
     // taking the focus for a moment leaves the text being typed alone.
     const Qt::FocusReason reason = event->reason();
-    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-        setValue(value());
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        return;
+    if (const std::optional<double> amount = read())
+        setValue(*amount);
 }
 
 } // namespace kestros

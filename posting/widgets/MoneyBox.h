@@ -1,21 +1,24 @@
 #pragma once
 
-#include "ledger/BalanceFormat.h"
+#include "data/format/NumberFormat.h"
 
 #include <QLineEdit>
+
+#include <optional>
 
 namespace kestros {
 
 // A box for an amount in the workstation's money format ("0,00" in Brazil):
 // right aligned, two decimals, positive. Typing is held to digits and the
-// workstation's separators; on leaving, the text is written again in the
-// money format, so the box always shows what value() reads.
+// workstation's separators; on leaving, a text that reads as an amount is
+// written again in the money format, so the box shows what value() reads.
 class MoneyBox : public QLineEdit {
     Q_OBJECT
 public:
-    explicit MoneyBox(QWidget* parent = nullptr);
+    explicit MoneyBox(NumberSeparators separators, QWidget* parent = nullptr);
 
-    // The amount the text reads as; zero for an empty text.
+    // The amount the text reads as; zero for an empty text or one that is no
+    // amount (which the box then keeps as typed, for the user to mend).
     double value() const;
     void setValue(double value);
 
@@ -23,6 +26,8 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    std::optional<double> read() const;
+
     NumberSeparators separators_;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/format/WorkstationFormat.h"
 #include "posting/CostCentreTree.h"
 #include "posting/EntryChecks.h"
 
@@ -26,15 +27,17 @@ class TTavikIBQuery;
 class TTavikIBTransaction;
 
 // What the main window hands the posting window: its two connections, its
-// shared query and transaction, the centre selected in its list, and where
-// errors of the window's events go (the module's error handler). None of it
-// is owned by the window; all of it must outlive it.
+// shared query and transaction, the centre selected in its list, the
+// workstation's formats it captured, and where errors of the window's events
+// go (the module's error handler). The connections, query and transaction are
+// not owned by the window and must outlive it.
 struct PostingContext {
     TTavikIBDatabase* mainDb = nullptr;
     TTavikIBDatabase* supportDb = nullptr;
     TTavikIBQuery* sharedQuery = nullptr;            // Qry_Geral
     TTavikIBTransaction* sharedTransaction = nullptr; // Tr_Geral
     std::string centre;                               // the text of the main window's CCDs
+    WorkstationFormat format;                         // how the workstation writes and reads amounts
     std::function<void(const std::exception&)> reportError;
     const EntryClock* clock = nullptr; // the workstation's clock when not given
 };

@@ -2,7 +2,7 @@
 // where it sits, and the tab order. What they do is in ULancamentos.cpp.
 #include "posting/widgets/ULancamentos.h"
 
-#include "module/UpperCaseValidator.h"
+#include "data/widgets/UpperCaseValidator.h"
 #include "posting/widgets/CostCentreBox.h"
 #include "posting/widgets/MoneyBox.h"
 
@@ -60,7 +60,7 @@ void TFormLancamentos::buildControls() {
     cLocal_ = choiceList("CLocal");
     cLocal_->addItems({q("P"), q("D")});
     cLocal_->setCurrentIndex(0);
-    eValor_ = new MoneyBox(this);
+    eValor_ = new MoneyBox(context_.format.numbers, this);
     eValor_->setObjectName(q("EValor"));
     cDespesa_ = choiceList("CDespesa");
     cDespesa_->addItems({q("SIM"), q("NÃO"), q("NT")});

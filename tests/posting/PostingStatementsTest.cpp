@@ -1,6 +1,5 @@
-#include "data/remote/ParamInlining.h"
+#include "data/tavik/ParamInlining.h"
 #include "data/tavik/TTavikIBQuery.h"
-#include "posting/MoneyText.h"
 #include "posting/PostingError.h"
 #include "posting/PostingStatements.h"
 
@@ -97,23 +96,6 @@ TEST(PostingStatements, LookupStatements) {
               "select count(codigo) from centro_custos where codigo = '2.01.1' or codigo starting with '2.01.1.'");
     EXPECT_THROW(costCentreStatement(std::string("2.01\0", 5)), PostingError);
     EXPECT_THROW(payeeByNameStatement("A\nB"), PostingError);
-}
-
-struct MoneyCase {
-    const char* text;
-    std::optional<double> value;
-};
-
-TEST(MoneyText, ReadsTheWorkstationsMoneyFormat) {
-    const NumberSeparators brazil{'.', ','};
-    const MoneyCase cases[] = {
-        {"0,00", 0.0},   {"", 0.0},         {"150", 150.0},       {"150,5", 150.5},      {"1.500,25", 1500.25},
-        {",75", 0.75},   {"1.234.567,89", 1234567.89},            {"150,123", std::nullopt},
-        {"-5", std::nullopt}, {"1,2,3", std::nullopt}, {"12a", std::nullopt}, {"1,000.5", std::nullopt},
-    };
-    for (const MoneyCase& c : cases)
-        EXPECT_EQ(parseMoney(c.text, brazil), c.value) << c.text;
-    EXPECT_EQ(parseMoney("1,500.25", NumberSeparators{',', '.'}), 1500.25);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/fb/FbAttachment.h"
-#include "data/table/MemTable.h"
+#include "data/dataset/MemTable.h"
 #include "data/tavik/TTavikIBDatabase.h"
 #include "data/tavik/TTavikIBQuery.h"
 #include "data/tavik/TTavikIBTransaction.h"
