@@ -1,5 +1,6 @@
 #include "posting/PostingStatements.h"
 
+#include "data/sql/SqlLiterals.h"
 #include "data/tavik/ParamInlining.h"
 #include "data/table/TextCollation.h"
 #include "posting/EntryText.h"
@@ -12,10 +13,14 @@
 namespace kestros::posting {
 namespace {
 
-Param textParam(const char* name, std::string value) {
-    if (!isStatementSafe(value))
+void requireStatementSafe(std::string_view text) {
+    if (!isStatementSafe(text))
         throw PostingError("Um texto informado contém caracteres de controle ou bytes que não formam um texto "
                            "válido.");
+}
+
+Param textParam(const char* name, std::string value) {
+    requireStatementSafe(value);
     Param p(name);
     p.setAsString(std::move(value));
     return p;
@@ -39,9 +44,11 @@ Param dateParam(const char* name, DateTime value) {
     return p;
 }
 
-// A text as a quoted literal, by the same rule that writes parameter values
-// into remote statements.
-std::string quotedText(std::string_view text) { return remote::paramLiteral(textParam("x", std::string(text))); }
+// A text as a quoted literal; never one that holds what no statement may carry.
+std::string quotedText(std::string_view text) {
+    requireStatementSafe(text);
+    return sql::quoted(text);
+}
 
 // The cash book's columns in statement order. A column with a fixed text is
 // written as that text; the others take the record's value, as a literal or as
@@ -99,7 +106,9 @@ std::vector<Param> cashBookValues(const CashBookRecord& r) {
     };
 }
 
-// "insert into caixaempresarial(...) values(...)" with each value written by `valueOf`.
+// "insert into caixaempresarial(...) values(...)" with each value written by
+// `valueOf`. The literal form writes each typed value by the rule that writes
+// parameter values into remote statements, so both forms send the same text.
 template <typename ValueOf>
 std::string cashBookText(ValueOf&& valueOf) {
     std::string text = "insert into caixaempresarial(";
