@@ -1,6 +1,7 @@
 #include "posting/widgets/CostCentreBox.h"
 
 #include "posting/CostCentreTree.h"
+#include "posting/widgets/PassingFocus.h"
 
 #include <QAction>
 #include <QFocusEvent>
@@ -17,11 +18,6 @@ namespace kestros {
 namespace {
 
 constexpr int kDefaultDropDownHeight = 400;
-
-// Moving to the drop-down or to a message box is no leaving of the box.
-bool isPassingFocus(Qt::FocusReason reason) {
-    return reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason;
-}
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "posting/widgets/MoneyBox.h"
 
+#include "posting/widgets/PassingFocus.h"
+
 #include <QFocusEvent>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
@@ -42,8 +44,7 @@ void MoneyBox::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     // Only leaving the box rewrites it; a message box or another window
     // taking the focus for a moment leaves the text being typed alone.
-    const Qt::FocusReason reason = event->reason();
-    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+    if (isPassingFocus(event->reason()))
         return;
     if (const std::optional<double> amount = read())
         setValue(*amount);

@@ -15,6 +15,7 @@
 #include "posting/PostingStatements.h"
 #include "posting/widgets/CostCentreBox.h"
 #include "posting/widgets/MoneyBox.h"
+#include "posting/widgets/PassingFocus.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,11 +37,6 @@ constexpr const char* kHistoryPrefix = "PGTO DE KESTRO: ";
 constexpr const char* kPayeeNotFound = "Favorecido não encontrado";
 
 void inform(const std::string& text) { userMessages().showMessage(MessageKind::Information, kInformationTitle, text); }
-
-// Focus that comes back from a message box or a drop-down is no entering.
-bool isReturningFocus(Qt::FocusReason reason) {
-    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
-}
 
 bool isEnter(const QKeyEvent& key) { return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter; }
 
@@ -358,7 +354,7 @@ bool TFormLancamentos::eventFilter(QObject* watched, QEvent* event) {
         return isRefusedPayeeKey(*key);
     }
     if (watched == eHistorico_ && event->type() == QEvent::FocusIn &&
-        !isReturningFocus(static_cast<QFocusEvent*>(event)->reason()))
+        !isPassingFocus(static_cast<QFocusEvent*>(event)->reason()))
         EHistoricoEnter();
     return QDialog::eventFilter(watched, event);
 }
