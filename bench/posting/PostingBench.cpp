@@ -14,6 +14,7 @@
 // QT_QPA_PLATFORM says otherwise.
 
 #include "bench/common/PaintWatch.h"
+#include "cache/HostSnapshots.h"
 #include "cache/SnapshotCache.h"
 #include "data/fb/FbStatement.h"
 #include "data/fb/FbTransaction.h"
@@ -88,24 +89,6 @@ void connect(TTavikIBDatabase& db, const std::string& path) {
     db.setConnected(true);
 }
 
-void saveSnapshot(const TTavikIBDatabase& db, const std::string& sql, const std::string& file) {
-    fb::Transaction tra = fb::Transaction::start(db.attachment());
-    cache::saveSnapshot(fb::Statement::prepare(db.attachment(), tra, sql).fetchAll(tra, {}), file);
-    tra.commit();
-}
-
-// The snapshots the host writes, from the two databases.
-void writeSnapshots(const TTavikIBDatabase& main, const TTavikIBDatabase& support) {
-    saveSnapshot(main, "select current_date from rdb$database", qnv::kSnapshotServerDate);
-    saveSnapshot(support, "select * from contas_bancarias order by id", qnv::kSnapshotBankAccounts);
-    saveSnapshot(support, "select * from tipos_movimento order by descricao", qnv::kSnapshotMovementKinds);
-    saveSnapshot(support, "select * from configuracoes", qnv::kSnapshotSettings);
-    saveSnapshot(main,
-                 "select codigo, nome, percentual, cod_fornecedor from favorecidos_kestros where ativo = 'SIM' "
-                 "order by nome",
-                 qnv::kSnapshotPayees);
-}
-
 EntryFields benchEntry(const std::string& payeeCode) {
     EntryFields f;
     f.favorecido = payeeCode;
@@ -154,7 +137,9 @@ int main(int argc, char** argv) {
         trGeral.setDefaultDatabase(&mainDb);
         qryGeral.setDatabase(&mainDb);
         qryGeral.setTransaction(&trGeral);
-        writeSnapshots(mainDb, supportDb);
+        // What the host writes before it opens the module, and the module's own bank-account refresh.
+        cache::writeHostSnapshots(mainDb, supportDb);
+        cache::refreshBankAccounts(supportDb);
 
         // Back-to-back posts must not share a millisecond, or their identifiers would clash.
         SteppingClock clock(DateTime::fromParts(2024, 3, 3, 0, 0, 0, 0));

@@ -132,20 +132,6 @@ protected:
         ASSERT_TRUE(rig->mainDb.isMultiTier());
     }
 
-    // The statement ("q") of every request that reached the server.
-    std::vector<std::string> statements() const {
-        std::vector<std::string> out;
-        for (const std::string& raw : relay.requests()) {
-            const std::size_t body = raw.find("\r\n\r\n");
-            if (body == std::string::npos)
-                continue;
-            for (const auto& [name, value] : remote::formDecode(std::string_view(raw).substr(body + 4)))
-                if (name == "q")
-                    out.push_back(value);
-        }
-        return out;
-    }
-
     test::PostingWorld world{test::Where::Server};
     RunningWebServer server;
     test::FaultRelay relay{server.port()};
@@ -154,7 +140,7 @@ protected:
 };
 
 TEST_P(HostileTextThroughTheWebServer, IsStoredAsTypedOrRefused) {
-    test::sweepHostileText(GetParam(), world, *rig, [this] { return statements(); });
+    test::sweepHostileText(GetParam(), world, *rig, [this] { return test::statementsIn(relay.requests()); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Posting, HostileTextThroughTheWebServer, ::testing::ValuesIn(test::hostileTexts()),
