@@ -11,8 +11,10 @@
 #include "ledger/widgets/EnterMovesFocus.h"
 #include "ledger/widgets/FieldListFill.h"
 #include "ledger/widgets/LedgerGrid.h"
+#include "ledger/widgets/LocaleFormats.h"
 #include "ledger/widgets/LocaleQuickSearch.h"
 #include "ledger/widgets/UCampos.h"
+#include "ledger/widgets/UFiltro.h"
 #include "module/BusyCursor.h"
 #include "module/ClickableLabel.h"
 #include "module/HostCallbacks.h"
@@ -269,6 +271,7 @@ void TFormPrincipal::connectEvents() {
     connect(ccds_, &QComboBox::activated, this, &TFormPrincipal::CCDsClick);
     connect(evalor_, &QLineEdit::textChanged, this, &TFormPrincipal::EValorChange);
     connect(btCampos_, &QPushButton::clicked, this, &TFormPrincipal::BtCamposClick);
+    connect(btFiltrar_, &QPushButton::clicked, this, &TFormPrincipal::BtFiltrarClick);
     // CCamposKeyPress: Enter moves on to the next control in both search controls.
     EnterMovesFocus::install(*ccampos_);
     EnterMovesFocus::install(*evalor_);
@@ -434,6 +437,13 @@ void TFormPrincipal::EValorChange() {
 
 void TFormPrincipal::BtCamposClick() {
     runGuarded([this] { runFieldChooser(*grade_, this); });
+}
+
+void TFormPrincipal::BtFiltrarClick() {
+    runGuarded([this] {
+        runFilterBuilder(ledgerFilter_, qryKestros_, dateTimeReading(), this);
+        grade_->setFocus();
+    });
 }
 
 std::string TFormPrincipal::activeControlName() const {

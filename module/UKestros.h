@@ -4,6 +4,7 @@
 #include "data/tavik/TTavikIBDatabase.h"
 #include "data/tavik/TTavikIBQuery.h"
 #include "data/tavik/TTavikIBTransaction.h"
+#include "ledger/LedgerFilter.h"
 
 #include <QWidget>
 
@@ -73,6 +74,7 @@ public:
     void CCDsClick();
     void EValorChange();
     void BtCamposClick();
+    void BtFiltrarClick();
 
     // The name of the control that has the keyboard focus, for the error log;
     // empty when none of the window's controls has it.
@@ -113,6 +115,7 @@ private:
     std::unique_ptr<MemTable> centres_;
     std::string rememberedCentre_;
     std::int32_t instance_ = 0;
+    LedgerFilter ledgerFilter_; // the statement the next "Filtrar" goes back to
 
     // Controls, owned by the window as Qt children.
     QFrame* panel1_ = nullptr;

@@ -74,4 +74,30 @@ QString longTimeFormat(const QLocale& locale) {
     return out.simplified();
 }
 
+format::DateTimeReading dateTimeReading(const QLocale& locale) {
+    format::DateTimeReading reading;
+    const auto separatorIn = [](const QString& pattern, char fallback) {
+        bool quoted = false;
+        for (const QChar c : pattern) {
+            if (c == QLatin1Char('\''))
+                quoted = !quoted;
+            else if (!quoted && !c.isLetter() && !c.isSpace())
+                return asciiOr(QString(c), fallback);
+        }
+        return fallback;
+    };
+    const QString date = locale.dateFormat(QLocale::ShortFormat);
+    reading.dateSeparator = separatorIn(date, '/');
+    reading.timeSeparator = separatorIn(locale.timeFormat(QLocale::ShortFormat), ':');
+    const qsizetype day = date.indexOf(QLatin1Char('d')), month = date.indexOf(QLatin1Char('M')),
+                    year = date.indexOf(QLatin1Char('y'));
+    if (year >= 0 && (day < 0 || year < day) && (month < 0 || year < month))
+        reading.order = format::DateOrder::YearMonthDay;
+    else if (month >= 0 && day >= 0 && month < day)
+        reading.order = format::DateOrder::MonthDayYear;
+    else
+        reading.order = format::DateOrder::DayMonthYear;
+    return reading;
+}
+
 } // namespace kestros

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/format/DateTimeReading.h"
 #include "data/table/DateTime.h"
 #include "ledger/BalanceFormat.h"
 
@@ -29,5 +30,10 @@ DateTime fromQTime(QTime time);
 // stored in the ledger belongs to no zone, and the workstation shows it as
 // hours, minutes and seconds.
 QString longTimeFormat(const QLocale& locale);
+
+// How the workstation writes dates and times, for reading typed ones: the
+// order of day, month and year in its short date, and the first character
+// between the parts of its short date and of its time.
+format::DateTimeReading dateTimeReading(const QLocale& locale = QLocale());
 
 } // namespace kestros

@@ -1,0 +1,332 @@
+#include "FilterLedgerDatabase.h"
+
+#include "data/fb/DatabaseError.h"
+#include "data/fb/FbStatement.h"
+#include "data/packet/ResultPacket.h"
+#include "data/table/Errors.h"
+#include "data/tavik/TTavikIBDatabase.h"
+#include "data/tavik/TTavikIBQuery.h"
+#include "data/tavik/TTavikIBTransaction.h"
+#include "ledger/LedgerFilter.h"
+#include "ledger/LedgerQuery.h"
+#include "schema/DemoData.h"
+#include "support/HostEnvironment.h"
+#include "support/MessageRecorder.h"
+#include "webserver/WebServer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace kestros {
+namespace {
+
+using test::FilterLedgerDatabase;
+
+const format::DateTimeReading kBrazil{format::DateOrder::DayMonthYear, '/', ':'};
+constexpr int kThisYear = 2012;
+
+// Everything the user and the next press of "Filtrar" can tell apart.
+struct QueryState {
+    std::string statement;
+    std::vector<std::tuple<std::string, DataType, Value>> params;
+    bool active = false;
+    std::string rows; // the loaded table, byte for byte
+    int tag = 0;
+
+    static QueryState of(const TTavikIBQuery& q) {
+        QueryState s{q.sqlText(), {}, q.isActive(), q.isActive() ? packet::encode(q.data()) : std::string(), q.tag()};
+        for (const Param& p : q.params())
+            s.params.emplace_back(p.name(), p.dataType(), p.value());
+        return s;
+    }
+    friend bool operator==(const QueryState&, const QueryState&) = default;
+    friend void PrintTo(const QueryState& s, std::ostream* os) {
+        *os << "tag " << s.tag << (s.active ? ", open, " : ", closed, ") << s.params.size() << " parameters: "
+            << s.statement;
+    }
+};
+
+struct HostileCase {
+    const char* name;
+    const char* field;
+    FilterCondition condition;
+    const char* value;
+    const char* sameCondition; // nullptr: refused, the list stays as it was
+
+    friend void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
+};
+
+const HostileCase kHostileCases[] = {
+    {"CloseTheQuoteAndOrTrue", "HISTORICO", FilterCondition::ExactlyEqual, "X') OR (1=1) --",
+     "historico = 'X'') OR (1=1) --'"},
+    {"QuotedOrTrue", "HISTORICO", FilterCondition::ExactlyEqual, "X' OR '1'='1", "historico = 'X'' OR ''1''=''1'"},
+    {"ASecondStatement", "HISTORICO", FilterCondition::Contains, "'; DELETE FROM CANARIO; --",
+     "historico like '%''; DELETE FROM CANARIO; --%'"},
+    {"ASubquery", "HISTORICO", FilterCondition::DoesNotContain, "'||(SELECT COUNT(*) FROM CANARIO)||'",
+     "historico not like '%''||(SELECT COUNT(*) FROM CANARIO)||''%'"},
+    {"APlaceholderInTheText", "HISTORICO", FilterCondition::Contains, "12 :XDATA1",
+     "historico like '%12 :XDATA1%'"},
+    {"ANumberThatOpensAnotherCondition", "LOTE", FilterCondition::ExactlyEqual, "7) OR (1=1", nullptr},
+    {"ANumberThatEndsTheStatement", "VALOR", FilterCondition::Greater, "0; DELETE FROM CANARIO", nullptr},
+    {"ADoubleQuoteThatUnpairsTheScan", "HISTORICO", FilterCondition::ExactlyEqual, "\":X", nullptr},
+    {"AParameterOfTheStatement", "HISTORICO", FilterCondition::ExactlyEqual, "A :XDATA1 OR 1=1 OR :XDATA2 B",
+     nullptr},
+};
+
+// The ledger query of all payees over the test ledger's period, wired and
+// opened as the main window does; no INI file, so local mode.
+class LedgerFilterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ledger.configure(db);
+        db.setConnected(true); // reads the mode from the INI file
+        tr.setDefaultDatabase(&db);
+        q.setDatabase(&db);
+        q.setTransaction(&tr);
+        defineLedgerFields(q);
+        runLedgerQuery();
+    }
+
+    void runLedgerQuery() {
+        prepareLedgerStatement(q, 0, "", ledger.firstDay(), ledger.lastDay());
+        q.open();
+    }
+
+    FilterOutcome apply(const char* field, FilterCondition condition, const std::string& value1,
+                        const std::string& value2 = {}) {
+        return filter.apply(q, FilterChoice{&q.fieldByName(field), condition, value1, value2}, kBrazil, kThisYear);
+    }
+
+    std::int64_t rows() const { return static_cast<std::int64_t>(q.recordCount()); }
+
+    // The filter finds the rows whose field holds the very text typed, or
+    // refuses it and leaves the list; either way nothing else runs. The list
+    // goes back to what it was before.
+    void expectOnlyTheLiteralText(const HostileCase& c) {
+        const QueryState before = QueryState::of(q);
+        const std::int64_t ledgerRows = ledger.fetch("select count(*) from kestros").value(0, 0).asInt64();
+        const FilterOutcome outcome = apply(c.field, c.condition, c.value);
+        if (c.sameCondition != nullptr) {
+            EXPECT_TRUE(outcome.applied) << outcome.reason;
+            const std::int64_t expected = ledger.countInPeriod(c.sameCondition);
+            EXPECT_GT(expected, 0) << "the ledger holds each text tried";
+            EXPECT_EQ(rows(), expected);
+            filter.remove(q);
+        } else {
+            EXPECT_FALSE(outcome.applied);
+            EXPECT_FALSE(outcome.reason.empty());
+        }
+        EXPECT_EQ(QueryState::of(q), before);
+        EXPECT_EQ(ledger.canaryRows(), 3);
+        EXPECT_EQ(ledger.fetch("select count(*) from kestros").value(0, 0).asInt64(), ledgerRows);
+    }
+
+    test::HostEnvironment host;
+    test::MessageRecorder messages;
+    const FilterLedgerDatabase& ledger = FilterLedgerDatabase::instance();
+    TTavikIBDatabase db;
+    TTavikIBTransaction tr;
+    TTavikIBQuery q;
+    LedgerFilter filter;
+};
+
+struct RowsCase {
+    const char* name;
+    const char* field;
+    FilterCondition condition;
+    const char* value1;
+    const char* value2;
+    const char* sameCondition; // written by hand, in plain SQL
+
+    friend void PrintTo(const RowsCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class FilterRows : public LedgerFilterTest, public ::testing::WithParamInterface<RowsCase> {};
+
+TEST_P(FilterRows, AreTheRowsOfThePeriodThatMeetTheCondition) {
+    const RowsCase& c = GetParam();
+    const std::int64_t expected = ledger.countInPeriod(c.sameCondition);
+    ASSERT_GT(expected, 0) << "a case that selects nothing proves little";
+    ASSERT_LT(expected, ledger.countInPeriod("1 = 1"));
+
+    const FilterOutcome outcome = apply(c.field, c.condition, c.value1, c.value2);
+    EXPECT_TRUE(outcome.applied) << outcome.reason;
+    EXPECT_EQ(q.tag(), 1);
+    EXPECT_EQ(rows(), expected);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Conditions, FilterRows,
+    ::testing::Values(
+        RowsCase{"MaiorOnValor", "VALOR", FilterCondition::Greater, "100", "", "valor > 100"},
+        RowsCase{"MenorOnValor", "VALOR", FilterCondition::Less, "0.5", "", "valor < 0.5"},
+        RowsCase{"MaiorOuIgualOnValor", "VALOR", FilterCondition::GreaterOrEqual, "-50", "", "valor >= -50"},
+        RowsCase{"MenorOuIgualOnVenda", "VENDA", FilterCondition::LessOrEqual, "0", "", "venda <= 0"},
+        RowsCase{"ContenhaOnHistorico", "HISTORICO", FilterCondition::Contains, "JOAO", "",
+                 "historico like '%JOAO%'"},
+        RowsCase{"DiferenteIsDoesNotContain", "HISTORICO", FilterCondition::DoesNotContain, "JOAO", "",
+                 "historico not like '%JOAO%'"},
+        RowsCase{"ContenhaOnLoteComparesTheNumber", "LOTE", FilterCondition::Contains, "12", "", "lote = 12"},
+        RowsCase{"EqualOnAnApostrophe", "HISTORICO", FilterCondition::ExactlyEqual, "D'AVILA", "",
+                 "historico = 'D''AVILA'"},
+        RowsCase{"EntreOnData", "DATA", FilterCondition::Between, "01/12/2012", "15/12/2012",
+                 "data between '2012-12-01' and '2012-12-15'"},
+        RowsCase{"MaiorOnDataWithoutAYear", "DATA", FilterCondition::Greater, "15/12", "", "data > '2012-12-15'"},
+        RowsCase{"HoraWithoutSeconds", "HORA", FilterCondition::ExactlyEqual, "08:30", "", "hora = '08:30:00'"},
+        RowsCase{"EqualOnThePayee", "CODIGO_FAVORECIDO", FilterCondition::ExactlyEqual, "9001", "",
+                 "codigo_favorecido = 9001"},
+        RowsCase{"ContenhaOnCoddh", "CODDH", FilterCondition::Contains, "H0", "", "coddh like '%H0%'"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(LedgerFilterTest, PressingTwiceBringsBackTheStatementRowsAndParameters) {
+    const QueryState before = QueryState::of(q);
+    ASSERT_EQ(before.params.size(), 2u);
+
+    ASSERT_TRUE(apply("HISTORICO", FilterCondition::Contains, "JOAO").applied);
+    EXPECT_TRUE(LedgerFilter::isApplied(q));
+    EXPECT_EQ(filter.savedStatement(), before.statement);
+    // The period's values went over to the narrowed statement.
+    ASSERT_EQ(q.params().count(), 2u);
+    EXPECT_EQ(q.params().paramByName("xdata1").value(), Value(ledger.firstDay()));
+    EXPECT_EQ(q.params().paramByName("xdata2").dataType(), DataType::DateTime);
+
+    filter.remove(q);
+    EXPECT_FALSE(LedgerFilter::isApplied(q));
+    EXPECT_EQ(QueryState::of(q), before);
+
+    // And again, from the state the first round left.
+    ASSERT_TRUE(apply("VALOR", FilterCondition::Greater, "100").applied);
+    filter.remove(q);
+    EXPECT_EQ(QueryState::of(q), before);
+}
+
+TEST_F(LedgerFilterTest, TheLedgerQueryClearsTheFlagOfAFilterItReplaces) {
+    ASSERT_TRUE(apply("HISTORICO", FilterCondition::Contains, "JOAO").applied);
+    ASSERT_EQ(q.tag(), 1);
+
+    // "Consultar" for one payee while the filter is on: a new statement, unfiltered.
+    prepareLedgerStatement(q, 1, std::to_string(FilterLedgerDatabase::kHandPayee), ledger.firstDay(),
+                           ledger.lastDay());
+    q.open();
+    EXPECT_EQ(q.tag(), 0);
+    EXPECT_FALSE(LedgerFilter::isApplied(q));
+    EXPECT_EQ(rows(), ledger.countInPeriod("codigo_favorecido = 9001"));
+
+    // So the next filter narrows this statement, not the one of the earlier moment.
+    ASSERT_TRUE(apply("LOTE", FilterCondition::ExactlyEqual, "7").applied);
+    EXPECT_EQ(rows(), ledger.countInPeriod("codigo_favorecido = 9001 and lote = 7"));
+}
+
+TEST_F(LedgerFilterTest, ADateThatCannotBeReadLeavesTheListAsItWas) {
+    const QueryState before = QueryState::of(q);
+    for (const char* text : {"", "31/02/2012", "12/31/2012", "ONTEM"}) {
+        EXPECT_THROW(apply("DATA", FilterCondition::ExactlyEqual, text), ConversionError) << text;
+        EXPECT_EQ(QueryState::of(q), before) << text;
+    }
+    // The second value of "ENTRE" is read before anything happens too.
+    EXPECT_THROW(apply("DATA", FilterCondition::Between, "01/12/2012", "32/12/2012"), ConversionError);
+    EXPECT_THROW(apply("HORA", FilterCondition::Less, "8H"), ConversionError);
+    EXPECT_EQ(QueryState::of(q), before);
+}
+
+TEST_F(LedgerFilterTest, AFilterTheDatabaseRejectsIsUndoneAndSaysWhy) {
+    const QueryState before = QueryState::of(q);
+
+    // What Firebird says of the same statement, asked directly.
+    const std::string narrowed = filteredStatement(q.sqlText(), FilterChoice{&q.fieldByName("HISTORICO"),
+                                                                             FilterCondition::ExactlyEqual, "", ""},
+                                                   kBrazil, kThisYear);
+    std::string refusal;
+    try {
+        fb::Attachment att = fb::Attachment::attach(ledger.path(), demo::embeddedOptions());
+        fb::Transaction tra = fb::Transaction::start(att);
+        (void)fb::Statement::prepare(att, tra, scanPlaceholders(narrowed).positionalText);
+    } catch (const DatabaseError& e) {
+        refusal = e.what();
+    }
+    ASSERT_FALSE(refusal.empty());
+
+    const FilterOutcome outcome = apply("HISTORICO", FilterCondition::ExactlyEqual, "");
+    EXPECT_FALSE(outcome.applied);
+    EXPECT_EQ(outcome.reason, refusal);
+    EXPECT_EQ(QueryState::of(q), before);
+
+    // A number field's text is refused before the database sees it.
+    for (const char* text : {"1,5", "ABC", "1) OR (1=1"}) {
+        const FilterOutcome notANumber = apply("VALOR", FilterCondition::Greater, text);
+        EXPECT_FALSE(notANumber.applied) << text;
+        EXPECT_EQ(notANumber.reason, "o valor não é um número") << text;
+        EXPECT_EQ(QueryState::of(q), before) << text;
+    }
+    EXPECT_TRUE(messages.shown.empty()) << "the window tells the user, not the filter";
+}
+
+class HostileValue : public LedgerFilterTest, public ::testing::WithParamInterface<HostileCase> {};
+
+TEST_P(HostileValue, FiltersByTheLiteralTextAndRunsNothingElse) { expectOnlyTheLiteralText(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Values, HostileValue, ::testing::ValuesIn(kHostileCases),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// The module in multi-tier mode against our web server on loopback, which
+// opens the test ledger in this process.
+class RemoteLedgerFilter : public LedgerFilterTest {
+protected:
+    void SetUp() override {
+        webserver::ServerConfig config;
+        config.port = 0;
+        config.embedded = true;
+        config.quiet = true;
+        server = std::make_unique<webserver::WebServer>(config, nullptr);
+        const int port = server->start();
+        host.writeIni("WebServerActive=1\r\nURLBase=http://127.0.0.1:" + std::to_string(port) + "\r\n");
+        LedgerFilterTest::SetUp();
+        ASSERT_TRUE(db.isMultiTier());
+    }
+
+    std::unique_ptr<webserver::WebServer> server;
+};
+
+TEST_F(RemoteLedgerFilter, TheFilteredStatementTravelsLikeAnyOther) {
+    const QueryState before = QueryState::of(q);
+    ASSERT_EQ(rows(), ledger.countInPeriod("1 = 1"));
+
+    ASSERT_TRUE(apply("HISTORICO", FilterCondition::Contains, "JOAO").applied);
+    EXPECT_EQ(rows(), ledger.countInPeriod("historico like '%JOAO%'"));
+    filter.remove(q);
+    EXPECT_EQ(QueryState::of(q), before);
+
+    ASSERT_TRUE(apply("DATA", FilterCondition::Between, "01/12/2012", "15/12/2012").applied);
+    EXPECT_EQ(rows(), ledger.countInPeriod("data between '2012-12-01' and '2012-12-15'"));
+    filter.remove(q);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(RemoteLedgerFilter, HostileValuesStayLiteralTextThroughTheWebServer) {
+    for (const HostileCase& c : kHostileCases) {
+        SCOPED_TRACE(c.name);
+        expectOnlyTheLiteralText(c);
+    }
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(RemoteLedgerFilter, ARejectedFilterShowsTheServersMessageAndIsUndone) {
+    const QueryState before = QueryState::of(q);
+    const FilterOutcome outcome = apply("CODDH", FilterCondition::ExactlyEqual, "");
+    EXPECT_FALSE(outcome.applied);
+    EXPECT_FALSE(outcome.reason.empty());
+    EXPECT_EQ(QueryState::of(q), before);
+    // The remote exchange shows the server's own message as it always does.
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].title, "Error");
+    EXPECT_NE(messages.shown[0].text.find("Token unknown"), std::string::npos) << messages.shown[0].text;
+}
+
+} // namespace
+} // namespace kestros
