@@ -15,14 +15,14 @@ const DateTimeReading kSweden{DateOrder::YearMonthDay, '-', ':'};
 const DateTimeReading kFinland{DateOrder::DayMonthYear, '.', '.'};
 constexpr int kThisYear = 2025;
 
-struct DateCase {
+struct ReadCase {
     const char* text;
     const DateTimeReading* reading;
     std::optional<DateTime> expected;
 };
 
 TEST(ReadDate, FollowsTheWorkstationsOrderAndSeparator) {
-    const DateCase cases[] = {
+    const ReadCase cases[] = {
         {"25/12/2012", &kBrazil, DateTime::fromDate(2012, 12, 25)},
         {"1/2/2012", &kBrazil, DateTime::fromDate(2012, 2, 1)},
         {" 01/12/2012 ", &kBrazil, DateTime::fromDate(2012, 12, 1)},
@@ -55,18 +55,12 @@ TEST(ReadDate, FollowsTheWorkstationsOrderAndSeparator) {
         {"00/12/2012", &kBrazil, std::nullopt},
         {"01/01/0000", &kBrazil, std::nullopt},
     };
-    for (const DateCase& c : cases)
+    for (const ReadCase& c : cases)
         EXPECT_EQ(readDate(c.text, *c.reading, kThisYear), c.expected) << '"' << c.text << '"';
 }
 
-struct TimeCase {
-    const char* text;
-    const DateTimeReading* reading;
-    std::optional<DateTime> expected;
-};
-
 TEST(ReadTime, TakesHoursAndMinutesWithOrWithoutSeconds) {
-    const TimeCase cases[] = {
+    const ReadCase cases[] = {
         {"08:30", &kBrazil, DateTime::fromTime(8, 30, 0)},
         {"8:30", &kBrazil, DateTime::fromTime(8, 30, 0)},
         {"08:30:15", &kBrazil, DateTime::fromTime(8, 30, 15)},
@@ -84,7 +78,7 @@ TEST(ReadTime, TakesHoursAndMinutesWithOrWithoutSeconds) {
         {"123:00", &kBrazil, std::nullopt},
         {"AB:CD", &kBrazil, std::nullopt},
     };
-    for (const TimeCase& c : cases)
+    for (const ReadCase& c : cases)
         EXPECT_EQ(readTime(c.text, *c.reading), c.expected) << '"' << c.text << '"';
 }
 
