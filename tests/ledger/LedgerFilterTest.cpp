@@ -223,6 +223,19 @@ TEST_F(LedgerFilterTest, TheLedgerQueryClearsTheFlagOfAFilterItReplaces) {
     EXPECT_EQ(rows(), ledger.countInPeriod("codigo_favorecido = 9001 and lote = 7"));
 }
 
+// Firebird reads a date written with dots day first, so the literal keeps its
+// slashes whatever the workstation writes between day, month and year.
+TEST_F(LedgerFilterTest, ADateTypedWithAnotherSeparatorFindsThatDay) {
+    const format::DateTimeReading germany{format::DateOrder::DayMonthYear, '.', ':'};
+    const FilterOutcome outcome =
+        filter.apply(q, FilterChoice{&q.fieldByName("DATA"), FilterCondition::ExactlyEqual, "03.12.2012", {}}, germany,
+                     kThisYear);
+    ASSERT_TRUE(outcome.applied) << outcome.reason;
+    const std::int64_t expected = ledger.countInPeriod("data = '2012-12-03'");
+    ASSERT_GT(expected, 0);
+    EXPECT_EQ(rows(), expected);
+}
+
 TEST_F(LedgerFilterTest, ADateThatCannotBeReadLeavesTheListAsItWas) {
     const QueryState before = QueryState::of(q);
     for (const char* text : {"", "31/02/2012", "12/31/2012", "ONTEM"}) {
