@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <string_view>
+
 namespace kestros::host {
 namespace {
 
@@ -18,7 +20,7 @@ int positive(const QString& text, const QString& option) {
     bool ok = false;
     const int n = text.toInt(&ok);
     if (!ok || n <= 0)
-        throw HostUsageError(QStringLiteral("%1 needs a positive number, not '%2'").arg(option, text).toStdString());
+        throw HostUsageError(QStringLiteral("%1 precisa de um número positivo, não '%2'").arg(option, text).toStdString());
     return n;
 }
 
@@ -26,18 +28,35 @@ int positive(const QString& text, const QString& option) {
 
 QString hostUsage() {
     return QStringLiteral(
-        "usage: qnv-host [--database DB] [--user NAME] [--password TEXT] [--modules DIR]\n"
-        "                [--open MODULE] [--screenshot FILE.png [--quit]] [--size WxH]\n"
+        "uso: qnv-host [--database BANCO] [--user NOME] [--password SENHA] [--modules PASTA]\n"
+        "              [--open MÓDULO [--click BOTÃO]] [--screenshot ARQUIVO.png [--quit]]\n"
+        "              [--size LxA] [--help]\n"
         "\n"
-        "  --database DB     main database handed to the modules (setting Host/MainDatabase)\n"
-        "  --user NAME       user name for the databases (Host/UserName, default SYSDBA)\n"
-        "  --password TEXT   password for the databases (Host/Password)\n"
-        "  --modules DIR     folder of the module libraries (Host/ModulesFolder,\n"
-        "                    default: modules beside the executable)\n"
-        "  --open MODULE     opens the module with this description at start\n"
-        "  --screenshot FILE saves a PNG of the window once it has settled, prints its path\n"
-        "  --quit            quits after the screenshot\n"
-        "  --size WxH        size of the main window (default 1180x720)\n");
+        "  --database BANCO     banco principal entregue aos módulos (Host/MainDatabase)\n"
+        "  --user NOME          usuário dos bancos (Host/UserName, padrão SYSDBA)\n"
+        "  --password SENHA     senha dos bancos (Host/Password)\n"
+        "  --modules PASTA      pasta das bibliotecas de módulo (Host/ModulesFolder,\n"
+        "                       padrão: modules ao lado do executável)\n"
+        "  --open MÓDULO        abre no início o módulo com esta descrição\n"
+        "  --click BOTÃO        clica uma vez o botão com este nome na janela aberta\n"
+        "                       (por exemplo BtConsultar)\n"
+        "  --screenshot ARQUIVO grava um PNG da janela quando ela se assenta e\n"
+        "                       imprime o caminho\n"
+        "  --quit               sai depois da imagem\n"
+        "  --size LxA           tamanho da janela principal (padrão 1180x720)\n"
+        "  --help               mostra este uso e sai\n"
+        "\n"
+        "As opções têm precedência sobre a seção Host do arquivo de configuração.\n"
+        "SIGTERM e SIGINT fecham as janelas como o usuário as fecharia e encerram o programa.\n");
+}
+
+bool asksForHelp(int argc, const char* const* argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg(argv[i]);
+        if (arg == "--help" || arg == "-h")
+            return true;
+    }
+    return false;
 }
 
 HostOptions parseHostOptions(const QStringList& arguments, const IniFile& settings) {
@@ -51,7 +70,7 @@ HostOptions parseHostOptions(const QStringList& arguments, const IniFile& settin
         const QString& arg = arguments[i];
         const auto value = [&]() -> QString {
             if (i + 1 >= arguments.size())
-                throw HostUsageError(arg.toStdString() + " needs a value");
+                throw HostUsageError(arg.toStdString() + " precisa de um valor");
             return arguments[++i];
         };
         if (arg == QLatin1String("--database"))
@@ -64,6 +83,8 @@ HostOptions parseHostOptions(const QStringList& arguments, const IniFile& settin
             o.modulesFolder = value();
         else if (arg == QLatin1String("--open"))
             o.openAtStart = value();
+        else if (arg == QLatin1String("--click"))
+            o.clickAtStart = value();
         else if (arg == QLatin1String("--screenshot"))
             o.screenshot = value();
         else if (arg == QLatin1String("--quit"))
@@ -72,11 +93,11 @@ HostOptions parseHostOptions(const QStringList& arguments, const IniFile& settin
             const QString size = value();
             const QStringList parts = size.split(QLatin1Char('x'));
             if (parts.size() != 2)
-                throw HostUsageError("--size needs WxH, not '" + size.toStdString() + "'");
+                throw HostUsageError("--size precisa de LxA, não '" + size.toStdString() + "'");
             o.width = positive(parts[0], arg);
             o.height = positive(parts[1], arg);
         } else
-            throw HostUsageError("unknown argument: " + arg.toStdString());
+            throw HostUsageError("argumento desconhecido: " + arg.toStdString());
     }
     if (o.modulesFolder.isEmpty())
         o.modulesFolder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("modules"));

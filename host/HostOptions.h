@@ -26,6 +26,7 @@ struct HostOptions {
     QString password;
     QString modulesFolder;   // default: "modules" beside the executable
     QString openAtStart;     // a module's description, e.g. "Kestros"
+    QString clickAtStart;    // a button of the opened module's window, e.g. "BtConsultar"
     QString screenshot;      // PNG written once the window has settled
     bool quitAfterScreenshot = false;
     int width = 1180;
@@ -35,6 +36,9 @@ struct HostOptions {
 // Throws HostUsageError for an unknown option or a bad value.
 HostOptions parseHostOptions(const QStringList& arguments, const IniFile& settings);
 
+// Whether the command line asks for the usage (--help or -h), which the host
+// prints before it needs a display.
+bool asksForHelp(int argc, const char* const* argv);
 QString hostUsage();
 
 } // namespace host

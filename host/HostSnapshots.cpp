@@ -12,14 +12,12 @@
 namespace kestros::host {
 namespace {
 
-// Runs one statement on a connection of its own and saves the rows.
-void writeSnapshot(const TTavikIBDatabase& model, const HostSnapshot& snapshot) {
-    std::unique_ptr<TTavikIBDatabase> db = model.makePrivateCopy();
-    db->setConnected(true);
+// Runs one statement on a connected database and saves the rows.
+void writeSnapshot(TTavikIBDatabase& db, const HostSnapshot& snapshot) {
     TTavikIBTransaction tr;
-    tr.setDefaultDatabase(db.get());
+    tr.setDefaultDatabase(&db);
     TTavikIBQuery q;
-    q.setDatabase(db.get());
+    q.setDatabase(&db);
     q.setTransaction(&tr);
     q.sqlClear();
     for (const std::string& line : snapshot.statement)
@@ -27,7 +25,6 @@ void writeSnapshot(const TTavikIBDatabase& model, const HostSnapshot& snapshot) 
     q.open();
     cache::saveSnapshot(q.data(), snapshot.fileName);
     q.close();
-    db->setConnected(false);
 }
 
 } // namespace
@@ -52,9 +49,24 @@ void writeHostSnapshots(const TTavikIBDatabase& mainDb, const TTavikIBDatabase& 
                 first = std::current_exception();
         }
     };
-    for (const HostSnapshot& s : hostSnapshots())
-        attempt([&] { writeSnapshot(s.fromSupport ? supportDb : mainDb, s); });
-    attempt([&] { cache::refreshPayees(mainDb); });
+    // One connection per database: a refused login is tried once, not once
+    // per file, and a server makes every login after a few refused ones wait.
+    for (const bool fromSupport : {false, true}) {
+        std::unique_ptr<TTavikIBDatabase> db = (fromSupport ? supportDb : mainDb).makePrivateCopy();
+        bool connected = false;
+        attempt([&] {
+            db->setConnected(true);
+            connected = true;
+        });
+        if (!connected)
+            continue;
+        for (const HostSnapshot& s : hostSnapshots())
+            if (s.fromSupport == fromSupport)
+                attempt([&] { writeSnapshot(*db, s); });
+        if (!fromSupport)
+            attempt([&] { cache::refreshPayees(*db); });
+        attempt([&] { db->setConnected(false); });
+    }
     if (first)
         std::rethrow_exception(first);
 }

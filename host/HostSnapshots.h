@@ -25,10 +25,11 @@ struct HostSnapshot {
 const std::vector<HostSnapshot>& hostSnapshots();
 
 // Writes every host snapshot into the cache folder from the two databases,
-// on private connections modelled on them (neither is used or changed). A
-// file is replaced only when its statement succeeded; the first failure is
-// raised after the others have been tried, so one missing table does not
-// leave the rest stale.
+// on one private connection to each, modelled on them (neither is used or
+// changed). A file is replaced only when its statement succeeded; the first
+// failure is raised after the others have been tried, so one missing table
+// does not leave the rest stale. A database that cannot be connected is
+// tried once and its files are left as they are.
 void writeHostSnapshots(const TTavikIBDatabase& mainDb, const TTavikIBDatabase& supportDb);
 
 } // namespace host

@@ -2,6 +2,7 @@
 
 #include "host/HostEvents.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -118,7 +119,20 @@ void HostWindow::libClosed(std::int32_t instance) {
 
 void HostWindow::enabledL1(bool enabled) { menuBar()->setEnabled(enabled); }
 
-void HostWindow::showStatus(const QString& text) { status_->setText(text); }
+void HostWindow::showStatus(const QString& text) {
+    status_->setText(text);
+    // Start-up work blocks the event loop; the text is meant to be seen during it.
+    status_->repaint();
+}
+
+bool HostWindow::clickInModules(const QString& name) {
+    for (QWidget* w : moduleArea_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (auto* button = w->findChild<QAbstractButton*>(name)) {
+            button->click();
+            return true;
+        }
+    return false;
+}
 
 void HostWindow::repositionModules() {
     for (const auto& [instance, index] : open_)
@@ -128,6 +142,11 @@ void HostWindow::repositionModules() {
 bool HostWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == moduleArea_ && event->type() == QEvent::Resize)
         repositionModules();
+    if (watched == moduleArea_ && event->type() == QEvent::Paint && !painted_) {
+        painted_ = true;
+        // After this paint has reached the screen.
+        QMetaObject::invokeMethod(this, &HostWindow::firstPainted, Qt::QueuedConnection);
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -35,8 +35,17 @@ public:
     bool openModule(const QString& description);
     void openModule(std::size_t index);
     bool isOpen(std::int32_t instance) const { return open_.count(instance) > 0; }
+    std::size_t openModuleCount() const { return open_.size(); }
 
     void showStatus(const QString& text);
+
+    // Clicks the button named `name` in the open module windows; false when
+    // none has one.
+    bool clickInModules(const QString& name);
+
+signals:
+    // The window has painted for the first time, so it is on the screen.
+    void firstPainted();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -55,6 +64,7 @@ private:
     std::map<std::int32_t, std::size_t> open_; // instance -> module index
     QWidget* moduleArea_ = nullptr;
     QLabel* status_ = nullptr;
+    bool painted_ = false;
 };
 
 } // namespace kestros::host

@@ -31,7 +31,7 @@ std::unique_ptr<ModuleLibrary> ModuleLibrary::load(const QString& path, QString&
     m->newPosition_ = resolve<abi::NewPositionFn>(m->library_, abi::kNewPosition, missing);
     m->callProc_ = resolve<abi::CallProcFn>(m->library_, abi::kCallProc, missing);
     if (!missing.isEmpty()) {
-        error = QStringLiteral("not a module, missing: ") + missing.trimmed();
+        error = QStringLiteral("não é um módulo, faltam: ") + missing.trimmed();
         return nullptr;
     }
     // The descriptive exports have no side effects; reading them once is enough.

@@ -1,6 +1,8 @@
 #include "module/UKestros.h"
 
 #include "cache/SnapshotCache.h"
+#include "data/widgets/DatePicker.h"
+#include "data/widgets/WheelNeedsFocus.h"
 #include "data/platform/IniFile.h"
 #include "data/platform/PlatformPaths.h"
 #include "data/tavik/QnvConsts.h"
@@ -150,10 +152,10 @@ void TFormPrincipal::buildTopBar(QFrame* top) {
     row->setSpacing(5);
 
     label4_ = boldLabel("De:", top, "Label4");
-    data1_ = new QDateEdit(top);
+    data1_ = new DatePicker(top);
     data1_->setObjectName(q("Data1"));
     label5_ = boldLabel("Até:", top, "Label5");
-    data2_ = new QDateEdit(top);
+    data2_ = new DatePicker(top);
     data2_->setObjectName(q("Data2"));
     for (QDateEdit* d : {data1_, data2_}) {
         d->setCalendarPopup(true);
@@ -269,18 +271,27 @@ void TFormPrincipal::connectEvents() {
     connect(label1_, &ClickableLabel::clicked, this, &TFormPrincipal::Label1Click);
     connect(label2_, &ClickableLabel::clicked, this, &TFormPrincipal::Label2Click);
     connect(ccds_, &QComboBox::activated, this, &TFormPrincipal::CCDsClick);
+    connect(ccds_, &QComboBox::currentIndexChanged, this, &TFormPrincipal::markStaleRows);
     connect(evalor_, &QLineEdit::textChanged, this, &TFormPrincipal::EValorChange);
     connect(btCampos_, &QPushButton::clicked, this, &TFormPrincipal::BtCamposClick);
     connect(btFiltrar_, &QPushButton::clicked, this, &TFormPrincipal::BtFiltrarClick);
     // CCamposKeyPress: Enter moves on to the next control in both search controls.
     EnterMovesFocus::install(*ccampos_);
     EnterMovesFocus::install(*evalor_);
+    // The lists' handlers reconnect databases and run queries: they run for a
+    // user's pick, never for a wheel passing over a list.
+    WheelNeedsFocus::installOnDropDowns(*this);
+    for (QDateEdit* d : {data1_, data2_})
+        connect(d, &QDateEdit::dateChanged, this, &TFormPrincipal::markStaleRows);
 }
 
 void TFormPrincipal::startUp(const StartParameters& start) {
     BusyCursor busy;
     instance_ = start.instance;
     setWindowTitle(q(start.caption));
+    // Connecting can take long (a server slows down refused logins); the
+    // window is on the screen meanwhile, not a hole in the host.
+    repaint();
 
     aibqnv_.setConnected(false);
     aibqnv_.setDatabaseName(start.databaseName);
@@ -365,25 +376,55 @@ void TFormPrincipal::resetBalanceLabels() {
 void TFormPrincipal::ledgerQuery() {
     BusyCursor busy;
     resetBalanceLabels();
-    const int index = payeeIndex();
-    const std::string code = payeeCode();
-    trKestros_.setActive(false);
-    trKestros_.setActive(true);
-    prepareLedgerStatement(qryKestros_, index, code, workstation::toDateTime(data1_->date()),
-                           workstation::toDateTime(data2_->date()));
-    qryKestros_.open();
-    if (!aibqnv_.isMultiTier())
-        balances();
-
-    // A new centre's payees replace the list only after the query: this run
-    // still filters by the payee chosen before.
+    // A payee code belongs to one centre's database: in another it names
+    // someone else or no one. So a new centre's payees come first, and this
+    // run asks for all of them ("TODOS"), which is what the list then shows.
     const std::string centre = ccds_->currentText().toStdString();
     if (centre != rememberedCentre_) {
         cache::refreshPayees(aibqnv_);
         std::unique_ptr<MemTable> payees = cache::loadSnapshot(qnv::kSnapshotPayees);
         fillPayees(*payees);
+        rememberedCentre_ = centre;
     }
-    rememberedCentre_ = centre;
+    const int index = payeeIndex();
+    const std::string code = payeeCode();
+    trKestros_.setActive(false);
+    trKestros_.setActive(true);
+    const DateTime from = workstation::toDateTime(data1_->date());
+    const DateTime to = workstation::toDateTime(data2_->date());
+    prepareLedgerStatement(qryKestros_, index, code, from, to);
+    shownRows_.reset();
+    qryKestros_.open();
+    shownRows_ = ShownRows{from, to, centre};
+    markStaleRows();
+    if (!aibqnv_.isMultiTier())
+        balances();
+}
+
+bool TFormPrincipal::rowsAreStale() const {
+    if (!shownRows_)
+        return false;
+    return shownRows_->from != workstation::toDateTime(data1_->date()) ||
+           shownRows_->to != workstation::toDateTime(data2_->date()) ||
+           shownRows_->centre != ccds_->currentText().toStdString();
+}
+
+void TFormPrincipal::markStaleRows() {
+    const bool stale = rowsAreStale();
+    if (btConsultar_->property("stale").toBool() == stale)
+        return;
+    btConsultar_->setProperty("stale", stale);
+    btConsultar_->setToolTip(stale ? q("As linhas mostradas não são do período ou do CD escolhido: clique em "
+                                       "Consultar para atualizá-las")
+                                   : QString());
+    // Bold dark orange while stale, the bar's own look otherwise.
+    QFont font = btConsultar_->font();
+    font.setBold(stale);
+    btConsultar_->setFont(font);
+    QPalette colours = btConsultar_->palette();
+    colours.setColor(QPalette::ButtonText,
+                     stale ? QColor(138, 75, 0) : panel1_->palette().color(QPalette::ButtonText));
+    btConsultar_->setPalette(colours);
 }
 
 void TFormPrincipal::balances() {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QComboBox;
@@ -99,6 +100,10 @@ private:
     void buildBalanceBar(QFrame* bar);
     void buildBottomBar(QFrame* bar);
     void connectEvents();
+    // Marks "Consultar" while the rows shown are not those of the dates and
+    // the centre now chosen; the mark only informs, it changes nothing.
+    void markStaleRows();
+    bool rowsAreStale() const;
     void resetBalanceLabels();
     void fillCentres();
     void fillPayees(MemTable& payees);
@@ -115,6 +120,13 @@ private:
     std::unique_ptr<MemTable> centres_;
     std::string rememberedCentre_;
     std::int32_t instance_ = 0;
+    // What the rows in the grid were asked for; empty until a query has
+    // loaded them.
+    struct ShownRows {
+        DateTime from, to;
+        std::string centre;
+    };
+    std::optional<ShownRows> shownRows_;
     LedgerFilter ledgerFilter_; // the statement the next "Filtrar" goes back to
 
     // Controls, owned by the window as Qt children.

@@ -7,7 +7,7 @@ namespace kestros::demo {
 
 std::string formatCoddh(DateTime when, std::string_view suffix) {
     if (suffix.size() != 2)
-        throw std::invalid_argument("an entry identifier ends in two letters");
+        throw std::invalid_argument("um identificador de lançamento termina em duas letras");
     int y, mo, d, h, mi, s, ms;
     when.toDate(y, mo, d);
     when.toTime(h, mi, s, ms);

@@ -126,7 +126,7 @@ DemoSet createDemoSet(const std::filesystem::path& folder, DateTime today) {
     const std::filesystem::path base = std::filesystem::absolute(folder);
     for (const std::filesystem::path& f : demoSetFiles(base))
         if (std::filesystem::exists(f))
-            throw std::runtime_error("the demo file " + f.string() + " exists already");
+            throw std::runtime_error("o arquivo de demonstração " + f.string() + " já existe");
 
     DemoSet set;
     set.supportDatabase = (base / kSupportFile).string();

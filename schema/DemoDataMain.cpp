@@ -16,14 +16,14 @@ namespace {
 using namespace kestros;
 
 constexpr const char* kUsage =
-    "usage: kestros-demo-data --out DIR [--today YYYY-MM-DD] [--force]\n"
-    "       kestros-demo-data --large-ledger FILE --rows N [--today YYYY-MM-DD] [--force]\n"
+    "uso: kestros-demo-data --out PASTA [--today AAAA-MM-DD] [--force]\n"
+    "     kestros-demo-data --large-ledger ARQUIVO --rows N [--today AAAA-MM-DD] [--force]\n"
     "\n"
-    "  --out DIR           write the demo set (support database and three centres) into DIR\n"
-    "  --today DATE        the last day with data (default: today)\n"
-    "  --force             replace files that exist\n"
-    "  --large-ledger FILE write a main database with N generated ledger entries\n"
-    "  --rows N            how many ledger entries\n";
+    "  --out PASTA            grava o conjunto de demonstração (banco de suporte e três CDs) em PASTA\n"
+    "  --today DATA           o último dia com dados (padrão: hoje)\n"
+    "  --force                substitui os arquivos que existem\n"
+    "  --large-ledger ARQUIVO grava um banco principal com N lançamentos gerados\n"
+    "  --rows N               quantos lançamentos\n";
 
 class UsageError : public std::runtime_error {
 public:
@@ -43,7 +43,7 @@ DateTime parseDate(std::string_view text) {
     char dash1 = 0, dash2 = 0;
     if (text.size() != 10 || std::sscanf(std::string(text).c_str(), "%4d%c%2d%c%2d", &y, &dash1, &m, &dash2, &d) != 5 ||
         dash1 != '-' || dash2 != '-' || !isValidDate(y, m, d))
-        throw UsageError("not a date (YYYY-MM-DD): " + std::string(text));
+        throw UsageError("não é uma data (AAAA-MM-DD): " + std::string(text));
     return DateTime::fromDate(y, m, d);
 }
 
@@ -51,7 +51,7 @@ std::size_t parseCount(std::string_view text) {
     std::size_t n = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
     if (ec != std::errc() || end != text.data() + text.size() || n == 0)
-        throw UsageError("not a positive number: " + std::string(text));
+        throw UsageError("não é um número positivo: " + std::string(text));
     return n;
 }
 
@@ -61,7 +61,7 @@ Arguments parse(int argc, char** argv) {
         const std::string_view arg = argv[i];
         const auto value = [&]() -> std::string_view {
             if (i + 1 >= argc)
-                throw UsageError(std::string(arg) + " needs a value");
+                throw UsageError(std::string(arg) + " precisa de um valor");
             return argv[++i];
         };
         if (arg == "--out")
@@ -75,14 +75,14 @@ Arguments parse(int argc, char** argv) {
         else if (arg == "--force")
             a.force = true;
         else
-            throw UsageError("unknown argument: " + std::string(arg));
+            throw UsageError("argumento desconhecido: " + std::string(arg));
     }
     if (a.out.empty() == a.largeLedger.empty())
-        throw UsageError("give either --out or --large-ledger");
+        throw UsageError("indique --out ou --large-ledger");
     if (!a.largeLedger.empty() && !a.rows)
-        throw UsageError("--large-ledger needs --rows");
+        throw UsageError("--large-ledger precisa de --rows");
     if (a.largeLedger.empty() && a.rows)
-        throw UsageError("--rows goes with --large-ledger");
+        throw UsageError("--rows vai com --large-ledger");
     return a;
 }
 
@@ -92,15 +92,15 @@ void clearTargets(const std::vector<std::filesystem::path>& files, bool force) {
         if (!std::filesystem::exists(f))
             continue;
         if (!force)
-            throw std::runtime_error(f.string() + " exists; use --force to replace it");
+            throw std::runtime_error(f.string() + " já existe; use --force para substituí-lo");
         std::filesystem::remove(f);
     }
 }
 
 void printStats(const demo::MainStats& s) {
-    std::cout << "    " << s.payees << " payees (" << s.inactivePayees << " inactive), " << s.ledgerRows
-              << " ledger entries, " << s.salesRows << " sales lines, " << s.cashBookRows << " cash-book records, "
-              << s.firstDay.isoDate() << " to " << s.lastDay.isoDate() << "\n";
+    std::cout << "    " << s.payees << " favorecidos (" << s.inactivePayees << " inativos), " << s.ledgerRows
+              << " lançamentos, " << s.salesRows << " linhas de venda, " << s.cashBookRows << " registros de caixa, "
+              << s.firstDay.isoDate() << " a " << s.lastDay.isoDate() << "\n";
 }
 
 void makeDemoSet(const Arguments& a) {
@@ -108,9 +108,9 @@ void makeDemoSet(const Arguments& a) {
     clearTargets(demo::demoSetFiles(folder), a.force);
     const DateTime today = a.today.value_or(demo::localToday());
     const demo::DemoSet set = demo::createDemoSet(folder, today);
-    std::cout << "support database: " << set.supportDatabase << "\n";
+    std::cout << "banco de suporte: " << set.supportDatabase << "\n";
     for (const demo::DemoCentre& c : set.centres) {
-        std::cout << "centre " << c.name << ": " << c.database << "\n";
+        std::cout << "CD " << c.name << ": " << c.database << "\n";
         printStats(c.stats);
     }
 }
@@ -133,13 +133,13 @@ void makeLargeLedger(const Arguments& a) {
     demo::LargeLedgerOptions options;
     options.lastDay = profile.today;
     options.progress = [](std::size_t done, std::size_t total) {
-        std::cerr << "\r" << done << " / " << total << " ledger entries" << std::flush;
+        std::cerr << "\r" << done << " / " << total << " lançamentos" << std::flush;
     };
     const demo::LargeLedgerStats s = demo::fillLargeLedger(path, *a.rows, options);
     std::cerr << "\n";
-    std::cout << "main database: " << path << "\n"
-              << "    " << s.rows << " ledger entries, " << s.firstDay.isoDate() << " to " << s.lastDay.isoDate()
-              << ", in " << s.seconds << " s (" << static_cast<double>(s.rows) / s.seconds << " rows/s; indexes "
+    std::cout << "banco principal: " << path << "\n"
+              << "    " << s.rows << " lançamentos, " << s.firstDay.isoDate() << " a " << s.lastDay.isoDate()
+              << ", em " << s.seconds << " s (" << static_cast<double>(s.rows) / s.seconds << " linhas/s; índices "
               << s.indexSeconds << " s)\n";
 }
 

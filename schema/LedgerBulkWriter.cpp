@@ -79,7 +79,7 @@ LedgerBulkWriter::Prepared LedgerBulkWriter::prepare(Firebird::ITransaction* tra
     p.metadata = fb::Ref<Firebird::IMessageMetadata>(p.statement->getInputMetadata(&st));
     const unsigned count = p.metadata->getCount(&st);
     if (count != rows * kColumns)
-        throw DataSetError("ledger insert has " + std::to_string(count) + " parameters");
+        throw DataSetError("a inclusão de lançamentos tem " + std::to_string(count) + " parâmetros");
     for (unsigned i = 0; i < count; ++i)
         p.slots.push_back({p.metadata->getOffset(&st, i), p.metadata->getNullOffset(&st, i),
                            p.metadata->getLength(&st, i)});
@@ -95,7 +95,7 @@ void LedgerBulkWriter::writeRow(Prepared& p, unsigned rowIndex, const LedgerRow&
         if (!value)
             return;
         if (value->size() > slot.length)
-            throw DataSetError("ledger text too long: " + *value);
+            throw DataSetError("texto de lançamento longo demais: " + *value);
         const auto len = static_cast<std::uint16_t>(value->size());
         std::memcpy(buf + slot.offset, &len, sizeof len);
         std::memcpy(buf + slot.offset + 2, value->data(), value->size());

@@ -85,7 +85,7 @@ LedgerRowGenerator::LedgerRowGenerator(std::vector<DemoPayee> payees, std::uint6
     for (const DemoPayee& p : payees_)
         (p.isDriver() ? drivers_ : reps_).push_back(&p);
     if (reps_.empty() && drivers_.empty())
-        throw std::invalid_argument("ledger entries need at least one payee");
+        throw std::invalid_argument("os lançamentos precisam de pelo menos um favorecido");
     if (reps_.empty())
         reps_ = drivers_;
     if (drivers_.empty())
@@ -116,7 +116,7 @@ void LedgerRowGenerator::generateDay(DateTime day, int count, std::vector<Ledger
     for (std::size_t i = 1; i < ms.size(); ++i)
         ms[i] = std::max(ms[i], ms[i - 1] + 1);
     if (ms.back() > kLastMsOfDay)
-        throw std::invalid_argument("too many ledger entries for one day");
+        throw std::invalid_argument("lançamentos demais para um dia");
 
     int y, mo, d;
     day.toDate(y, mo, d);

@@ -258,9 +258,9 @@ private:
 
 MainStats createMainDatabase(const std::string& path, const MainProfile& profile) {
     if (profile.payees <= 0)
-        throw std::invalid_argument("a main database needs payees");
+        throw std::invalid_argument("um banco principal precisa de favorecidos");
     if (profile.today.days == 0)
-        throw std::invalid_argument("the demo data needs a date for today");
+        throw std::invalid_argument("os dados de demonstração precisam da data de hoje");
     fb::Attachment::create(path, embeddedOptions()).detach();
     AsyncWritesScope asyncWrites(path, embeddedOptions());
     fb::Attachment att = fb::Attachment::attach(path, embeddedOptions());

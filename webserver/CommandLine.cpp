@@ -5,27 +5,30 @@
 namespace kestros::webserver {
 
 const char* const kUsage =
-    "usage: qnv-webserver [options]\n"
+    "uso: qnv-webserver [opções]\n"
     "\n"
-    "Serves the module's multi-tier requests: POST /<module>/sql and /<module>/login.\n"
+    "Atende os pedidos do modo multicamadas do módulo: POST /<módulo>/sql e /<módulo>/login.\n"
     "\n"
-    "  --listen ADDRESS        address to listen on (default 127.0.0.1)\n"
-    "  --port N                TCP port (default 8080; 0 picks a free one)\n"
-    "  --module NAME           path segment of the requests (default iqnvwebserver.dll)\n"
-    "  --threads N             requests served at once (default 16)\n"
-    "  --max-body BYTES        largest request body taken; larger ones get 413 (default 4194304)\n"
-    "  --compression-level N   zlib level of compressed replies, 1 fastest to 9 smallest (default 1)\n"
-    "  --wire-crypt on|off     Firebird wire encryption towards the database server (default on)\n"
-    "  --max-idle N            idle database attachments kept for reuse (default 64)\n"
-    "  --idle-timeout SECONDS  an idle attachment is closed after this long (default 60)\n"
-    "  --embedded              DEMOS AND TESTS ONLY: open database files in this process, where\n"
-    "                          Firebird checks no password; only loopback addresses may be used\n"
-    "  --quiet                 no line per request on standard error\n"
-    "  --help                  this text\n"
+    "  --listen ENDEREÇO       endereço em que escuta (padrão 127.0.0.1)\n"
+    "  --port N                porta TCP (padrão 8080; 0 escolhe uma livre)\n"
+    "  --module NOME           trecho do caminho dos pedidos (padrão iqnvwebserver.dll)\n"
+    "  --threads N             pedidos atendidos ao mesmo tempo (padrão 16)\n"
+    "  --max-body BYTES        maior corpo de pedido aceito; os maiores recebem 413 (padrão 4194304)\n"
+    "  --compression-level N   nível zlib das respostas compactadas, de 1 (mais rápido) a 9\n"
+    "                          (menor) (padrão 1)\n"
+    "  --wire-crypt on|off     criptografia do protocolo do Firebird até o servidor de banco\n"
+    "                          (padrão on)\n"
+    "  --max-idle N            conexões ociosas com os bancos guardadas para reúso (padrão 64)\n"
+    "  --idle-timeout SEGUNDOS uma conexão ociosa é fechada depois desse tempo (padrão 60)\n"
+    "  --embedded              SÓ PARA DEMONSTRAÇÕES E TESTES: abre os arquivos de banco neste\n"
+    "                          processo, onde o Firebird não confere senhas; só aceita endereços\n"
+    "                          de loopback\n"
+    "  --quiet                 nenhuma linha por pedido na saída de erro\n"
+    "  --help                  este texto\n"
     "\n"
-    "Without --embedded every database is reached through a Firebird server (a\n"
-    "connection string such as localhost:/data/qnv.fdb), which checks each user and\n"
-    "password. Passwords and statements never appear in the log.\n";
+    "Sem --embedded todo banco é aberto por um servidor Firebird (uma string de conexão\n"
+    "como localhost:/data/qnv.fdb), que confere cada usuário e senha. Senhas e comandos\n"
+    "nunca aparecem no registro.\n";
 
 namespace {
 
@@ -33,8 +36,8 @@ long long number(const std::string& option, const std::string& text, long long m
     long long v = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
     if (ec != std::errc() || end != text.data() + text.size() || v < min || v > max)
-        throw UsageError(option + " needs a whole number from " + std::to_string(min) + " to " +
-                         std::to_string(max) + ", not \"" + text + "\"");
+        throw UsageError(option + " precisa de um número inteiro de " + std::to_string(min) + " a " +
+                         std::to_string(max) + ", não \"" + text + "\"");
     return v;
 }
 
@@ -47,7 +50,7 @@ ServerConfig parseCommandLine(const std::vector<std::string>& args, bool& help) 
         const std::string& arg = args[i];
         const auto value = [&]() -> const std::string& {
             if (i + 1 >= args.size())
-                throw UsageError(arg + " needs a value");
+                throw UsageError(arg + " precisa de um valor");
             return args[++i];
         };
         if (arg == "--listen") {
@@ -65,7 +68,7 @@ ServerConfig parseCommandLine(const std::vector<std::string>& args, bool& help) 
         } else if (arg == "--wire-crypt") {
             const std::string& v = value();
             if (v != "on" && v != "off")
-                throw UsageError("--wire-crypt takes on or off, not \"" + v + "\"");
+                throw UsageError("--wire-crypt aceita on ou off, não \"" + v + "\"");
             c.wireCrypt = v == "on";
         } else if (arg == "--max-idle") {
             c.maxIdleAttachments = static_cast<std::size_t>(number(arg, value(), 0, 100000));
@@ -78,7 +81,7 @@ ServerConfig parseCommandLine(const std::vector<std::string>& args, bool& help) 
         } else if (arg == "--help" || arg == "-h") {
             help = true;
         } else {
-            throw UsageError("unknown option " + arg);
+            throw UsageError("opção desconhecida " + arg);
         }
     }
     return c;

@@ -13,7 +13,7 @@ Reply errorPageReply(const std::string& message, std::string outcome) {
 }
 
 Reply refusal(int status, const std::string& message) {
-    Reply r = errorPageReply(message, "refused");
+    Reply r = errorPageReply(message, "recusado");
     r.status = status;
     return r;
 }

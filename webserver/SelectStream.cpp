@@ -69,7 +69,7 @@ private:
 SelectStream::SelectStream(AttachmentPool::Lease lease, fb::Transaction transaction,
                            fb::Ref<Firebird::IStatement> statement, int compressionLevel)
     : lease_(std::move(lease)), transaction_(std::move(transaction)), statement_(std::move(statement)),
-      level_(compressionLevel), outcome_(compressionLevel > 0 ? "select, compressed, streamed" : "select, streamed") {
+      level_(compressionLevel), outcome_(compressionLevel > 0 ? "select, compactado, em fluxo" : "select, em fluxo") {
     try {
         fetch_ = std::make_unique<BatchedFetch>(*lease_.attachment().get(), *transaction_.get(), *statement_.get());
     } catch (const DatabaseError& e) {
@@ -117,7 +117,7 @@ std::string SelectStream::wholeBody() {
     });
     stream(body);
     body.end();
-    outcome_ = level_ > 0 ? "select, compressed" : "select";
+    outcome_ = level_ > 0 ? "select, compactado" : "select";
     return out;
 }
 
@@ -129,15 +129,15 @@ bool SelectStream::writeTo(const std::function<bool(std::string_view)>& write) {
         body.end();
         return true;
     } catch (const ClientGone&) {
-        outcome_ = "select, client gone after " + std::to_string(rows_) + " rows";
+        outcome_ = "select, cliente saiu depois de " + std::to_string(rows_) + " linhas";
         return false;
     } catch (const DatabaseError& e) {
         if (connectionBroken(e))
             lease_.discard();
-        outcome_ = "select, database error " + std::to_string(e.gdsCode()) + " after " + std::to_string(rows_) + " rows";
+        outcome_ = "select, erro do banco " + std::to_string(e.gdsCode()) + " depois de " + std::to_string(rows_) + " linhas";
         failure = e.what();
     } catch (const std::exception& e) {
-        outcome_ = "select, failed after " + std::to_string(rows_) + " rows";
+        outcome_ = "select, falhou depois de " + std::to_string(rows_) + " linhas";
         failure = e.what();
     }
     // The headers are gone, so the error page travels as the stream's last record.

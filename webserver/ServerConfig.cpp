@@ -18,18 +18,18 @@ bool isLoopbackAddress(const std::string& address) {
 
 void validate(const ServerConfig& c) {
     if (c.embedded && !isLoopbackAddress(c.listen))
-        throw ConfigError("--embedded opens database files without any password check, so the server listens on "
-                          "loopback only; " + c.listen + " is not a loopback address");
+        throw ConfigError("--embedded abre os arquivos de banco sem conferir senha nenhuma, então o servidor só escuta "
+                          "em loopback; " + c.listen + " não é um endereço de loopback");
     if (c.port < 0 || c.port > 65535)
-        throw ConfigError("--port must be between 0 and 65535");
+        throw ConfigError("--port deve estar entre 0 e 65535");
     if (c.threads < 1 || c.threads > 1024)
-        throw ConfigError("--threads must be between 1 and 1024");
+        throw ConfigError("--threads deve estar entre 1 e 1024");
     if (c.compressionLevel < 1 || c.compressionLevel > 9)
-        throw ConfigError("--compression-level must be between 1 and 9");
+        throw ConfigError("--compression-level deve estar entre 1 e 9");
     if (c.maxBodyBytes < 64)
-        throw ConfigError("--max-body must be at least 64 bytes");
+        throw ConfigError("--max-body deve ser de pelo menos 64 bytes");
     if (c.moduleName.empty() || c.moduleName.find('/') != std::string::npos)
-        throw ConfigError("--module must be one path segment, without \"/\"");
+        throw ConfigError("--module deve ser um só trecho de caminho, sem \"/\"");
 }
 
 } // namespace kestros::webserver

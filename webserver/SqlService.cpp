@@ -41,10 +41,10 @@ std::string statementClass(unsigned type) {
 bool SqlService::refusesEmbedded(const Credentials& c, Reply& reply) const {
     if (embedded_ || namesDatabaseServer(c.database))
         return false;
-    reply = errorPageReply("This web server opens databases only through a Firebird server, which checks the user "
-                           "and password: give the database as server:path (for example "
+    reply = errorPageReply("Este servidor web só abre bancos por um servidor Firebird, que confere o usuário e a "
+                           "senha: indique o banco como servidor:caminho (por exemplo "
                            "localhost:/data/qnv.fdb).",
-                           "refused: no server in connection string");
+                           "recusado: sem servidor na string de conexão");
     return true;
 }
 
@@ -77,14 +77,14 @@ Reply SqlService::runSql(const SqlRequest& request) {
             const unsigned type = stmt->getType(&st);
             if (type == isc_info_sql_stmt_start_trans || type == isc_info_sql_stmt_commit ||
                 type == isc_info_sql_stmt_rollback)
-                return errorPageReply("Transaction statements are not run through the web server: every statement "
-                                      "is committed on its own.",
-                                      "refused: transaction statement");
+                return errorPageReply("Comandos de transação não passam pelo servidor web: cada comando é confirmado "
+                                      "sozinho.",
+                                      "recusado: comando de transação");
             fb::Ref<Firebird::IMessageMetadata> input(stmt->getInputMetadata(&st));
             if (input->getCount(&st) != 0)
-                return errorPageReply("The statement has parameters (\"?\"); the web server runs statements with "
-                                      "their values written in.",
-                                      "refused: parameters");
+                return errorPageReply("O comando tem parâmetros (\"?\"); o servidor web roda comandos com os valores "
+                                      "escritos no texto.",
+                                      "recusado: parâmetros");
 
             if (type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd) {
                 reply.contentType = "application/octet-stream";
@@ -106,7 +106,7 @@ Reply SqlService::runSql(const SqlRequest& request) {
             stmt->execute(&st, tra.get(), nullptr, nullptr, output.get(), outBuffer.data());
             tra.commit();
             reply.body = "OK";
-            reply.outcome = statementClass(type) + ", committed";
+            reply.outcome = statementClass(type) + ", confirmado";
             return reply;
         } catch (const DatabaseError& e) {
             if (connectionBroken(e))
@@ -114,9 +114,9 @@ Reply SqlService::runSql(const SqlRequest& request) {
             throw;
         }
     } catch (const DatabaseError& e) {
-        return errorPageReply(e.what(), "database error " + std::to_string(e.gdsCode()));
+        return errorPageReply(e.what(), "erro do banco " + std::to_string(e.gdsCode()));
     } catch (const std::exception& e) {
-        return errorPageReply(e.what(), "failed");
+        return errorPageReply(e.what(), "falhou");
     }
 }
 
@@ -127,16 +127,16 @@ Reply SqlService::login(const Credentials& credentials) {
     try {
         AttachmentPool::Lease lease = pool_.attachFresh(credentials);
         reply.body = "true";
-        reply.outcome = "login accepted";
+        reply.outcome = "login aceito";
     } catch (const DatabaseError& e) {
         if (e.gdsCode() == kLoginRefused || e.sqlState() == "28000") {
             reply.body = "false";
-            reply.outcome = "login refused";
+            reply.outcome = "login recusado";
         } else {
-            reply = errorPageReply(e.what(), "database error " + std::to_string(e.gdsCode()));
+            reply = errorPageReply(e.what(), "erro do banco " + std::to_string(e.gdsCode()));
         }
     } catch (const std::exception& e) {
-        reply = errorPageReply(e.what(), "failed");
+        reply = errorPageReply(e.what(), "falhou");
     }
     return reply;
 }

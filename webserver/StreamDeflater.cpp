@@ -14,7 +14,7 @@ constexpr std::size_t kPieceBytes = 256 * 1024;
 StreamDeflater::StreamDeflater(int level, std::function<bool(std::string_view)> out)
     : out_(std::move(out)), buffer_(kPieceBytes, '\0') {
     if (deflateInit(&z_, level) != Z_OK)
-        throw std::runtime_error("zlib could not start compressing");
+        throw std::runtime_error("o zlib não conseguiu começar a compactar");
     z_.next_out = reinterpret_cast<Bytef*>(buffer_.data());
     z_.avail_out = static_cast<uInt>(buffer_.size());
 }
@@ -27,7 +27,7 @@ bool StreamDeflater::run(std::string_view bytes, int flush) {
     for (;;) {
         const int rc = deflate(&z_, flush);
         if (rc == Z_STREAM_ERROR)
-            throw std::runtime_error("zlib failed while compressing the reply");
+            throw std::runtime_error("o zlib falhou ao compactar a resposta");
         const bool full = z_.avail_out == 0;
         const bool done = flush == Z_FINISH ? rc == Z_STREAM_END : z_.avail_in == 0;
         if (full || (done && flush == Z_FINISH)) {

@@ -51,7 +51,7 @@ public:
             if (n != name)
                 continue;
             if (found)
-                throw remote::FormError("the form field \"" + name + "\" is given twice");
+                throw remote::FormError("o campo de formulário \"" + name + "\" veio duas vezes");
             found = v;
         }
         return found;
@@ -59,7 +59,7 @@ public:
     std::string require(const std::string& name) const {
         auto v = get(name);
         if (!v)
-            throw remote::FormError("the form field \"" + name + "\" is missing");
+            throw remote::FormError("falta o campo de formulário \"" + name + "\"");
         return *v;
     }
 
@@ -150,8 +150,8 @@ WebServer::WebServer(ServerConfig config, std::ostream* log) : config_(std::move
         Reply reply;
         std::string who;
         if (req.path != sqlPath && req.path != loginPath) {
-            reply = refusal(404, "There is nothing at " + req.path + ": the web server answers " + sqlPath +
-                                     " and " + loginPath + ".");
+            reply = refusal(404, "Não há nada em " + req.path + ": o servidor web atende " + sqlPath +
+                                     " e " + loginPath + ".");
         } else {
             std::string body;
             bool tooLarge = false;
@@ -165,10 +165,10 @@ WebServer::WebServer(ServerConfig config, std::ostream* log) : config_(std::move
             });
             // httplib refuses a body beyond its own limit (the same size) itself.
             if (tooLarge || (!read && res.status == 413)) {
-                reply = refusal(413, "The request is larger than this web server takes (" + std::to_string(maxBody) +
+                reply = refusal(413, "O pedido é maior do que este servidor web aceita (" + std::to_string(maxBody) +
                                          " bytes).");
             } else if (!read) {
-                reply = refusal(400, "The request's body could not be read.");
+                reply = refusal(400, "Não foi possível ler o corpo do pedido.");
             } else {
                 try {
                     const RequestFields fields(remote::formDecode(body));
@@ -177,14 +177,14 @@ WebServer::WebServer(ServerConfig config, std::ostream* log) : config_(std::move
                     if (req.path == sqlPath) {
                         const auto z = fields.get("z");
                         if (z && *z != "true" && *z != "false")
-                            throw remote::FormError("the form field \"z\" must be \"true\" or \"false\"");
+                            throw remote::FormError("o campo de formulário \"z\" deve ser \"true\" ou \"false\"");
                         reply = impl->service.runSql(SqlRequest{z && *z == "true", credentials, fields.require("q")});
                         who += z && *z == "true" ? " z=true" : " z=false";
                     } else {
                         reply = impl->service.login(credentials);
                     }
                 } catch (const remote::FormError& e) {
-                    reply = refusal(400, std::string("Malformed request: ") + e.what() + ".");
+                    reply = refusal(400, std::string("Pedido malformado: ") + e.what() + ".");
                 }
             }
         }
@@ -211,23 +211,23 @@ WebServer::WebServer(ServerConfig config, std::ostream* log) : config_(std::move
     // (413 for a body announced too large, 400 for a broken request), answer
     // the error page too.
     svr.Get(".*", [impl](const httplib::Request& req, httplib::Response& res) {
-        apply(refusal(405, "The web server takes POST requests only."), res);
+        apply(refusal(405, "O servidor web só aceita pedidos POST."), res);
         impl->log.write(req.remote_addr + " " + req.method + " " + req.path + " 405");
     });
     svr.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
         if (!res.body.empty())
             return httplib::Server::HandlerResponse::Unhandled;
-        std::string message = "The request was refused (HTTP status " + std::to_string(res.status) + ").";
+        std::string message = "O pedido foi recusado (status HTTP " + std::to_string(res.status) + ").";
         if (res.status == 413)
-            message = "The request is larger than this web server takes.";
+            message = "O pedido é maior do que este servidor web aceita.";
         else if (res.status == 415)
-            message = "The request's body must not be compressed.";
+            message = "O corpo do pedido não pode vir compactado.";
         const Reply r = refusal(res.status, message);
         res.set_content(r.body, r.contentType.c_str());
         return httplib::Server::HandlerResponse::Handled;
     }));
     svr.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-        const Reply r = refusal(500, "The web server failed on this request.");
+        const Reply r = refusal(500, "O servidor web falhou neste pedido.");
         res.status = 500;
         res.set_content(r.body, r.contentType.c_str());
     });
@@ -241,9 +241,9 @@ int WebServer::bind() {
     if (port == 0) {
         port = svr.bind_to_any_port(config_.listen);
         if (port < 0)
-            throw ConfigError("cannot listen on " + config_.listen);
+            throw ConfigError("não foi possível escutar em " + config_.listen);
     } else if (!svr.bind_to_port(config_.listen, port)) {
-        throw ConfigError("cannot listen on " + config_.listen + " port " + std::to_string(port));
+        throw ConfigError("não foi possível escutar em " + config_.listen + " na porta " + std::to_string(port));
     }
     impl_->bound = true;
     return port;

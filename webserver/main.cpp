@@ -35,8 +35,8 @@ int main(int argc, char** argv) {
     try {
         WebServer server(config, &std::cerr);
         const int port = server.bind();
-        std::cout << "qnv-webserver listening on http://" << config.listen << ":" << port << "/"
-                  << config.moduleName << (config.embedded ? " (embedded database access, no password checks)" : "")
+        std::cout << "qnv-webserver escutando em http://" << config.listen << ":" << port << "/"
+                  << config.moduleName << (config.embedded ? " (acesso embutido aos bancos, sem conferir senhas)" : "")
                   << std::endl;
         std::thread stopper([&server, &stopSignals] {
             int sig = 0;

@@ -48,6 +48,7 @@ void ByteCountingRelay::acceptLoop() {
         const int client = ::accept(listener_, nullptr, nullptr);
         if (client < 0)
             continue;
+        ++connections_;
         const int server = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a = loopback(target_);
         if (::connect(server, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {

@@ -11,7 +11,8 @@ namespace kestros::bench {
 
 // A TCP relay on a loopback port of its own that forwards every connection to
 // 127.0.0.1:target and counts the bytes going both ways, so the bytes of two
-// protocols can be compared on the wire. Only for measuring bytes, never time.
+// protocols can be compared on the wire, and the connections made through it.
+// Only for measuring bytes and connections, never time.
 class ByteCountingRelay {
 public:
     explicit ByteCountingRelay(int targetPort);
@@ -21,6 +22,8 @@ public:
 
     int port() const { return port_; }
     std::uint64_t bytes() const { return bytes_; }
+    // Connections accepted since the relay started.
+    int connections() const { return connections_; }
     void reset() { bytes_ = 0; }
 
 private:
@@ -32,6 +35,7 @@ private:
     int port_ = 0;
     std::atomic<bool> stopping_{false};
     std::atomic<std::uint64_t> bytes_{0};
+    std::atomic<int> connections_{0};
     std::mutex mutex_;
     std::vector<std::thread> threads_;
     std::thread acceptor_;

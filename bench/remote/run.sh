@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Runs the multi-tier benchmark: starts a private Firebird server (wire
-# encryption allowed off, wire compression allowed on) and qnv-webserver, both
-# on loopback, puts the large ledger on the server and prints the figures as
-# "name: value" lines.
+# Runs the benchmarks that need a real Firebird server: the module's opening
+# with a refused login, and the multi-tier benchmark. Starts a private Firebird
+# server (wire encryption allowed off, wire compression allowed on) and
+# qnv-webserver, both on loopback, puts the large ledger on the server and
+# prints the figures as "name: value" lines.
 #
 #   bench/remote/run.sh BUILD_DIR DATA_DIR ROWS
 #
@@ -46,6 +47,11 @@ if [ ! -f "$served" ] || [ "$ledger" -nt "$served" ]; then
   chown firebird:firebird "$served"
 fi
 
+# First, while the fresh server has seen no refused login: it slows down the
+# logins that follow a few refused ones.
+echo "# opening the module with a refused login"
+QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$build/bench/startup/kestros-bench-startup" "$fbport" "$served" 2>/dev/null
+
 "$build/webserver/qnv-webserver" --port 0 --wire-crypt off $quiet >"$fbdir/webserver.out" 2>"$fbdir/webserver.err" &
 webpid=$!
 webport=
@@ -54,7 +60,7 @@ for _ in $(seq 1 100); do
   [ -n "$webport" ] && break
   sleep 0.05
 done
-[ -n "$webport" ] || { echo "qnv-webserver did not start:" >&2; cat "$fbdir/webserver.err" >&2; exit 1; }
+[ -n "$webport" ] || { echo "o qnv-webserver não iniciou:" >&2; cat "$fbdir/webserver.err" >&2; exit 1; }
 
 KESTROS_BENCH_PASSWORD=$(sed -n 's/^ISC_PASSWORD="\{0,1\}\([^"]*\)"\{0,1\}$/\1/p' /etc/firebird/3.0/SYSDBA.password) \
   "$build/bench/remote/kestros-bench-remote" "$fbport" "$served" "$webport" $fast

@@ -45,7 +45,7 @@ void describeParam(Status& st, Firebird::IMetadataBuilder& b, unsigned i, const 
     } else {
         const std::size_t bytes = v.asString().size();
         if (bytes > kMaxVarcharBytes)
-            throw DataSetError("parameter " + std::to_string(i + 1) + " is longer than " +
+            throw DataSetError("o parâmetro " + std::to_string(i + 1) + " passa de " +
                                std::to_string(kMaxVarcharBytes) + " bytes");
         b.setType(&st, i, SQL_VARYING + 1);
         b.setCharSet(&st, i, kCharsetUtf8);
@@ -111,8 +111,8 @@ InputMessage::InputMessage(Status& st, Firebird::IStatement& stmt, Firebird::IAt
     Ref<Firebird::IMessageMetadata> described(stmt.getInputMetadata(&st));
     const unsigned count = described->getCount(&st);
     if (count != params.size())
-        throw DataSetError("the statement has " + std::to_string(count) + " parameters, " +
-                           std::to_string(params.size()) + " were given");
+        throw DataSetError("o comando tem " + std::to_string(count) + " parâmetros, foram dados " +
+                           std::to_string(params.size()));
     if (count == 0) {
         meta_ = std::move(described);
         buffer_.resize(std::max(1u, meta_->getMessageLength(&st)));

@@ -115,7 +115,7 @@ RowDecoder::RowDecoder(Status& st, Firebird::IStatement& statement) {
             kind = Kind::Varying;
             break;
         default:
-            throw DataSetError("column " + def.name + " has a type that cannot be read (" + std::to_string(type) +
+            throw DataSetError("a coluna " + def.name + " tem um tipo que não pode ser lido (" + std::to_string(type) +
                                ")");
         }
         kinds.push_back(kind);

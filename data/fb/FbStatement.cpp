@@ -11,7 +11,7 @@ namespace kestros::fb {
 
 Statement Statement::prepare(const Attachment& attachment, const Transaction& transaction, const std::string& sql) {
     if (!attachment.isAttached() || !transaction.isActive())
-        throw std::logic_error("statement prepared without a database or transaction");
+        throw std::logic_error("comando preparado sem banco ou transação");
     Status st;
     Firebird::IStatement* stmt =
         attachment.get()->prepare(&st, transaction.get(), static_cast<unsigned>(sql.size()), sql.c_str(), 3,

@@ -6,7 +6,7 @@ namespace kestros::fb {
 
 Transaction Transaction::start(const Attachment& attachment) {
     if (!attachment.isAttached())
-        throw std::logic_error("transaction started on a detached database");
+        throw std::logic_error("transação iniciada num banco desconectado");
     Status st;
     // An empty parameter block is Firebird's default: concurrency, wait, read-write.
     return Transaction(attachment.get()->startTransaction(&st, 0, nullptr));
@@ -24,7 +24,7 @@ Transaction::~Transaction() { rollbackQuietly(); }
 
 void Transaction::commit() {
     if (!tra_)
-        throw std::logic_error("commit without an open transaction");
+        throw std::logic_error("confirmação sem transação aberta");
     Status st;
     tra_->commit(&st); // releases the interface on success
     tra_.releaseOwnership();

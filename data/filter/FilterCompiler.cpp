@@ -37,13 +37,13 @@ StaticType typeOfLiteral(const Value& v) {
 
 const char* describe(StaticType t) {
     switch (t) {
-    case StaticType::Boolean: return "a Boolean";
-    case StaticType::Number: return "a number";
-    case StaticType::Text: return "a text";
-    case StaticType::Temporal: return "a date";
+    case StaticType::Boolean: return "um valor lógico";
+    case StaticType::Number: return "um número";
+    case StaticType::Text: return "um texto";
+    case StaticType::Temporal: return "uma data";
     case StaticType::Null: break;
     }
-    return "a value";
+    return "um valor";
 }
 
 // Texts meet everything (they are converted); other kinds only their own.
@@ -82,7 +82,7 @@ private:
         if (c.type == StaticType::Null)
             return makeTruth(false);
         if (c.type != StaticType::Boolean)
-            fail(n, "Boolean expression");
+            fail(n, "uma expressão lógica");
         return std::move(c.node);
     }
 
@@ -107,7 +107,7 @@ private:
         case AstKind::Arithmetic: return arithmetic(n);
         case AstKind::Function: return function(n);
         }
-        fail(n, "operand");
+        fail(n, "um operando");
     }
 
     Compiled field(const AstNode& n) {
@@ -121,7 +121,7 @@ private:
     Compiled negate(const AstNode& n) {
         Compiled c = compile(*n.children[0]);
         if (c.type != StaticType::Number && c.type != StaticType::Text && c.type != StaticType::Null)
-            fail(*n.children[0], "a number");
+            fail(*n.children[0], "um número");
         return {makeNegate(std::move(c.node)), c.type == StaticType::Null ? StaticType::Null : StaticType::Number};
     }
 
@@ -131,7 +131,7 @@ private:
         Compiled l = compile(left);
         Compiled r = compile(right);
         if (!comparable(l.type, r.type))
-            fail(right, std::string("a value comparable with ") + describe(l.type));
+            fail(right, std::string("um valor comparável a ") + describe(l.type));
         if (l.type == StaticType::Null || r.type == StaticType::Null)
             return makeTruth(false);
         if (left.kind == AstKind::Field && right.kind == AstKind::Literal)
@@ -186,7 +186,7 @@ private:
             const AstNode& item = *n.children[i];
             Compiled c = compile(item);
             if (!comparable(v.type, c.type))
-                fail(item, std::string("a value comparable with ") + describe(v.type));
+                fail(item, std::string("um valor comparável a ") + describe(v.type));
             allLiterals = allLiterals && item.kind == AstKind::Literal;
             items.push_back(std::move(c.node));
         }
@@ -215,16 +215,16 @@ private:
         Compiled l = compile(left);
         Compiled r = compile(right);
         if (l.type == StaticType::Boolean)
-            fail(left, "a number");
+            fail(left, "um número");
         if (r.type == StaticType::Boolean)
-            fail(right, "a number");
+            fail(right, "um número");
         StaticType result = StaticType::Number;
         const bool lDate = l.type == StaticType::Temporal;
         const bool rDate = r.type == StaticType::Temporal;
         switch (n.arithmetic) {
         case ArithmeticOp::Add:
             if (lDate && rDate)
-                fail(right, "a number");
+                fail(right, "um número");
             if (lDate || rDate)
                 result = StaticType::Temporal;
             else if (l.type == StaticType::Text && r.type == StaticType::Text)
@@ -232,16 +232,16 @@ private:
             break;
         case ArithmeticOp::Subtract:
             if (rDate && !lDate)
-                fail(right, "a number");
+                fail(right, "um número");
             if (lDate && !rDate)
                 result = StaticType::Temporal;
             break;
         case ArithmeticOp::Multiply:
         case ArithmeticOp::Divide:
             if (lDate)
-                fail(left, "a number");
+                fail(left, "um número");
             if (rDate)
-                fail(right, "a number");
+                fail(right, "um número");
             break;
         }
         if (l.type == StaticType::Null || r.type == StaticType::Null)
@@ -268,12 +268,12 @@ private:
         case FunctionId::Trim: break;
         case FunctionId::Substring:
             for (std::size_t i = 1; i < types.size(); ++i)
-                accepts(i, StaticType::Number, "a number");
+                accepts(i, StaticType::Number, "um número");
             break;
         case FunctionId::Year:
         case FunctionId::Month:
         case FunctionId::Day:
-            accepts(0, StaticType::Temporal, "a date");
+            accepts(0, StaticType::Temporal, "uma data");
             result = StaticType::Number;
             break;
         }

@@ -29,9 +29,9 @@ bool FilterExpression::matches(const TableData& data, std::size_t row, const Fil
     // a table whose columns no longer fit must not be read through them.
     for (const auto& [column, type] : columns_) {
         if (column >= data.columns.size() || data.columns[column].type() != type)
-            throw DataSetError("Filter expression: the table's fields have changed since the filter was set");
+            throw DataSetError("Expressão de filtro: os campos da tabela mudaram depois que o filtro foi aplicado");
         if (row >= data.columns[column].size())
-            throw DataSetError("Filter expression: row " + std::to_string(row) + " is out of range");
+            throw DataSetError("Expressão de filtro: a linha " + std::to_string(row) + " está fora dos limites");
     }
     const filter::EvalContext ctx{data, options};
     return root_->test(ctx, row);

@@ -86,8 +86,8 @@ private:
         if (c == '.' && i_ + 1 < s_.size() && isDigit(s_[i_ + 1]))
             return number();
         switch (c) {
-        case '\'': return quoted(TokenKind::Text, '\'', true, "closing quote");
-        case '"': return quoted(TokenKind::QuotedName, '"', true, "closing quote");
+        case '\'': return quoted(TokenKind::Text, '\'', true, "a aspa de fechamento");
+        case '"': return quoted(TokenKind::QuotedName, '"', true, "a aspa de fechamento");
         case '[': return quoted(TokenKind::QuotedName, ']', false, "']'");
         case '(': return single(TokenKind::LeftParen);
         case ')': return single(TokenKind::RightParen);

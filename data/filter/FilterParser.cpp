@@ -71,7 +71,7 @@ public:
             return nullptr;
         auto root = parseOr();
         if (peek().kind != TokenKind::End)
-            fail(peek(), "operator");
+            fail(peek(), "um operador");
         return root;
     }
 
@@ -92,9 +92,9 @@ private:
     };
 
     [[noreturn]] static void tooDeep(std::size_t position) {
-        throw FilterSyntaxError("Filter expression: nested more than " + std::to_string(kMaxFilterNesting) +
-                                    " levels deep at position " + std::to_string(position),
-                                position, "at most " + std::to_string(kMaxFilterNesting) + " levels of nesting");
+        throw FilterSyntaxError("Expressão de filtro: mais de " + std::to_string(kMaxFilterNesting) +
+                                    " níveis de parênteses na posição " + std::to_string(position),
+                                position, "no máximo " + std::to_string(kMaxFilterNesting) + " níveis de parênteses");
     }
 
     [[noreturn]] static void fail(const Token& at, std::string expected) {
@@ -199,7 +199,7 @@ private:
         if (atKeyword("NOT")) {
             take();
             if (!atKeyword("LIKE") && !atKeyword("IN"))
-                fail(peek(), "LIKE or IN");
+                fail(peek(), "LIKE ou IN");
             negated = true;
         }
         if (atKeyword("LIKE")) {
@@ -223,7 +223,7 @@ private:
                     continue;
                 }
                 if (peek().kind != TokenKind::RightParen)
-                    fail(peek(), "',' or ')'");
+                    fail(peek(), "',' ou ')'");
                 take();
                 break;
             }
@@ -305,7 +305,7 @@ private:
             return inner;
         }
         case TokenKind::Word: break;
-        default: fail(t, "operand");
+        default: fail(t, "um operando");
         }
         if (atKeyword("NULL")) {
             take();
@@ -316,7 +316,7 @@ private:
             return literal(t.position, Value(equalsIgnoringAsciiCase(t.text, "TRUE")));
         }
         if (isReserved(t.text))
-            fail(t, "operand");
+            fail(t, "um operando");
         if (peek(1).kind == TokenKind::LeftParen)
             return function();
         take();
@@ -330,7 +330,7 @@ private:
             found = std::find_if(fields_.begin(), fields_.end(),
                                  [&](const FieldDef& f) { return compareText(f.name, name.text, true) == 0; });
         if (found == fields_.end())
-            throw FilterSyntaxError("Field '" + name.text + "' not found", name.position, "field name");
+            throw FilterSyntaxError("Campo '" + name.text + "' não encontrado", name.position, "um nome de campo");
         auto n = makeNode(AstKind::Field, name.position);
         n->field = static_cast<std::size_t>(found - fields_.begin());
         return n;
@@ -341,9 +341,9 @@ private:
         const auto info = std::find_if(std::begin(kFunctions), std::end(kFunctions),
                                        [&](const FunctionInfo& f) { return equalsIgnoringAsciiCase(f.name, name.text); });
         if (info == std::end(kFunctions))
-            throw FilterSyntaxError("Filter expression: unknown function '" + name.text + "' at position " +
+            throw FilterSyntaxError("Expressão de filtro: função desconhecida '" + name.text + "' na posição " +
                                         std::to_string(name.position),
-                                    name.position, "function name");
+                                    name.position, "um nome de função");
         Nesting nesting(*this, name.position);
         take(); // '('
         auto n = makeNode(AstKind::Function, name.position);
@@ -359,7 +359,7 @@ private:
                 take();
                 break;
             }
-            fail(peek(), count < info->minArgs ? "','" : count < info->maxArgs ? "',' or ')'" : "')'");
+            fail(peek(), count < info->minArgs ? "','" : count < info->maxArgs ? "',' ou ')'" : "')'");
         }
         return finish(std::move(n));
     }

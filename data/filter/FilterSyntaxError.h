@@ -12,12 +12,12 @@ namespace kestros {
 // position (0-based, in bytes) lets a filter dialog put the cursor on the fault.
 class FilterSyntaxError : public DataSetError {
 public:
-    // The usual form: "Filter expression: <expected> expected at position <n>".
+    // The usual form: "Expressão de filtro: esperava-se <expected> na posição <n>".
     FilterSyntaxError(std::size_t position, std::string expected)
-        : DataSetError("Filter expression: " + expected + " expected at position " + std::to_string(position)),
+        : DataSetError("Expressão de filtro: esperava-se " + expected + " na posição " + std::to_string(position)),
           position_(position), expected_(std::move(expected)) {}
 
-    // For faults that read better in their own words ("Field 'X' not found").
+    // For faults that read better in their own words ("Campo 'X' não encontrado").
     FilterSyntaxError(std::string message, std::size_t position, std::string expected)
         : DataSetError(message), position_(position), expected_(std::move(expected)) {}
 

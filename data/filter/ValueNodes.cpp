@@ -74,7 +74,7 @@ double daysBetween(DateTime a, DateTime b) {
 DateTime shiftByDays(DateTime d, double days) {
     const double total = static_cast<double>(d.days) + static_cast<double>(d.ticks) / DateTime::kTicksPerDay + days;
     if (!std::isfinite(total) || std::fabs(total) > 3.0e6)
-        throw ConversionError("date out of range");
+        throw ConversionError("data fora dos limites");
     double whole = std::floor(total);
     auto ticks = std::llround((total - whole) * DateTime::kTicksPerDay);
     if (ticks >= DateTime::kTicksPerDay) {
@@ -95,7 +95,7 @@ Scalar dateArithmetic(ArithmeticOp op, const Scalar& a, const Scalar& b) {
     }
     if (bDate && !aDate && op == ArithmeticOp::Add)
         return Scalar::dateTime(shiftByDays(b.asDateTime(), toNumber(a).asDouble()));
-    throw ConversionError("a date can only be moved by a number of days");
+    throw ConversionError("uma data só pode ser deslocada por um número de dias");
 }
 
 Scalar numericArithmetic(ArithmeticOp op, const Scalar& a, const Scalar& b) {
@@ -120,7 +120,7 @@ Scalar numericArithmetic(ArithmeticOp op, const Scalar& a, const Scalar& b) {
     case ArithmeticOp::Multiply: return Scalar::number(p * q);
     case ArithmeticOp::Divide:
         if (q == 0.0)
-            throw DataSetError("Filter expression: division by zero");
+            throw DataSetError("Expressão de filtro: divisão por zero");
         return Scalar::number(p / q);
     }
     return {};
@@ -161,7 +161,7 @@ std::int64_t wholeNumber(const Scalar& v) {
         return n.asInteger();
     const double d = std::trunc(n.asDouble());
     if (!(std::fabs(d) < 9.0e18))
-        throw ConversionError("value out of range for an integer");
+        throw ConversionError("valor fora dos limites de um inteiro");
     return static_cast<std::int64_t>(d);
 }
 

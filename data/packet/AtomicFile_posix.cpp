@@ -54,7 +54,7 @@ void syncFolder(const fs::path& folder) {
 
 void writeFileAtomically(const fs::path& file, std::string_view bytes) {
     if (file.filename().empty())
-        fail("Cannot write a file without a name", file, EINVAL);
+        fail("Não é possível gravar um arquivo sem nome", file, EINVAL);
     std::random_device random;
     fs::path temp;
     int fd = -1;
@@ -62,7 +62,7 @@ void writeFileAtomically(const fs::path& file, std::string_view bytes) {
         temp = temporaryName(file, random);
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && (errno != EEXIST || attempt == 8))
-            fail("Cannot create a temporary file to write", file, errno);
+            fail("Não é possível criar o arquivo temporário para gravar", file, errno);
     }
 
     const auto discard = [&](const char* what, int error) {
@@ -72,15 +72,15 @@ void writeFileAtomically(const fs::path& file, std::string_view bytes) {
         fail(what, file, error);
     };
     if (!writeAll(fd, bytes))
-        discard("Cannot write", errno);
+        discard("Não é possível gravar", errno);
     if (::fsync(fd) != 0)
-        discard("Cannot flush to disk", errno);
+        discard("Não é possível descarregar no disco", errno);
     const int closed = ::close(fd);
     fd = -1;
     if (closed != 0)
-        discard("Cannot write", errno);
+        discard("Não é possível gravar", errno);
     if (::rename(temp.c_str(), file.c_str()) != 0)
-        discard("Cannot replace", errno);
+        discard("Não é possível substituir", errno);
     // The new contents are in place from here on; a folder that cannot be
     // flushed is not worth reporting the save as failed.
     syncFolder(file.parent_path());

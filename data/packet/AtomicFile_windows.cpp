@@ -41,7 +41,7 @@ bool writeAll(HANDLE h, std::string_view bytes) {
 
 void writeFileAtomically(const fs::path& file, std::string_view bytes) {
     if (file.filename().empty())
-        fail("Cannot write a file without a name", file, ERROR_INVALID_NAME);
+        fail("Não é possível gravar um arquivo sem nome", file, ERROR_INVALID_NAME);
     std::random_device random;
     fs::path temp;
     HANDLE h = INVALID_HANDLE_VALUE;
@@ -51,7 +51,7 @@ void writeFileAtomically(const fs::path& file, std::string_view bytes) {
         if (h == INVALID_HANDLE_VALUE) {
             const DWORD error = ::GetLastError();
             if (error != ERROR_FILE_EXISTS || attempt == 8)
-                fail("Cannot create a temporary file to write", file, error);
+                fail("Não é possível criar o arquivo temporário para gravar", file, error);
         }
     }
 
@@ -62,17 +62,17 @@ void writeFileAtomically(const fs::path& file, std::string_view bytes) {
         fail(what, file, error);
     };
     if (!writeAll(h, bytes))
-        discard("Cannot write", ::GetLastError());
+        discard("Não é possível gravar", ::GetLastError());
     if (!::FlushFileBuffers(h))
-        discard("Cannot flush to disk", ::GetLastError());
+        discard("Não é possível descarregar no disco", ::GetLastError());
     const BOOL closed = ::CloseHandle(h);
     h = INVALID_HANDLE_VALUE;
     if (!closed)
-        discard("Cannot write", ::GetLastError());
+        discard("Não é possível gravar", ::GetLastError());
     // WRITE_THROUGH returns only once the rename is on disk, which is what the
     // folder flush does on POSIX.
     if (!::MoveFileExW(temp.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        discard("Cannot replace", ::GetLastError());
+        discard("Não é possível substituir", ::GetLastError());
 }
 
 } // namespace kestros

@@ -33,15 +33,15 @@ public:
     // Throws unless `count` bytes remain; `what` names them in the message.
     void require(std::size_t count, std::string_view what) const {
         if (count > remaining())
-            fail("truncated: expected " + std::to_string(count) + " bytes of " + std::string(what) + ", " +
-                 std::to_string(remaining()) + " remain");
+            fail("truncado: esperados " + std::to_string(count) + " bytes de " + std::string(what) + ", restam " +
+                 std::to_string(remaining()));
     }
 
     // `count` items of `itemBytes` each, checked without overflowing the product.
     void requireItems(std::uint64_t count, std::size_t itemBytes, std::string_view what) const {
         if (count > remaining() / itemBytes)
-            fail("truncated: " + std::to_string(count) + " " + std::string(what) + " of " + std::to_string(itemBytes) +
-                 " bytes each do not fit in the " + std::to_string(remaining()) + " bytes that remain");
+            fail("truncado: " + std::to_string(count) + " itens de " + std::string(what) + " com " + std::to_string(itemBytes) +
+                 " bytes cada não cabem nos " + std::to_string(remaining()) + " bytes que restam");
     }
 
     std::string_view bytes(std::size_t count, std::string_view what) {

@@ -26,20 +26,20 @@ std::string hex(std::string_view bytes) {
     return out;
 }
 
-std::string columnLabel(const FieldDef& f) { return "column " + f.name.substr(0, 64); }
+std::string columnLabel(const FieldDef& f) { return "coluna " + f.name.substr(0, 64); }
 
 // A bitmap is present exactly when the column has a NULL, and bits past the
 // last row are clear: a packet has one spelling for each table.
 void checkBitmap(const ByteReader& in, std::size_t start, std::string_view bits, std::size_t rows,
                  const FieldDef& f) {
     if (rows % 8 != 0 && (static_cast<unsigned char>(bits.back()) >> (rows % 8)) != 0)
-        in.failAt(start + bits.size() - 1, "NULL bitmap of " + columnLabel(f) + " has bits set past row count " +
+        in.failAt(start + bits.size() - 1, "o mapa de NULLs da " + columnLabel(f) + " marca bits além do número de linhas " +
                                                std::to_string(rows));
     unsigned char any = 0;
     for (const char b : bits)
         any = static_cast<unsigned char>(any | static_cast<unsigned char>(b));
     if (any == 0)
-        in.failAt(start, "NULL bitmap of " + columnLabel(f) + " marks no NULL; a column without NULLs has none");
+        in.failAt(start, "o mapa de NULLs da " + columnLabel(f) + " não marca nenhum NULL; uma coluna sem NULLs não tem mapa");
 }
 
 // A section's parts, checked, still in the packet's bytes (but the offsets,
@@ -53,18 +53,18 @@ struct Section {
 
 std::string_view readFixed(ByteReader& in, std::size_t width, std::string_view bitmap, std::size_t rows,
                            const FieldDef& f) {
-    in.requireItems(rows, width, "values of " + columnLabel(f));
+    in.requireItems(rows, width, "valores da " + columnLabel(f));
     const std::size_t start = in.offset();
-    const std::string_view block = in.bytes(rows * width, "values of " + columnLabel(f));
+    const std::string_view block = in.bytes(rows * width, "valores da " + columnLabel(f));
     if (!bitmap.empty())
         if (const std::size_t row = checks::firstNullWithValue(bitmap, block.data(), width, rows); row != checks::kNone)
             in.failAt(start + row * width,
-                      "row " + std::to_string(row) + " of " + columnLabel(f) + " is NULL but carries a value");
+                      "a linha " + std::to_string(row) + " da " + columnLabel(f) + " é NULL mas traz um valor");
     return block;
 }
 
 void readText(ByteReader& in, Section& s, std::size_t rows, const FieldDef& f) {
-    const std::string what = "text offsets of " + columnLabel(f);
+    const std::string what = "posições dos textos da " + columnLabel(f);
     in.requireItems(rows, sizeof(std::uint32_t), what); // so that rows + 1 below cannot overflow
     const std::size_t start = in.offset();
     const std::string_view block = in.bytes((rows + 1) * sizeof(std::uint32_t), what);
@@ -72,29 +72,29 @@ void readText(ByteReader& in, Section& s, std::size_t rows, const FieldDef& f) {
     std::vector<std::uint32_t> offsets(rows + 1);
     std::memcpy(offsets.data(), block.data(), block.size());
     if (offsets[0] != 0)
-        in.failAt(start, "first text offset of " + columnLabel(f) + " is " + std::to_string(offsets[0]) + ", not 0");
+        in.failAt(start, "a primeira posição de texto da " + columnLabel(f) + " é " + std::to_string(offsets[0]) + ", não 0");
     if (const std::size_t row = checks::firstOffsetOutOfOrder(offsets.data(), rows); row != checks::kNone)
         in.failAt(start + (row + 1) * sizeof(std::uint32_t),
-                  "text offsets out of order in " + columnLabel(f) + " at row " + std::to_string(row) + " (" +
-                      std::to_string(offsets[row]) + " then " + std::to_string(offsets[row + 1]) + ")");
+                  "posições de texto fora de ordem na " + columnLabel(f) + " na linha " + std::to_string(row) + " (" +
+                      std::to_string(offsets[row]) + " e depois " + std::to_string(offsets[row + 1]) + ")");
     if (!s.bitmap.empty())
         if (const std::size_t row = checks::firstNullWithText(s.bitmap, offsets.data(), rows); row != checks::kNone)
             in.failAt(start + (row + 1) * sizeof(std::uint32_t),
-                      "row " + std::to_string(row) + " of " + columnLabel(f) + " is NULL but has text");
+                      "a linha " + std::to_string(row) + " da " + columnLabel(f) + " é NULL mas tem texto");
 
-    s.chars = in.bytes(offsets[rows], "text of " + columnLabel(f));
+    s.chars = in.bytes(offsets[rows], "texto da " + columnLabel(f));
     s.offsets = std::move(offsets);
 }
 
 Section readSectionParts(ByteReader& in, const FieldDef& f, std::size_t rows) {
     const std::size_t start = in.offset();
-    const auto flags = in.number<std::uint8_t>("section flags of " + columnLabel(f));
+    const auto flags = in.number<std::uint8_t>("indicadores de seção da " + columnLabel(f));
     if ((flags & ~format::kKnownSectionFlags) != 0)
-        in.failAt(start, "unknown section flags " + std::to_string(flags) + " for " + columnLabel(f));
+        in.failAt(start, "indicadores de seção desconhecidos " + std::to_string(flags) + " na " + columnLabel(f));
     Section s;
     if (flags & format::kSectionHasNulls) {
         const std::size_t bitmapStart = in.offset();
-        s.bitmap = in.bytes(format::bitmapBytes(rows), "NULL bitmap of " + columnLabel(f));
+        s.bitmap = in.bytes(format::bitmapBytes(rows), "mapa de NULLs da " + columnLabel(f));
         checkBitmap(in, bitmapStart, s.bitmap, rows, f);
     }
     // The value block is checked against the remaining bytes before anything is
@@ -137,55 +137,55 @@ void appendSection(ByteReader& in, const FieldDef& f, std::size_t rows, ColumnDa
 
 FieldDef readDescriptor(ByteReader& in, std::size_t index) {
     FieldDef f;
-    f.name = std::string(in.shortString("name of column " + std::to_string(index + 1)));
+    f.name = std::string(in.shortString("nome da coluna " + std::to_string(index + 1)));
     const std::size_t typeAt = in.offset();
-    const auto type = in.number<std::uint8_t>("type of " + columnLabel(f));
+    const auto type = in.number<std::uint8_t>("tipo da " + columnLabel(f));
     if (type > static_cast<std::uint8_t>(kLastDataType))
-        in.failAt(typeAt, "unknown data type " + std::to_string(type) + " for " + columnLabel(f));
+        in.failAt(typeAt, "tipo de dado desconhecido " + std::to_string(type) + " na " + columnLabel(f));
     f.type = static_cast<DataType>(type);
-    f.size = in.number<std::int32_t>("size of " + columnLabel(f));
-    f.scale = in.number<std::int16_t>("scale of " + columnLabel(f));
-    f.origin = std::string(in.shortString("origin of " + columnLabel(f)));
+    f.size = in.number<std::int32_t>("tamanho da " + columnLabel(f));
+    f.scale = in.number<std::int16_t>("escala da " + columnLabel(f));
+    f.origin = std::string(in.shortString("origem da " + columnLabel(f)));
     return f;
 }
 
 TableData decode(std::string_view bytes) {
     ByteReader in(bytes);
-    const std::string_view magic = in.bytes(format::kMagic.size(), "magic");
+    const std::string_view magic = in.bytes(format::kMagic.size(), "assinatura");
     if (magic != format::kMagic)
-        in.failAt(0, "expected the magic bytes " + hex(format::kMagic) + " (\"" + std::string(format::kMagic) +
-                         "\"), found " + hex(magic));
+        in.failAt(0, "esperada a assinatura " + hex(format::kMagic) + " (\"" + std::string(format::kMagic) +
+                         "\"), encontrado " + hex(magic));
     const std::size_t versionAt = in.offset();
-    const auto version = in.number<std::uint16_t>("version");
+    const auto version = in.number<std::uint16_t>("versão");
     if (version == format::kStreamVersion) {
         StreamDecoder stream;
         stream.feed(bytes);
         return stream.finish();
     }
     if (version != format::kVersion)
-        in.failAt(versionAt, "unsupported packet version " + std::to_string(version) + " (this reader knows versions " +
-                                 std::to_string(format::kVersion) + " and " + std::to_string(format::kStreamVersion) +
+        in.failAt(versionAt, "versão de pacote não suportada " + std::to_string(version) + " (este leitor conhece as versões " +
+                                 std::to_string(format::kVersion) + " e " + std::to_string(format::kStreamVersion) +
                                  ")");
     const std::size_t flagsAt = in.offset();
-    const auto flags = in.number<std::uint16_t>("flags");
+    const auto flags = in.number<std::uint16_t>("indicadores");
     if ((flags & ~format::kKnownHeaderFlags) != 0)
-        in.failAt(flagsAt, "unknown header flags " + std::to_string(flags));
+        in.failAt(flagsAt, "indicadores de cabeçalho desconhecidos " + std::to_string(flags));
     const std::size_t columnsAt = in.offset();
-    const auto columnCount = in.number<std::uint32_t>("column count");
+    const auto columnCount = in.number<std::uint32_t>("número de colunas");
     if (columnCount > format::kMaxColumns)
-        in.failAt(columnsAt, "column count " + std::to_string(columnCount) + " is more than a result can have (" +
+        in.failAt(columnsAt, "número de colunas " + std::to_string(columnCount) + " acima do que um resultado pode ter (" +
                                  std::to_string(format::kMaxColumns) + ")");
     const std::size_t rowsAt = in.offset();
-    const auto rowCount = in.number<std::uint64_t>("row count");
+    const auto rowCount = in.number<std::uint64_t>("número de linhas");
     if (rowCount > std::numeric_limits<std::size_t>::max())
-        in.failAt(rowsAt, "row count " + std::to_string(rowCount) + " is more than this machine can address");
+        in.failAt(rowsAt, "número de linhas " + std::to_string(rowCount) + " acima do que esta máquina pode endereçar");
     const auto rows = static_cast<std::size_t>(rowCount);
 
     TableData table;
     table.rowCount = rows;
     // Each descriptor and section takes at least a few bytes, which bounds the
     // column count by what remains before the vectors are sized.
-    in.requireItems(columnCount, format::kMinDescriptorBytes + 1, "columns");
+    in.requireItems(columnCount, format::kMinDescriptorBytes + 1, "colunas");
     table.fields.reserve(columnCount);
     for (std::size_t i = 0; i < columnCount; ++i)
         table.fields.push_back(readDescriptor(in, i));
@@ -193,7 +193,7 @@ TableData decode(std::string_view bytes) {
     for (std::size_t i = 0; i < columnCount; ++i)
         table.columns.push_back(readSection(in, table.fields[i], rows));
     if (!in.atEnd())
-        in.fail("unexpected bytes after the last column (" + std::to_string(in.remaining()) + ")");
+        in.fail("bytes inesperados depois da última coluna (" + std::to_string(in.remaining()) + ")");
     return table;
 }
 

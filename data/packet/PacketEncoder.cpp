@@ -13,8 +13,8 @@ namespace {
 
 void putShortString(std::string& out, const std::string& s, const FieldDef& field, const char* what) {
     if (s.size() > std::numeric_limits<std::uint16_t>::max())
-        throw DataSetError("the " + std::string(what) + " of column " + field.name.substr(0, 64) +
-                           "... is longer than a packet holds (65535 bytes)");
+        throw DataSetError("o " + std::string(what) + " da coluna " + field.name.substr(0, 64) +
+                           "... passa do que um pacote comporta (65535 bytes)");
     put(out, static_cast<std::uint16_t>(s.size()));
     out.append(s);
 }
@@ -25,28 +25,28 @@ bool isNullAt(const std::vector<std::uint8_t>& bits, std::size_t row) { return (
 // here, with its column named, instead of producing a packet nobody can load.
 void checkColumn(const FieldDef& field, const ColumnData& column, std::size_t rows) {
     const auto broken = [&](const std::string& what) {
-        throw DataSetError("cannot write column " + field.name + " to a packet: " + what);
+        throw DataSetError("não é possível gravar a coluna " + field.name + " num pacote: " + what);
     };
     if (column.type() != field.type)
-        broken("its values are " + std::string(dataTypeName(column.type())) + ", its field says " +
+        broken("os valores dela são " + std::string(dataTypeName(column.type())) + ", o campo diz " +
                std::string(dataTypeName(field.type)));
     if (column.size() != rows)
-        broken("it holds " + std::to_string(column.size()) + " rows, the table " + std::to_string(rows));
+        broken("ela tem " + std::to_string(column.size()) + " linhas, a tabela " + std::to_string(rows));
     if (column.nullBits().size() != format::bitmapBytes(rows))
-        broken("its NULL bitmap has the wrong size");
+        broken("o mapa de NULLs dela tem o tamanho errado");
     if (!column.isVariable()) {
         if (column.fixedBytes().size() != rows * column.width())
-            broken("its value block has the wrong size");
+            broken("o bloco de valores dela tem o tamanho errado");
         return;
     }
     const auto& offsets = column.offsets();
     if (offsets.size() != rows + 1 || offsets.front() != 0 || offsets.back() > column.chars().size())
-        broken("its text offsets do not match its rows and bytes");
+        broken("as posições de texto dela não conferem com as linhas e os bytes");
     bool outOfOrder = false;
     for (std::size_t i = 0; i < rows; ++i)
         outOfOrder |= offsets[i + 1] < offsets[i];
     if (outOfOrder)
-        broken("its text offsets are out of order");
+        broken("as posições de texto dela estão fora de ordem");
 }
 
 // Whether any row is NULL. Bits past the last row are not rows; the writer
@@ -86,8 +86,8 @@ void putSection(std::string& out, const FieldDef& field, const ColumnData& c, st
     if (nulls)
         for (std::size_t row = 0; row < rows; ++row)
             if (isNullAt(bits, row) && offsets[row + 1] != offsets[row])
-                throw DataSetError("cannot write column " + field.name + " to a packet: row " + std::to_string(row) +
-                                   " is NULL and has text");
+                throw DataSetError("não é possível gravar a coluna " + field.name + " num pacote: a linha " + std::to_string(row) +
+                                   " é NULL e tem texto");
     out.append(reinterpret_cast<const char*>(offsets.data()), offsets.size() * sizeof(std::uint32_t));
     out.append(c.chars().data(), offsets.back());
 }
@@ -98,11 +98,11 @@ std::string descriptors(const std::vector<FieldDef>& fields) {
     std::string out;
     out.reserve(fields.size() * 48);
     for (const FieldDef& f : fields) {
-        putShortString(out, f.name, f, "name");
+        putShortString(out, f.name, f, "nome");
         put(out, static_cast<std::uint8_t>(f.type));
         put(out, f.size);
         put(out, f.scale);
-        putShortString(out, f.origin, f, "origin");
+        putShortString(out, f.origin, f, "texto de origem");
     }
     return out;
 }
@@ -133,11 +133,11 @@ std::string sectionPrefix(const ColumnData& column, std::size_t rows) {
 std::string encode(const TableData& table) {
     const std::size_t rows = table.rowCount;
     if (table.fields.size() != table.columns.size())
-        throw DataSetError("cannot write a table with " + std::to_string(table.fields.size()) + " fields and " +
-                           std::to_string(table.columns.size()) + " columns to a packet");
+        throw DataSetError("não é possível gravar num pacote uma tabela com " + std::to_string(table.fields.size()) + " campos e " +
+                           std::to_string(table.columns.size()) + " colunas");
     if (table.columns.size() > format::kMaxColumns)
-        throw DataSetError("cannot write a table with more than " + std::to_string(format::kMaxColumns) +
-                           " columns to a packet");
+        throw DataSetError("não é possível gravar num pacote uma tabela com mais de " + std::to_string(format::kMaxColumns) +
+                           " colunas");
 
     std::size_t total = format::kHeaderBytes;
     std::vector<bool> nulls(table.columns.size());

@@ -5,11 +5,11 @@
 namespace kestros {
 
 PacketError::PacketError(std::size_t offset, std::string detail)
-    : DataSetError("Invalid data packet at offset " + std::to_string(offset) + ": " + detail), offset_(offset),
+    : DataSetError("Pacote de dados inválido na posição " + std::to_string(offset) + ": " + detail), offset_(offset),
       detail_(std::move(detail)) {}
 
 PacketError::PacketError(const PacketError& cause, std::filesystem::path file)
-    : DataSetError("Invalid data packet in " + file.string() + " at offset " + std::to_string(cause.offset()) + ": " +
+    : DataSetError("Pacote de dados inválido em " + file.string() + " na posição " + std::to_string(cause.offset()) + ": " +
                    cause.detail()),
       offset_(cause.offset()), detail_(cause.detail()), file_(std::move(file)) {}
 

@@ -12,7 +12,7 @@ namespace {
 namespace fs = std::filesystem;
 
 [[noreturn]] void failRead(const fs::path& file, std::error_code error) {
-    throw fs::filesystem_error("Cannot read", file, error);
+    throw fs::filesystem_error("Não é possível ler", file, error);
 }
 
 std::error_code lastError() {

@@ -48,11 +48,11 @@ void shrinkColumns(TableData& table) {
 
 std::string streamPrologue(const std::vector<FieldDef>& fields) {
     if (fields.size() > format::kMaxColumns)
-        throw DataSetError("cannot write a table with more than " + std::to_string(format::kMaxColumns) +
-                           " columns to a packet");
+        throw DataSetError("não é possível gravar num pacote uma tabela com mais de " + std::to_string(format::kMaxColumns) +
+                           " colunas");
     const std::string described = descriptors(fields);
     if (described.size() > std::numeric_limits<std::uint32_t>::max())
-        throw DataSetError("the column descriptions of this table are longer than a packet holds");
+        throw DataSetError("as descrições das colunas desta tabela passam do que um pacote comporta");
     std::string out;
     out.reserve(format::kStreamHeaderBytes + described.size());
     out.append(format::kMagic);
@@ -67,8 +67,8 @@ std::string streamPrologue(const std::vector<FieldDef>& fields) {
 void appendBlockPieces(const TableData& block, std::vector<PacketPiece>& pieces) {
     const std::size_t rows = block.rowCount;
     if (rows == 0 || rows >= format::kStreamFailureTag)
-        throw DataSetError("a block of a streamed packet holds 1 to " + std::to_string(format::kStreamFailureTag - 1) +
-                           " rows, not " + std::to_string(rows));
+        throw DataSetError("um bloco de um pacote em fluxo tem de 1 a " + std::to_string(format::kStreamFailureTag - 1) +
+                           " linhas, não " + std::to_string(rows));
     const std::size_t head = pieces.size();
     pieces.push_back({}); // the row count and length, known once the sections are
     std::uint64_t length = 0;
@@ -109,8 +109,8 @@ void StreamDecoder::feed(std::string_view in) {
         if (step_ == Step::Ended) {
             if (!in.empty())
                 throw PacketError(static_cast<std::size_t>(offset()),
-                                  "unexpected bytes after the stream's last record (" + std::to_string(in.size()) +
-                                      " or more)");
+                                  "bytes inesperados depois do último registro do fluxo (" + std::to_string(in.size()) +
+                                      " ou mais)");
             return;
         }
         // An item that arrives whole in this piece is read where it lies.
@@ -139,25 +139,25 @@ void StreamDecoder::take(std::string_view item) {
     ByteReader in(item, static_cast<std::size_t>(at_));
     switch (step_) {
     case Step::Header: {
-        if (in.bytes(format::kMagic.size(), "magic") != format::kMagic)
-            in.failAt(0, "expected the magic bytes of a packet (\"" + std::string(format::kMagic) + "\")");
+        if (in.bytes(format::kMagic.size(), "assinatura") != format::kMagic)
+            in.failAt(0, "esperada a assinatura de um pacote (\"" + std::string(format::kMagic) + "\")");
         const std::size_t versionAt = in.offset();
-        if (const auto version = in.number<std::uint16_t>("version"); version != format::kStreamVersion)
-            in.failAt(versionAt, "a streamed packet has version " + std::to_string(format::kStreamVersion) + ", not " +
+        if (const auto version = in.number<std::uint16_t>("versão"); version != format::kStreamVersion)
+            in.failAt(versionAt, "um pacote em fluxo tem a versão " + std::to_string(format::kStreamVersion) + ", não " +
                                      std::to_string(version));
         const std::size_t flagsAt = in.offset();
-        if (const auto flags = in.number<std::uint16_t>("flags"); (flags & ~format::kKnownHeaderFlags) != 0)
-            in.failAt(flagsAt, "unknown header flags " + std::to_string(flags));
+        if (const auto flags = in.number<std::uint16_t>("indicadores"); (flags & ~format::kKnownHeaderFlags) != 0)
+            in.failAt(flagsAt, "indicadores de cabeçalho desconhecidos " + std::to_string(flags));
         const std::size_t columnsAt = in.offset();
-        columnCount_ = in.number<std::uint32_t>("column count");
+        columnCount_ = in.number<std::uint32_t>("número de colunas");
         if (columnCount_ > format::kMaxColumns)
-            in.failAt(columnsAt, "column count " + std::to_string(columnCount_) +
-                                     " is more than a result can have (" + std::to_string(format::kMaxColumns) + ")");
+            in.failAt(columnsAt, "número de colunas " + std::to_string(columnCount_) +
+                                     " acima do que um resultado pode ter (" + std::to_string(format::kMaxColumns) + ")");
         const std::size_t lengthAt = in.offset();
-        const auto described = in.number<std::uint32_t>("descriptor length");
+        const auto described = in.number<std::uint32_t>("tamanho dos descritores");
         if (described < std::uint64_t{columnCount_} * format::kMinDescriptorBytes)
-            in.failAt(lengthAt, "descriptor length " + std::to_string(described) + " is too short for " +
-                                    std::to_string(columnCount_) + " columns");
+            in.failAt(lengthAt, "tamanho dos descritores " + std::to_string(described) + " pequeno demais para " +
+                                    std::to_string(columnCount_) + " colunas");
         expect(Step::Descriptors, described);
         return;
     }
@@ -169,12 +169,12 @@ void StreamDecoder::take(std::string_view item) {
             table_.columns.emplace_back(table_.fields.back().type);
         }
         if (!in.atEnd())
-            in.fail("the header gives the descriptors " + std::to_string(item.size()) + " bytes, they take " +
+            in.fail("o cabeçalho dá aos descritores " + std::to_string(item.size()) + " bytes, eles ocupam " +
                     std::to_string(item.size() - in.remaining()));
         expect(Step::Tag, sizeof(std::uint32_t));
         return;
     case Step::Tag: {
-        const auto tag = in.number<std::uint32_t>("record tag");
+        const auto tag = in.number<std::uint32_t>("marca do registro");
         if (tag == format::kStreamEndTag) {
             expect(Step::Total, sizeof(std::uint64_t));
         } else if (tag == format::kStreamFailureTag) {
@@ -186,11 +186,11 @@ void StreamDecoder::take(std::string_view item) {
         return;
     }
     case Step::BlockLength: {
-        const auto length = in.number<std::uint64_t>("block length");
+        const auto length = in.number<std::uint64_t>("tamanho do bloco");
         // Every section has at least its flags byte.
         if (length < columnCount_)
-            in.failAt(static_cast<std::size_t>(at_), "block length " + std::to_string(length) + " is too short for " +
-                                                         std::to_string(columnCount_) + " columns");
+            in.failAt(static_cast<std::size_t>(at_), "tamanho do bloco " + std::to_string(length) + " pequeno demais para " +
+                                                         std::to_string(columnCount_) + " colunas");
         expect(Step::Block, length);
         return;
     }
@@ -199,15 +199,15 @@ void StreamDecoder::take(std::string_view item) {
         expect(Step::Tag, sizeof(std::uint32_t));
         return;
     case Step::Total: {
-        const auto total = in.number<std::uint64_t>("row count");
+        const auto total = in.number<std::uint64_t>("número de linhas");
         if (total != table_.rowCount)
-            in.failAt(static_cast<std::size_t>(at_), "the stream ends with a row count of " + std::to_string(total) +
-                                                         ", its blocks hold " + std::to_string(table_.rowCount));
+            in.failAt(static_cast<std::size_t>(at_), "o fluxo termina com " + std::to_string(total) +
+                                                         " linhas, os blocos dele têm " + std::to_string(table_.rowCount));
         expect(Step::Ended, 0);
         return;
     }
     case Step::FailureLength:
-        expect(Step::Failure, in.number<std::uint32_t>("failure report length"));
+        expect(Step::Failure, in.number<std::uint32_t>("tamanho do relato de falha"));
         return;
     case Step::Failure:
         failure_ = std::string(item);
@@ -221,21 +221,21 @@ void StreamDecoder::take(std::string_view item) {
 void StreamDecoder::readBlock(std::string_view bytes) {
     ByteReader in(bytes, static_cast<std::size_t>(at_));
     if (table_.rowCount > std::numeric_limits<std::size_t>::max() - blockRows_)
-        in.fail("more rows than this machine can address");
+        in.fail("mais linhas do que esta máquina pode endereçar");
     for (std::size_t i = 0; i < columnCount_; ++i)
         appendSection(in, table_.fields[i], blockRows_, table_.columns[i]);
     if (!in.atEnd())
-        in.fail("the block's length leaves " + std::to_string(in.remaining()) + " bytes after its last column");
+        in.fail("o tamanho do bloco deixa " + std::to_string(in.remaining()) + " bytes depois da última coluna");
     table_.rowCount += blockRows_;
 }
 
 TableData StreamDecoder::finish() {
     if (step_ != Step::Ended)
         throw PacketError(static_cast<std::size_t>(offset()),
-                          "truncated: the stream stops before its last record");
+                          "truncado: o fluxo para antes do último registro");
     if (failure_)
         throw PacketError(static_cast<std::size_t>(offset()),
-                          "the stream ends in its writer's failure report instead of its row count: " +
+                          "o fluxo termina com o relato de falha de quem o escreveu em vez do número de linhas: " +
                               excerpt(*failure_));
     shrinkColumns(table_);
     return std::move(table_);

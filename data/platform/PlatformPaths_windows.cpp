@@ -44,7 +44,7 @@ std::filesystem::path hostExecutableDir() {
         const DWORD n = ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
         if (n == 0) {
             throw std::filesystem::filesystem_error(
-                "cannot find the running executable",
+                "não foi possível achar o executável em uso",
                 std::error_code(static_cast<int>(::GetLastError()), std::system_category()));
         }
         // A full buffer means the name was cut short; there is no way to ask

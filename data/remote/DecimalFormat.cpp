@@ -11,13 +11,13 @@ namespace kestros {
 std::string formatDecimalPoint(double value) {
     if (!std::isfinite(value))
         throw ConversionError("'" + std::string(std::isnan(value) ? "NaN" : "INF") +
-                              "' is not a valid floating point value");
+                              "' não é um número válido");
     // Shortest fixed notation that round-trips; a double needs at most 309
     // digits before the point and 1074 after it.
     char buf[1500];
     const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed);
     if (res.ec != std::errc())
-        throw ConversionError("number too long to write");
+        throw ConversionError("número longo demais para ser escrito");
     const std::string_view text(buf, static_cast<std::size_t>(res.ptr - buf));
 
     const std::size_t point = text.find('.');

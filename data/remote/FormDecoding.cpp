@@ -27,14 +27,14 @@ std::string decodePart(std::string_view part) {
             const int hi = i + 1 < part.size() ? hexDigit(part[i + 1]) : -1;
             const int lo = i + 2 < part.size() ? hexDigit(part[i + 2]) : -1;
             if (hi < 0 || lo < 0)
-                throw FormError("malformed form field: \"%\" must be followed by two hexadecimal digits");
+                throw FormError("campo de formulário malformado: \"%\" deve ser seguido de dois dígitos hexadecimais");
             bytes += static_cast<char>(hi * 16 + lo);
             i += 2;
         } else {
             bytes += c;
         }
         if (bytes.back() == '\0')
-            throw FormError("malformed form field: it holds a NUL byte");
+            throw FormError("campo de formulário malformado: ele contém um byte NUL");
     }
     return cp1252ToUtf8(bytes);
 }

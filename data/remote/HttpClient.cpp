@@ -77,7 +77,7 @@ std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) 
 
 void check(CURLcode rc) {
     if (rc != CURLE_OK)
-        throw HttpError(std::string("HTTP client set-up failed: ") + curl_easy_strerror(rc), 0);
+        throw HttpError(std::string("Falha ao preparar o cliente HTTP: ") + curl_easy_strerror(rc), 0);
 }
 
 } // namespace
@@ -92,7 +92,7 @@ struct HttpClient::Curl {
 
 HttpClient::HttpClient() : curl_(std::make_unique<Curl>()) {
     if (!curl_->handle)
-        throw HttpError("HTTP client could not be created", 0);
+        throw HttpError("Não foi possível criar o cliente HTTP", 0);
 }
 
 HttpClient::~HttpClient() = default;
@@ -178,7 +178,7 @@ void HttpClient::post(const std::string& url, std::string_view body, const BodyS
         const std::string detail = errorText[0] ? errorText : curl_easy_strerror(rc);
         if (ex.status != 0 && !ex.statusOk())
             throw HttpError("HTTP/1.0 " + std::to_string(ex.status) + " " + ex.reason, static_cast<int>(ex.status));
-        throw HttpError("no answer from " + url + ": " + detail, 0);
+        throw HttpError("sem resposta de " + url + ": " + detail, 0);
     }
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);

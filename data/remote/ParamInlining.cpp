@@ -24,8 +24,8 @@ std::string quoted(std::string_view text) {
 
 void requireValue(const Param& p, const char* what) {
     if (p.isNull())
-        throw ConversionError("Could not convert variant of type (Null) into type (" + std::string(what) +
-                              ") for parameter " + p.name());
+        throw ConversionError("Não foi possível converter o valor nulo do parâmetro " + p.name() + " para o tipo (" +
+                              std::string(what) + ")");
 }
 
 std::string dateLiteral(const DateTime& dt) {

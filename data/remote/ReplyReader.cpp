@@ -45,7 +45,7 @@ public:
     Inflater(std::uint64_t maxOut, std::function<void(std::string_view)> out)
         : maxOut_(maxOut), out_(std::move(out)), chunk_(256 * 1024, '\0') {
         if (inflateInit(&z_) != Z_OK)
-            throw ReplyError("zlib could not be started");
+            throw ReplyError("não foi possível iniciar o zlib");
     }
     ~Inflater() { inflateEnd(&z_); }
     Inflater(const Inflater&) = delete;
@@ -55,7 +55,7 @@ public:
         if (in.empty())
             return;
         if (ended_)
-            throw ReplyError("the web server's compressed reply has bytes after the end of its zlib stream");
+            throw ReplyError("a resposta compactada do servidor web tem bytes depois do fim do fluxo zlib");
         z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
         z_.avail_in = static_cast<uInt>(in.size());
         // A full chunk may leave inflated bytes inside zlib even when all input is taken.
@@ -68,24 +68,24 @@ public:
             if (rc == Z_STREAM_END) {
                 ended_ = true;
             } else if (rc != Z_OK && rc != Z_BUF_ERROR) {
-                throw ReplyError(std::string("the web server's compressed reply is not a valid zlib stream (") +
-                                 (z_.msg ? z_.msg : "zlib error " + std::to_string(rc)) + ")");
+                throw ReplyError(std::string("a resposta compactada do servidor web não é um fluxo zlib válido (") +
+                                 (z_.msg ? z_.msg : "erro do zlib " + std::to_string(rc)) + ")");
             }
             total_ += produced;
             if (total_ > maxOut_)
-                throw ReplyError("the web server's compressed reply inflates to more than " +
+                throw ReplyError("a resposta compactada do servidor web se expande para mais de " +
                                  std::to_string(maxOut_) + " bytes");
             if (produced > 0)
                 out_(std::string_view(chunk_.data(), produced));
             chunkFilled = z_.avail_out == 0;
         }
         if (z_.avail_in > 0)
-            throw ReplyError("the web server's compressed reply has bytes after the end of its zlib stream");
+            throw ReplyError("a resposta compactada do servidor web tem bytes depois do fim do fluxo zlib");
     }
 
     void finish() const {
         if (!ended_)
-            throw ReplyError("the web server's compressed reply ends before its zlib stream does");
+            throw ReplyError("a resposta compactada do servidor web termina antes do fim do fluxo zlib");
     }
 
 private:
@@ -133,7 +133,7 @@ void ReplyReader::takeInflated(std::string_view bytes) {
         try {
             stream_->feed(bytes);
         } catch (const PacketError& e) {
-            throw ReplyError(std::string("the web server's compressed reply holds no valid result packet: ") +
+            throw ReplyError(std::string("a resposta compactada do servidor web não traz um pacote de resultado válido: ") +
                              e.what());
         }
         return;
@@ -231,8 +231,8 @@ ReplyOutcome ReplyReader::compressedOutcome() {
         if (isErrorPage(raw_))
             return plainOutcome(raw_);
         if (raw_.empty())
-            throw ReplyError("the web server's compressed reply is empty: it holds no result packet");
-        throw ReplyError("the web server's compressed reply is not a valid zlib stream (incorrect header check)");
+            throw ReplyError("a resposta compactada do servidor web está vazia: não traz pacote de resultado");
+        throw ReplyError("a resposta compactada do servidor web não é um fluxo zlib válido (incorrect header check)");
     }
     inflater_->finish();
     ReplyOutcome out;
@@ -244,7 +244,7 @@ ReplyOutcome ReplyReader::compressedOutcome() {
         }
         out.rows = stream_ ? stream_->finish() : packet::decode(inflated_);
     } catch (const DataSetError& e) {
-        throw ReplyError(std::string("the web server's compressed reply holds no valid result packet: ") + e.what());
+        throw ReplyError(std::string("a resposta compactada do servidor web não traz um pacote de resultado válido: ") + e.what());
     }
     out.kind = ReplyOutcome::Kind::Rows;
     return out;

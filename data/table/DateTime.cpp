@@ -47,7 +47,7 @@ bool isValidDate(int year, int month, int day) {
 
 DateTime DateTime::fromDate(int year, int month, int day) {
     if (!isValidDate(year, month, day))
-        throw std::invalid_argument("invalid date");
+        throw std::invalid_argument("data inválida");
     return DateTime{static_cast<std::int32_t>(daysFromCivil(year, static_cast<unsigned>(month),
                                                             static_cast<unsigned>(day)) -
                                               kEpochShift),
@@ -57,7 +57,7 @@ DateTime DateTime::fromDate(int year, int month, int day) {
 DateTime DateTime::fromTime(int hour, int minute, int second, int msec) {
     if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || msec < 0 ||
         msec > 999)
-        throw std::invalid_argument("invalid time");
+        throw std::invalid_argument("hora inválida");
     const auto t = (static_cast<std::uint32_t>(hour) * 3600u + static_cast<std::uint32_t>(minute) * 60u +
                     static_cast<std::uint32_t>(second)) *
                        kTicksPerSecond +
@@ -73,7 +73,7 @@ DateTime DateTime::fromParts(int year, int month, int day, int hour, int minute,
 
 DateTime DateTime::fromDelphi(double value) {
     if (!std::isfinite(value) || std::fabs(value) > 3.0e6)
-        throw std::invalid_argument("invalid date-time value");
+        throw std::invalid_argument("data e hora inválidas");
     // The fraction of a negative date-time still counts forward from midnight.
     const double whole = std::trunc(value);
     double fraction = std::fabs(value - whole);

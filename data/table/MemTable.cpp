@@ -302,7 +302,7 @@ void MemTable::bindFields(const TableData& data, std::vector<std::unique_ptr<Fie
     if (persistentFields_) {
         for (const auto& f : fields_)
             if (!columnOf(f->fieldName()))
-                throw DataSetError("Field '" + f->fieldName() + "' not found");
+                throw DataSetError("Campo '" + f->fieldName() + "' não encontrado");
         return; // fixed fields are rebound in place once the load cannot fail any more
     }
     const bool sameShape =
@@ -455,7 +455,7 @@ void MemTable::setRecNo(int recNo) {
 
 Field& MemTable::field(std::size_t index) const {
     if (index >= fields_.size())
-        throw DataSetError("Field index out of range");
+        throw DataSetError("Índice de campo fora dos limites");
     return *fields_[index];
 }
 
@@ -469,17 +469,17 @@ Field* MemTable::findField(std::string_view name) const {
 Field& MemTable::fieldByName(std::string_view name) const {
     if (Field* f = findField(name))
         return *f;
-    throw DataSetError("Field '" + std::string(name) + "' not found");
+    throw DataSetError("Campo '" + std::string(name) + "' não encontrado");
 }
 
 Field& MemTable::addPersistentField(std::string name, DataType type, std::int32_t size) {
     if (active_)
-        throw DataSetError("Cannot perform this operation on an open dataset");
+        throw DataSetError("Não é possível fazer esta operação com o conjunto de dados aberto");
     if (!persistentFields_)
         fields_.clear();
     persistentFields_ = true;
     if (findField(name))
-        throw DataSetError("Duplicate field name '" + name + "'");
+        throw DataSetError("Nome de campo repetido: '" + name + "'");
     auto f = std::make_unique<Field>(*this, std::move(name), type, size);
     f->index_ = fields_.size();
     fields_.push_back(std::move(f));
@@ -593,9 +593,9 @@ void MemTable::setFilterOptions(FilterOptions options) {
 void MemTable::addIndex(std::string name, std::string fields, IndexOptions options) {
     for (const auto& d : indexDefs_)
         if (sameName(d.name, name))
-            throw DataSetError("Duplicate index name '" + name + "'");
+            throw DataSetError("Nome de índice repetido: '" + name + "'");
     if (splitFieldList(fields).empty())
-        throw DataSetError("Index '" + name + "' has no fields");
+        throw DataSetError("O índice '" + name + "' não tem campos");
     indexDefs_.push_back(IndexDef{std::move(name), std::move(fields), options});
 }
 
@@ -603,7 +603,7 @@ void MemTable::deleteIndex(std::string_view name) {
     const auto it = std::find_if(indexDefs_.begin(), indexDefs_.end(),
                                  [&](const IndexDef& d) { return sameName(d.name, name); });
     if (it == indexDefs_.end())
-        throw DataSetError("Index '" + std::string(name) + "' not found");
+        throw DataSetError("Índice '" + std::string(name) + "' não encontrado");
     const bool wasCurrent = sameName(it->name, indexName_);
     indexDefs_.erase(it);
     if (wasCurrent)
@@ -630,7 +630,7 @@ void MemTable::setIndexName(std::string name) {
         const auto it = std::find_if(indexDefs_.begin(), indexDefs_.end(),
                                      [&](const IndexDef& d) { return sameName(d.name, name); });
         if (it == indexDefs_.end())
-            throw DataSetError("Index '" + name + "' not found");
+            throw DataSetError("Índice '" + name + "' não encontrado");
         if (active_)
             (void)sortKeysFor(it->fields, it->options); // an unknown field fails here, before any change
     }

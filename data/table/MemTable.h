@@ -68,7 +68,7 @@ public:
     // Fields.
     std::size_t fieldCount() const { return fields_.size(); }
     Field& field(std::size_t index) const;
-    Field& fieldByName(std::string_view name) const; // throws "Field 'X' not found"
+    Field& fieldByName(std::string_view name) const; // throws "Campo 'X' não encontrado"
     Field* findField(std::string_view name) const;
     Field& addPersistentField(std::string name, DataType type, std::int32_t size = 0);
     bool hasPersistentFields() const { return persistentFields_; }

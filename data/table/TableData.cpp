@@ -25,7 +25,7 @@ double scaledToDouble(std::int64_t raw, std::int16_t scale) {
 std::int64_t doubleToScaled(double v, std::int16_t scale) {
     const double scaled = scale < 0 ? v * pow10(-scale) : v / pow10(scale);
     if (!std::isfinite(scaled) || std::fabs(scaled) >= 9.2e18)
-        throw ConversionError("value out of range for its column");
+        throw ConversionError("valor fora dos limites da sua coluna");
     return std::llround(scaled);
 }
 
@@ -65,7 +65,7 @@ void ColumnData::appendFixed(const void* bytes) {
 
 void ColumnData::appendText(const char* data, std::size_t length) {
     if (chars_.size() + length > std::numeric_limits<std::uint32_t>::max())
-        throw DataSetError("a text column holds more than 4 GiB");
+        throw DataSetError("uma coluna de texto com mais de 4 GiB");
     chars_.insert(chars_.end(), data, data + length);
     offsets_.push_back(static_cast<std::uint32_t>(chars_.size()));
     pushNullBit(false);
@@ -100,7 +100,7 @@ void ColumnData::appendPacked(std::size_t rows, std::string_view nullBits, std::
         const std::uint32_t base = offsets_.back();
         const std::uint32_t added = offsets[rows];
         if (std::uint64_t{base} + added > std::numeric_limits<std::uint32_t>::max())
-            throw DataSetError("a text column holds more than 4 GiB");
+            throw DataSetError("uma coluna de texto com mais de 4 GiB");
         chars_.resize(base);
         chars_.insert(chars_.end(), chars.begin(), chars.begin() + added);
         const std::size_t from = offsets_.size();
@@ -126,7 +126,7 @@ void ColumnData::appendValue(const Value& v, std::int16_t scale) {
     case DataType::Word: {
         const std::int64_t i = v.asInt64();
         if (i < std::numeric_limits<std::int16_t>::min() || i > std::numeric_limits<std::uint16_t>::max())
-            throw ConversionError(std::to_string(i) + " is out of range for a small integer");
+            throw ConversionError(std::to_string(i) + " está fora dos limites de um inteiro pequeno");
         const auto s = static_cast<std::int16_t>(i);
         appendFixed(&s);
         return;
@@ -266,8 +266,8 @@ std::size_t TableData::memoryBytes() const {
 
 void TableData::appendRow(const std::vector<Value>& values) {
     if (values.size() != columns.size())
-        throw DataSetError("row has " + std::to_string(values.size()) + " values for " +
-                           std::to_string(columns.size()) + " columns");
+        throw DataSetError("a linha tem " + std::to_string(values.size()) + " valores para " +
+                           std::to_string(columns.size()) + " colunas");
     try {
         for (std::size_t i = 0; i < columns.size(); ++i)
             columns[i].appendValue(values[i], fields[i].scale);

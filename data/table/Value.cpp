@@ -50,7 +50,7 @@ std::optional<DateTime> parseIsoDateTime(std::string_view text) {
 }
 
 [[noreturn]] void notA(const std::string& text, const char* what) {
-    throw ConversionError("'" + text + "' is not a valid " + what);
+    throw ConversionError("'" + text + "' não é " + what);
 }
 
 } // namespace
@@ -95,7 +95,7 @@ std::int64_t Value::asInt64() const {
                 return x;
             else if constexpr (std::is_same_v<T, double>) {
                 if (!std::isfinite(x) || std::fabs(x) >= 9.2e18)
-                    throw ConversionError("value out of range for an integer");
+                    throw ConversionError("valor fora dos limites de um inteiro");
                 return std::llround(x);
             } else if constexpr (std::is_same_v<T, std::string>) {
                 const auto t = trimmed(x);
@@ -105,7 +105,7 @@ std::int64_t Value::asInt64() const {
                     ++first;
                 const auto res = std::from_chars(first, t.data() + t.size(), out);
                 if (t.empty() || res.ec != std::errc{} || res.ptr != t.data() + t.size())
-                    notA(x, "integer value");
+                    notA(x, "um valor inteiro válido");
                 return out;
             } else
                 return x.days;
@@ -116,7 +116,7 @@ std::int64_t Value::asInt64() const {
 std::int32_t Value::asInteger() const {
     const std::int64_t v = asInt64();
     if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
-        throw ConversionError(std::to_string(v) + " is out of range for a 32-bit integer");
+        throw ConversionError(std::to_string(v) + " está fora dos limites de um inteiro de 32 bits");
     return static_cast<std::int32_t>(v);
 }
 
@@ -137,7 +137,7 @@ double Value::asDouble() const {
                 double out = 0;
                 const auto res = std::from_chars(t.data(), t.data() + t.size(), out);
                 if (t.empty() || res.ec != std::errc{} || res.ptr != t.data() + t.size())
-                    notA(x, "floating point value");
+                    notA(x, "um número válido");
                 return out;
             } else
                 return x.toDelphi();
@@ -162,9 +162,9 @@ DateTime Value::asDateTime() const {
                 // windows that take them from the user.
                 if (const auto dt = parseIsoDateTime(x))
                     return *dt;
-                notA(x, "date and time");
+                notA(x, "uma data e hora válida");
             } else
-                throw ConversionError("a Boolean is not a valid date and time");
+                throw ConversionError("um valor lógico não é uma data e hora válida");
         },
         v_);
 }
@@ -186,9 +186,9 @@ bool Value::asBoolean() const {
                     return true;
                 if (x == "False" || x == "FALSE" || x == "false")
                     return false;
-                notA(x, "Boolean value");
+                notA(x, "um valor lógico válido");
             } else
-                throw ConversionError("a date is not a valid Boolean value");
+                throw ConversionError("uma data não é um valor lógico válido");
         },
         v_);
 }

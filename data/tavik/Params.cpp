@@ -7,7 +7,7 @@ namespace kestros {
 
 Param& ParamList::operator[](std::size_t i) {
     if (i >= params_.size())
-        throw DataSetError("List index out of bounds (" + std::to_string(i) + ")");
+        throw DataSetError("Índice da lista fora dos limites (" + std::to_string(i) + ")");
     return params_[i];
 }
 
@@ -23,7 +23,7 @@ Param* ParamList::findParam(std::string_view name) {
 Param& ParamList::paramByName(std::string_view name) {
     if (Param* p = findParam(name))
         return *p;
-    throw DataSetError("Parameter '" + std::string(name) + "' not found");
+    throw DataSetError("Parâmetro '" + std::string(name) + "' não encontrado");
 }
 
 ScannedStatement scanPlaceholders(std::string_view text) {

@@ -98,7 +98,7 @@ void TTavikIBDatabase::disconnectStep() {
 
 const fb::Attachment& TTavikIBDatabase::attachment() const {
     if (!attachment_.isAttached())
-        throw DataSetError("Database not connected");
+        throw DataSetError("Banco de dados não conectado");
     return attachment_;
 }
 

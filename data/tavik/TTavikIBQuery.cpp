@@ -90,9 +90,9 @@ std::vector<fb::BoundParam> TTavikIBQuery::boundParams() const {
 
 void TTavikIBQuery::prepareLocal() {
     if (!database_)
-        throw DataSetError("Database not assigned");
+        throw DataSetError("Banco de dados não atribuído");
     if (!transaction_)
-        throw DataSetError("Transaction not assigned");
+        throw DataSetError("Transação não atribuída");
     if (!database_->connected())
         database_->setConnected(true);
     if (!transaction_->inTransaction())

@@ -15,7 +15,7 @@ void TTavikIBTransaction::setDefaultDatabase(TTavikIBDatabase* database) {
     if (database == database_)
         return;
     if (tra_.isActive())
-        throw DataSetError("Cannot change the database of an active transaction");
+        throw DataSetError("Não é possível trocar o banco de uma transação ativa");
     if (database_)
         database_->unregisterTransaction(this);
     database_ = database;
@@ -54,23 +54,23 @@ void TTavikIBTransaction::commit() {
 
 void TTavikIBTransaction::rollback() {
     if (!tra_.isActive())
-        throw DataSetError("Transaction is not active");
+        throw DataSetError("A transação não está ativa");
     tra_.rollback();
 }
 
 void TTavikIBTransaction::baseStart() {
     if (!database_)
-        throw DataSetError("Database not assigned");
+        throw DataSetError("Banco de dados não atribuído");
     if (tra_.isActive())
-        throw DataSetError("Transaction is active");
+        throw DataSetError("A transação está ativa");
     if (!database_->connected())
-        throw DataSetError("Database not connected");
+        throw DataSetError("Banco de dados não conectado");
     tra_ = fb::Transaction::start(database_->attachment());
 }
 
 void TTavikIBTransaction::baseCommit() {
     if (!tra_.isActive())
-        throw DataSetError("Transaction is not active");
+        throw DataSetError("A transação não está ativa");
     tra_.commit();
 }
 

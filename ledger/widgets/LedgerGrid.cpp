@@ -3,6 +3,7 @@
 #include "data/tavik/TTavikIBQuery.h"
 #include "ledger/ColumnSort.h"
 #include "ledger/GridColumnRecord.h"
+#include "ledger/widgets/TitleHeader.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -43,6 +44,7 @@ LedgerColumn column(const char* field, int width = 0) {
 
 LedgerGrid::LedgerGrid(QWidget* parent) : QTableView(parent), pending_(ledgerColumns()) {
     setObjectName(QStringLiteral("Grade"));
+    setHorizontalHeader(new TitleHeader(Qt::Horizontal, this));
     QFont f(QStringLiteral("Arial"));
     f.setPixelSize(11);
     setFont(f);

@@ -3,6 +3,7 @@
 #include "data/format/DateTimeReading.h"
 #include "data/tavik/TTavikIBQuery.h"
 #include "data/ui/UserMessages.h"
+#include "data/widgets/WheelNeedsFocus.h"
 #include "ledger/FilterStatement.h"
 #include "ledger/LedgerFilter.h"
 #include "ledger/widgets/EnterMovesFocus.h"
@@ -43,6 +44,7 @@ QComboBox* choiceList(QWidget* parent, const char* name, int left, int width) {
     list->setObjectName(QString::fromLatin1(name));
     list->setEditable(false);
     list->setGeometry(left, kListTop, width, 22);
+    WheelNeedsFocus::install(*list);
     return list;
 }
 

@@ -35,38 +35,38 @@ TEST_P(FilterSyntax, ReportsWhereAndWhatWasExpected) {
 }
 
 const SyntaxCase kSyntaxCases[] = {
-    {"(CODIGO_FAVORECIDO = 12", 23, "Filter expression: ')' expected at position 23"},
+    {"(CODIGO_FAVORECIDO = 12", 23, "Expressão de filtro: esperava-se ')' na posição 23"},
     {"CODIGO_FAVORECIDO = 12 and (HISTORICO like 'VENDA%' or VALOR < -10.5", 68,
-     "Filter expression: ')' expected at position 68"},
-    {"CODIGO_FAVORECIDO = 12)", 22, "Filter expression: operator expected at position 22"},
-    {"CODIGO_FAVORECIDO = ", 20, "Filter expression: operand expected at position 20"},
-    {"CODIGO_FAVORECIDO = 12 VALOR", 23, "Filter expression: operator expected at position 23"},
-    {"CODIGO_FAVORECIDO = 12 and", 26, "Filter expression: operand expected at position 26"},
-    {"AND = 1", 0, "Filter expression: operand expected at position 0"},
-    {"VALOR # 1", 6, "Filter expression: operator expected at position 6"},
-    {"ATIVO !", 6, "Filter expression: operator expected at position 6"},
-    {"HISTORICO = 'abc", 16, "Filter expression: closing quote expected at position 16"},
-    {"HISTORICO = \"abc", 16, "Filter expression: closing quote expected at position 16"},
-    {"[Razão Social = 'x'", 20, "Filter expression: ']' expected at position 20"},
-    {"[Razão Social] = 'x' and ()", 27, "Filter expression: operand expected at position 27"},
-    {"HISTORICO IS NOT 1", 17, "Filter expression: NULL expected at position 17"},
-    {"HISTORICO NOT = 'x'", 14, "Filter expression: LIKE or IN expected at position 14"},
-    {"CODIGO_FAVORECIDO IN 7", 21, "Filter expression: '(' expected at position 21"},
-    {"CODIGO_FAVORECIDO IN (7 8)", 24, "Filter expression: ',' or ')' expected at position 24"},
-    {"SUBSTRING(HISTORICO) = 'x'", 19, "Filter expression: ',' expected at position 19"},
-    {"UPPER(HISTORICO, 1) = 'x'", 15, "Filter expression: ')' expected at position 15"},
-    {"FOO = 1", 0, "Field 'FOO' not found"},
-    {"VALOR > 0 and [Razao Social] = 'x'", 14, "Field 'Razao Social' not found"},
-    {"VALOR > 0 or Razão = 1", 13, "Field 'Razão' not found"},
-    {"FOO(1) = 1", 0, "Filter expression: unknown function 'FOO' at position 0"},
+     "Expressão de filtro: esperava-se ')' na posição 68"},
+    {"CODIGO_FAVORECIDO = 12)", 22, "Expressão de filtro: esperava-se um operador na posição 22"},
+    {"CODIGO_FAVORECIDO = ", 20, "Expressão de filtro: esperava-se um operando na posição 20"},
+    {"CODIGO_FAVORECIDO = 12 VALOR", 23, "Expressão de filtro: esperava-se um operador na posição 23"},
+    {"CODIGO_FAVORECIDO = 12 and", 26, "Expressão de filtro: esperava-se um operando na posição 26"},
+    {"AND = 1", 0, "Expressão de filtro: esperava-se um operando na posição 0"},
+    {"VALOR # 1", 6, "Expressão de filtro: esperava-se um operador na posição 6"},
+    {"ATIVO !", 6, "Expressão de filtro: esperava-se um operador na posição 6"},
+    {"HISTORICO = 'abc", 16, "Expressão de filtro: esperava-se a aspa de fechamento na posição 16"},
+    {"HISTORICO = \"abc", 16, "Expressão de filtro: esperava-se a aspa de fechamento na posição 16"},
+    {"[Razão Social = 'x'", 20, "Expressão de filtro: esperava-se ']' na posição 20"},
+    {"[Razão Social] = 'x' and ()", 27, "Expressão de filtro: esperava-se um operando na posição 27"},
+    {"HISTORICO IS NOT 1", 17, "Expressão de filtro: esperava-se NULL na posição 17"},
+    {"HISTORICO NOT = 'x'", 14, "Expressão de filtro: esperava-se LIKE ou IN na posição 14"},
+    {"CODIGO_FAVORECIDO IN 7", 21, "Expressão de filtro: esperava-se '(' na posição 21"},
+    {"CODIGO_FAVORECIDO IN (7 8)", 24, "Expressão de filtro: esperava-se ',' ou ')' na posição 24"},
+    {"SUBSTRING(HISTORICO) = 'x'", 19, "Expressão de filtro: esperava-se ',' na posição 19"},
+    {"UPPER(HISTORICO, 1) = 'x'", 15, "Expressão de filtro: esperava-se ')' na posição 15"},
+    {"FOO = 1", 0, "Campo \'FOO\' não encontrado"},
+    {"VALOR > 0 and [Razao Social] = 'x'", 14, "Campo \'Razao Social\' não encontrado"},
+    {"VALOR > 0 or Razão = 1", 13, "Campo \'Razão\' não encontrado"},
+    {"FOO(1) = 1", 0, "Expressão de filtro: função desconhecida 'FOO' na posição 0"},
     // Types that cannot meet are found before any row is read.
-    {"HISTORICO", 0, "Filter expression: Boolean expression expected at position 0"},
-    {"ATIVO and HISTORICO", 10, "Filter expression: Boolean expression expected at position 10"},
-    {"VALOR = DATA", 8, "Filter expression: a value comparable with a number expected at position 8"},
-    {"VALOR in (1, DATA)", 13, "Filter expression: a value comparable with a number expected at position 13"},
-    {"DATA * 2 = 1", 0, "Filter expression: a number expected at position 0"},
-    {"ATIVO + 1 = 2", 0, "Filter expression: a number expected at position 0"},
-    {"YEAR(VALOR) = 1", 5, "Filter expression: a date expected at position 5"},
+    {"HISTORICO", 0, "Expressão de filtro: esperava-se uma expressão lógica na posição 0"},
+    {"ATIVO and HISTORICO", 10, "Expressão de filtro: esperava-se uma expressão lógica na posição 10"},
+    {"VALOR = DATA", 8, "Expressão de filtro: esperava-se um valor comparável a um número na posição 8"},
+    {"VALOR in (1, DATA)", 13, "Expressão de filtro: esperava-se um valor comparável a um número na posição 13"},
+    {"DATA * 2 = 1", 0, "Expressão de filtro: esperava-se um número na posição 0"},
+    {"ATIVO + 1 = 2", 0, "Expressão de filtro: esperava-se um número na posição 0"},
+    {"YEAR(VALOR) = 1", 5, "Expressão de filtro: esperava-se uma data na posição 5"},
 };
 INSTANTIATE_TEST_SUITE_P(Errors, FilterSyntax, ::testing::ValuesIn(kSyntaxCases));
 
@@ -101,7 +101,7 @@ TEST(FilterNesting, RefusesHostileNestingWithAClearError) {
             FilterExpression::parse(text, data.fields);
             FAIL() << "accepted " << text.substr(0, 40);
         } catch (const FilterSyntaxError& e) {
-            EXPECT_NE(std::string(e.what()).find("nested more than 200 levels deep"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("mais de 200 níveis de parênteses"), std::string::npos) << e.what();
             EXPECT_LT(e.position(), text.size());
         }
     }

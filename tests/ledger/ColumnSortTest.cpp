@@ -71,7 +71,7 @@ TEST_F(ColumnSort, AFailureIsShownWithItsOwnMessage) {
     EXPECT_FALSE(sortByFieldOrTell(table, "NOPE"));
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].kind, MessageKind::Information);
-    EXPECT_EQ(messages.shown[0].text, "Não é possível ordenar por essa coluna: Field 'NOPE' not found");
+    EXPECT_EQ(messages.shown[0].text, "Não é possível ordenar por essa coluna: Campo 'NOPE' não encontrado");
     EXPECT_FALSE(table.controlsDisabled());
 }
 

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -177,6 +178,20 @@ TEST_F(FilterDialog, EscapeCancelsFromEveryControl) {
         EXPECT_FALSE(d.isVisible()) << control;
         EXPECT_EQ(d.result(), QDialog::Rejected) << control;
     }
+}
+
+TEST_F(FilterDialog, TheWheelOverAnUnfocusedListChangesNothing) {
+    TFormFiltro& d = *dialog;
+    d.EValor1().setFocus();
+    for (QComboBox* list : {&d.CCampos(), &d.CCondicoes()}) {
+        const int before = list->currentIndex();
+        const QPointF at(list->width() / 2.0, list->height() / 2.0);
+        QWheelEvent wheel(at, list->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(list, &wheel);
+        EXPECT_EQ(list->currentIndex(), before) << list->objectName().toStdString();
+    }
+    EXPECT_FALSE(d.EValor2().isVisible());
 }
 
 TEST_F(FilterDialog, TheButtonsCloseItWithTheirResult) {

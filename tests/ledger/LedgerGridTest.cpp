@@ -8,6 +8,8 @@
 
 #include <QDialog>
 #include <QHeaderView>
+#include <QImage>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -105,6 +107,56 @@ TEST_F(Grid, TitlesAreStyledOnRequest) {
         EXPECT_TRUE(role(c, Qt::FontRole).value<QFont>().bold());
         EXPECT_EQ(role(c, Qt::FontRole).value<QFont>().pixelSize(), 11);
     }
+}
+
+// The ink of a title's text: its pixels that are near white.
+int whitePixels(const QImage& image, const QRect& area) {
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            n += c.red() > 200 && c.green() > 200 && c.blue() > 200;
+        }
+    return n;
+}
+
+TEST_F(Grid, StyledTitlesArePaintedFlatInTheirColourWithWhiteBoldText) {
+    showGrid();
+    QHeaderView* titles = grid.horizontalHeader();
+    const auto sectionArea = [&](int section) {
+        return QRect(titles->sectionViewportPosition(section), 0, titles->sectionSize(section), titles->height());
+    };
+    const QColor flat(86, 125, 176);
+    const QImage plain = titles->grab().toImage();
+    EXPECT_NE(plain.pixelColor(sectionArea(0).left() + 2, 2), flat);
+
+    grid.applyTitleStyling();
+    const QImage styled = titles->grab().toImage();
+    for (int section = 0; section < grid.model()->columnCount(); ++section) {
+        const QRect area = sectionArea(section);
+        if (area.left() >= styled.width())
+            break;
+        // Flat: the same colour at the top, the middle and the bottom of the
+        // margin before the text, not the style's gradient.
+        for (const int y : {2, area.height() / 2, area.height() - 3})
+            EXPECT_EQ(styled.pixelColor(area.left() + 1, y), flat) << "title " << section << " at y " << y;
+        EXPECT_GT(whitePixels(styled, area.adjusted(4, 2, -4, -2)), 0) << "title " << section;
+    }
+
+    // Bold: the same title in a regular font leaves less ink.
+    QFont regular = grid.model()->headerData(2, Qt::Horizontal, Qt::FontRole).value<QFont>();
+    ASSERT_TRUE(regular.bold());
+    regular.setBold(false);
+    QImage reference(sectionArea(2).size(), QImage::Format_ARGB32);
+    reference.fill(flat);
+    {
+        QPainter painter(&reference);
+        painter.setFont(regular);
+        painter.setPen(Qt::white);
+        painter.drawText(reference.rect().adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                         grid.model()->headerData(2, Qt::Horizontal).toString());
+    }
+    EXPECT_GT(whitePixels(styled, sectionArea(2)), whitePixels(reference, reference.rect()));
 }
 
 TEST_F(Grid, ATitleClickSortsByItsFieldAndShowsTheTop) {

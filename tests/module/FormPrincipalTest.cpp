@@ -1,3 +1,4 @@
+#include "FormPrincipalFixture.h"
 #include "ModuleTestWorld.h"
 #include "support/MessageRecorder.h"
 #include "RecordedHostCalls.h"
@@ -21,7 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,82 +37,14 @@ using test::demoCentre;
 using test::numberOf;
 
 using RecordingMessages = test::MessageRecorder;
+using test::asQDate;
+using test::itemsOf;
+using test::kBrazil;
+using test::today;
 
-const NumberSeparators kBrazil{'.', ','};
 const char* const kHint = "\r\rPara mais informações fale com o Administrador do Sistema";
 
-std::vector<std::string> itemsOf(const QComboBox& combo) {
-    std::vector<std::string> items;
-    for (int i = 0; i < combo.count(); ++i)
-        items.push_back(combo.itemText(i).toStdString());
-    return items;
-}
-
-DateTime today() { return demo::localToday(); }
-
-QDate asQDate(DateTime d) {
-    int y = 0, m = 0, day = 0;
-    d.toDate(y, m, day);
-    return QDate(y, m, day);
-}
-
-// The window opened by CallProc inside a host widget, as a host would.
-class FormPrincipalTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        installUserMessages(&messages_);
-        test::recordedHostCalls().clear();
-        host_ = std::make_unique<QWidget>();
-        host_->resize(1100, 650);
-        host_->show();
-    }
-
-    void TearDown() override {
-        if (form_)
-            form_->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        host_.reset();
-        installUserMessages(nullptr);
-    }
-
-    TFormPrincipal& open(const std::string& password = "masterkey",
-                         const std::string& database = demoCentre("BORVEX").database) {
-        callProc({"Kestros - teste", static_cast<std::uintptr_t>(host_->winId()), 42, database.c_str(), "SYSDBA",
-                  password.c_str()});
-        form_ = currentModuleWindow();
-        if (!form_)
-            throw std::runtime_error("CallProc made no window");
-        return *form_;
-    }
-
-    template <typename W>
-    W& control(const char* name) {
-        W* w = form_->findChild<W*>(QString::fromUtf8(name));
-        if (w == nullptr)
-            throw std::runtime_error(std::string("no control ") + name);
-        return *w;
-    }
-
-    // The user picks an entry of a drop-down list.
-    void pick(const char* comboName, int index) {
-        QComboBox& combo = control<QComboBox>(comboName);
-        combo.setCurrentIndex(index);
-        emit combo.activated(index);
-    }
-
-    int indexStartingWith(const char* comboName, const std::string& prefix) {
-        const auto items = itemsOf(control<QComboBox>(comboName));
-        for (std::size_t i = 0; i < items.size(); ++i)
-            if (items[i].rfind(prefix, 0) == 0)
-                return static_cast<int>(i);
-        throw std::runtime_error("no entry " + prefix);
-    }
-
-    test::HostPlace place_;
-    RecordingMessages messages_;
-    std::unique_ptr<QWidget> host_;
-    QPointer<TFormPrincipal> form_;
-};
+class FormPrincipalTest : public test::FormPrincipalFixture {};
 
 TEST_F(FormPrincipalTest, OpensInsideTheHostOnTodaysLedgerOfAllPayees) {
     place_.writeHostSnapshots();
@@ -305,14 +240,48 @@ TEST_F(FormPrincipalTest, PickingAPayeeFiltersTheLedgerByItsWholeCode) {
               countOf(borvex.database, "select count(*) from kestros"));
 }
 
-TEST_F(FormPrincipalTest, CentreSwitchReconnectsAndTheNextQueryRebuildsThePayees) {
+// The active payees of a centre: code -> name.
+std::map<std::int64_t, std::string> activePayees(const std::string& database) {
+    const auto codes = test::textsOf(database, "select cast(codigo as varchar(12)) from favorecidos_kestros "
+                                               "where ativo = 'SIM' order by codigo");
+    const auto names = test::textsOf(database, "select nome from favorecidos_kestros where ativo = 'SIM' order by codigo");
+    std::map<std::int64_t, std::string> payees;
+    for (std::size_t i = 0; i < codes.size(); ++i)
+        payees[std::stoll(codes[i])] = names[i];
+    return payees;
+}
+
+// A payee code of one centre read in another: it names someone else there, or no one.
+enum class CodeInOtherCentre { NamesSomeoneElse, NamesNoOne };
+
+class CentreSwitchTest : public FormPrincipalTest, public ::testing::WithParamInterface<CodeInOtherCentre> {};
+
+TEST_P(CentreSwitchTest, TheFirstQueryOfANewCentreAsksForAllItsPayees) {
+    const demo::DemoCentre& borvex = demoCentre("BORVEX");
+    const demo::DemoCentre& norte = demoCentre("NORTE");
+    const auto here = activePayees(borvex.database);
+    const auto there = activePayees(norte.database);
+    // The fixture: a BORVEX payee whose code means something else in NORTE.
+    std::int64_t code = -1;
+    for (const auto& [c, name] : here) {
+        const auto other = there.find(c);
+        const bool someoneElse = other != there.end() && other->second != name;
+        const bool noOne = other == there.end() &&
+                           test::countOf(norte.database, "select count(*) from favorecidos_kestros where codigo = " +
+                                                             std::to_string(c)) == 0;
+        if (GetParam() == CodeInOtherCentre::NamesSomeoneElse ? someoneElse : noOne) {
+            code = c;
+            break;
+        }
+    }
+    ASSERT_GE(code, 0) << "the demo centres have no such payee code";
+
     place_.writeHostSnapshots();
     TFormPrincipal& form = open();
-    const demo::DemoCentre& norte = demoCentre("NORTE");
     control<QDateEdit>("Data1").setDate(asQDate(norte.stats.firstDay));
-    pick("CFavorecidos", 1);
-    const std::string chosen = control<QComboBox>("CFavorecidos").currentText().toStdString();
-    const std::string code = chosen.substr(0, chosen.find(" - "));
+    char shown[16];
+    std::snprintf(shown, sizeof shown, "%04lld", static_cast<long long>(code));
+    pick("CFavorecidos", indexStartingWith("CFavorecidos", std::string(shown) + " - "));
     const auto borvexPayees = itemsOf(control<QComboBox>("CFavorecidos"));
 
     pick("CCDs", indexStartingWith("CCDs", "NORTE"));
@@ -325,28 +294,45 @@ TEST_F(FormPrincipalTest, CentreSwitchReconnectsAndTheNextQueryRebuildsThePayees
 
     control<QPushButton>("BtConsultar").click();
     EXPECT_TRUE(messages_.shown.empty()) << messages_.shown.front().text;
-    // That query still filters by the payee chosen before, now in NORTE's ledger.
-    EXPECT_EQ(form.Qry_Kestros().sql().at(2), "and (codigo_favorecido = " + code + ")");
-    EXPECT_EQ(static_cast<std::int64_t>(form.Qry_Kestros().recordCount()),
-              countOf(norte.database, "select count(*) from kestros where codigo_favorecido = " + code));
-
-    // Then the list shows NORTE's active payees, by name, with "TODOS" selected.
+    // The list shows NORTE's active payees, by name, with "TODOS" selected…
     const auto names = test::textsOf(norte.database,
                                      "select nome from favorecidos_kestros where ativo = 'SIM' order by nome");
     QComboBox& payees = control<QComboBox>("CFavorecidos");
     ASSERT_EQ(payees.count(), static_cast<int>(names.size()) + 1);
     EXPECT_EQ(payees.currentIndex(), 0);
+    EXPECT_EQ(payees.currentText().toStdString(), "TODOS");
     for (std::size_t i = 0; i < names.size(); ++i)
         EXPECT_TRUE(payees.itemText(static_cast<int>(i) + 1).endsWith(QString::fromStdString(" - " + names[i])))
             << names[i];
     EXPECT_EQ(form.rememberedCentre(), "NORTE");
+    // …and the rows are what that shows: every payee of NORTE in the period,
+    // not those of whoever BORVEX's code names there.
+    EXPECT_EQ(form.Qry_Kestros().sql(), (std::vector<std::string>{"select * from kestros",
+                                                                    "where (data between :xdata1 and :xdata2)",
+                                                                    "order by data, hora"}));
+    const std::string period = " from kestros where data between '" + norte.stats.firstDay.isoDate() + "' and '" +
+                               today().isoDate() + "'";
+    EXPECT_EQ(static_cast<std::int64_t>(form.Qry_Kestros().recordCount()), countOf(norte.database, "select count(*)" + period));
+    EXPECT_EQ(control<QLabel>("LSaldoGeral").text().toStdString(),
+              formatBalance(numberOf(norte.database, "select sum(valor) from kestros"), kBrazil));
 
     std::unique_ptr<MemTable> snapshot = cache::loadSnapshot("seg13.data");
     std::vector<std::string> inSnapshot;
     for (snapshot->first(); !snapshot->eof(); snapshot->next())
         inSnapshot.push_back(snapshot->fieldByName("NOME").asString());
     EXPECT_EQ(inSnapshot, names);
+
+    // The next query of the same centre uses the payee picked again.
+    pick("CFavorecidos", 1);
+    EXPECT_EQ(form.Qry_Kestros().sql().size(), 4u);
+    EXPECT_EQ(payees.currentIndex(), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Codes, CentreSwitchTest,
+                         ::testing::Values(CodeInOtherCentre::NamesSomeoneElse, CodeInOtherCentre::NamesNoOne),
+                         [](const ::testing::TestParamInfo<CodeInOtherCentre>& p) {
+                             return p.param == CodeInOtherCentre::NamesSomeoneElse ? "NamesSomeoneElse" : "NamesNoOne";
+                         });
 
 TEST_F(FormPrincipalTest, AnErrorOfAPickIsLoggedWithTheFocusedControlAndShown) {
     place_.writeHostSnapshots();

@@ -8,6 +8,9 @@
 #include "module/ModuleLauncher.h"
 #include "module/UKestros.h"
 #include "support/FirebirdServer.h"
+#include "bench/remote/ByteCountingRelay.h"
+#include "data/tavik/TTavikIBDatabase.h"
+#include "host/HostSnapshots.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -87,6 +90,38 @@ TEST(StartupAgainstAServer, AWrongPasswordShowsTheServersMessageAndKeepsTheWindo
     EXPECT_EQ(calls[2].name, "EnabledL1");
     EXPECT_TRUE(messages.shown.size() == 1u) << "closing adds no message";
     installUserMessages(nullptr);
+}
+
+// The host's start and the module's opening with a refused login: each
+// database is tried once. A Firebird server makes every login after a few
+// refused ones from the same place wait for seconds, with nothing on screen.
+TEST(StartupAgainstAServer, ARefusedLoginIsTriedOncePerDatabase) {
+    test::HostPlace place;
+    const std::string file = serverDatabase();
+    const std::string path = file.substr(file.find(':') + 1);
+    bench::ByteCountingRelay relay(KESTROS_TEST_FB_PORT);
+    const std::string throughRelay = "127.0.0.1/" + std::to_string(relay.port()) + ":" + path;
+    place.writeSettings({{"DBSuporte", throughRelay}});
+
+    TTavikIBDatabase mainDb, supportDb;
+    for (TTavikIBDatabase* db : {&mainDb, &supportDb}) {
+        db->setDatabaseName(throughRelay);
+        db->params() = {"user_name=SYSDBA", "password=not-the-password"};
+    }
+    EXPECT_THROW(host::writeHostSnapshots(mainDb, supportDb), DatabaseError);
+    EXPECT_EQ(relay.connections(), 2) << "one login for the main and one for the support database";
+
+    RecordingMessages messages;
+    QWidget window;
+    window.show();
+    callProc({"Kestros", static_cast<std::uintptr_t>(window.winId()), 5, throughRelay.c_str(), "SYSDBA",
+              "not-the-password"});
+    QPointer<TFormPrincipal> form = currentModuleWindow();
+    ASSERT_TRUE(form);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(relay.connections(), 3) << "the opening stops at the refused main database";
+    form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace

@@ -57,7 +57,7 @@ TEST(PacketFile, ABrokenFileNamesThePathAndTheOffset) {
     } catch (const PacketError& e) {
         EXPECT_EQ(e.file(), dir / "cut.pkt");
         EXPECT_NE(std::string(e.what()).find((dir / "cut.pkt").string()), std::string::npos) << e.what();
-        EXPECT_NE(std::string(e.what()).find("truncated"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("truncado"), std::string::npos) << e.what();
     }
 }
 

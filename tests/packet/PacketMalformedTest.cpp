@@ -87,32 +87,32 @@ TEST_P(BrokenPacket, IsRejectedAtTheOffendingByte) {
         EXPECT_EQ(e.offset(), GetParam().offset) << e.what();
         EXPECT_NE(e.detail().find(GetParam().detail), std::string::npos) << e.what();
         EXPECT_EQ(std::string(e.what()),
-                  "Invalid data packet at offset " + std::to_string(GetParam().offset) + ": " + e.detail());
+                  "Pacote de dados inválido na posição " + std::to_string(GetParam().offset) + ": " + e.detail());
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Damage, BrokenPacket,
     ::testing::Values(
-        BrokenCase{"WrongMagic", setByte(0, 'X'), 0, "magic"},
-        BrokenCase{"UnknownVersion", setByte(4, 3), 4, "version 3"},
-        BrokenCase{"UnknownHeaderFlag", setByte(6, 1), 6, "flags"},
-        BrokenCase{"ColumnCountBeyondTheBytes", setU32(8, 1000), 20, "truncated"},
-        BrokenCase{"ColumnCountBeyondAnyResult", setU32(8, 0xFFFFFFFF), 8, "more than a result can have"},
-        BrokenCase{"RowCountBeyondTheBytes", setU64(12, std::uint64_t{1} << 40), 50, "truncated"},
-        BrokenCase{"RowCountOfAllOnes", setU64(12, ~std::uint64_t{0}), 50, "truncated"},
-        BrokenCase{"NameBeyondTheBytes", setByte(20, '\xFF'), 22, "truncated"},
+        BrokenCase{"WrongMagic", setByte(0, 'X'), 0, "assinatura"},
+        BrokenCase{"UnknownVersion", setByte(4, 3), 4, "versão de pacote não suportada 3"},
+        BrokenCase{"UnknownHeaderFlag", setByte(6, 1), 6, "indicadores"},
+        BrokenCase{"ColumnCountBeyondTheBytes", setU32(8, 1000), 20, "truncado"},
+        BrokenCase{"ColumnCountBeyondAnyResult", setU32(8, 0xFFFFFFFF), 8, "acima do que um resultado pode ter"},
+        BrokenCase{"RowCountBeyondTheBytes", setU64(12, std::uint64_t{1} << 40), 50, "truncado"},
+        BrokenCase{"RowCountOfAllOnes", setU64(12, ~std::uint64_t{0}), 50, "truncado"},
+        BrokenCase{"NameBeyondTheBytes", setByte(20, '\xFF'), 22, "truncado"},
         BrokenCase{"DataTypeBeyondTheLast", setByte(26, static_cast<char>(static_cast<int>(kLastDataType) + 1)), 26,
-                   "unknown data type 25"},
-        BrokenCase{"UnknownSectionFlag", setByte(49, 3), 49, "section flags"},
-        BrokenCase{"BitmapBitPastTheRows", setByte(50, 0x0A), 50, "past row count"},
-        BrokenCase{"BitmapWithoutANull", setByte(50, 0), 50, "marks no NULL"},
-        BrokenCase{"FirstOffsetNotZero", setByte(51, 1), 51, "first text offset"},
-        BrokenCase{"OffsetsOutOfOrder", setU32(63, 2), 63, "text offsets out of order"},
-        BrokenCase{"TextBeyondTheBytes", setU32(63, 200), 67, "truncated"},
-        BrokenCase{"NullTextWithText", setU32(59, 4), 59, "is NULL but has text"},
-        BrokenCase{"NullValueWithBytes", setByte(80, 5), 79, "is NULL but carries a value"},
-        BrokenCase{"TrailingGarbage", [](std::string& b) { b += "x"; }, 87, "after the last column"}),
+                   "tipo de dado desconhecido 25"},
+        BrokenCase{"UnknownSectionFlag", setByte(49, 3), 49, "indicadores de seção"},
+        BrokenCase{"BitmapBitPastTheRows", setByte(50, 0x0A), 50, "além do número de linhas"},
+        BrokenCase{"BitmapWithoutANull", setByte(50, 0), 50, "não marca nenhum NULL"},
+        BrokenCase{"FirstOffsetNotZero", setByte(51, 1), 51, "primeira posição de texto"},
+        BrokenCase{"OffsetsOutOfOrder", setU32(63, 2), 63, "posições de texto fora de ordem"},
+        BrokenCase{"TextBeyondTheBytes", setU32(63, 200), 67, "truncado"},
+        BrokenCase{"NullTextWithText", setU32(59, 4), 59, "é NULL mas tem texto"},
+        BrokenCase{"NullValueWithBytes", setByte(80, 5), 79, "é NULL mas traz um valor"},
+        BrokenCase{"TrailingGarbage", [](std::string& b) { b += "x"; }, 87, "depois da última coluna"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 } // namespace

@@ -153,30 +153,30 @@ TEST_P(PacketStreamBroken, IsRefusedAtTheOffendingByte) {
 INSTANTIATE_TEST_SUITE_P(
     Variants, PacketStreamBroken,
     ::testing::Values(
-        BrokenStream{"UnknownFlags", test::setByte(6, 1), 6, "unknown header flags"},
-        BrokenStream{"DescriptorsTooShortForColumns", test::setByte(12, 10), 12, "too short for 2 columns"},
+        BrokenStream{"UnknownFlags", test::setByte(6, 1), 6, "indicadores de cabeçalho desconhecidos"},
+        BrokenStream{"DescriptorsTooShortForColumns", test::setByte(12, 10), 12, "pequeno demais para 2 colunas"},
         BrokenStream{"DescriptorsLongerThanTheyTake",
                      [](std::string& s) {
                          s[12] = 0x1E;
                          s.insert(45, 1, '\0');
                      },
-                     45, "they take 29"},
+                     45, "eles ocupam 29"},
         BrokenStream{"BlockLongerThanItsSections",
                      [](std::string& s) {
                          s[49] = 0x27;
                          s.insert(95, 1, '\0');
                      },
-                     95, "leaves 1 bytes"},
-        BrokenStream{"BlockShorterThanItsSections", test::setByte(49, 0x25), 83, "truncated"},
-        BrokenStream{"TextOffsetsOutOfOrder", test::setByte(63, 7), 67, "out of order"},
-        BrokenStream{"RowCountDisagrees", test::setByte(99, 4), 99, "row count of 4, its blocks hold 3"},
-        BrokenStream{"BytesAfterTheEnd", [](std::string& s) { s += "x"; }, 107, "after the stream's last record"},
+                     95, "deixa 1 bytes"},
+        BrokenStream{"BlockShorterThanItsSections", test::setByte(49, 0x25), 83, "truncado"},
+        BrokenStream{"TextOffsetsOutOfOrder", test::setByte(63, 7), 67, "fora de ordem"},
+        BrokenStream{"RowCountDisagrees", test::setByte(99, 4), 99, "termina com 4 linhas, os blocos dele têm 3"},
+        BrokenStream{"BytesAfterTheEnd", [](std::string& s) { s += "x"; }, 107, "depois do último registro do fluxo"},
         BrokenStream{"NoBlockCanFollowAFailure",
                      [](std::string& s) {
                          s.resize(45);
                          s += packet::streamFailure("down") + "\x03"s;
                      },
-                     57, "after the stream's last record"}),
+                     57, "depois do último registro do fluxo"}),
     [](const auto& c) { return std::string(c.param.name); });
 
 } // namespace

@@ -169,14 +169,14 @@ INSTANTIATE_TEST_SUITE_P(
                 [] { return RecordingServer::reply(302, "", "Location: http://127.0.0.1:1/elsewhere\r\n"); },
                 [](auto& e, auto&) { raises(e, "302", 302); }},
         Failure{"not zlib", true, [] { return RecordingServer::reply(200, kPacket); },
-                [](auto& e, auto& m) { raises(e, "not a valid zlib stream", -1); EXPECT_TRUE(m.shown.empty()); }},
+                [](auto& e, auto& m) { raises(e, "não é um fluxo zlib válido", -1); EXPECT_TRUE(m.shown.empty()); }},
         Failure{"zlib of no packet", true, [] { return RecordingServer::reply(200, zlibOf("no packet")); },
-                [](auto& e, auto&) { raises(e, "no valid result packet", -1); }},
+                [](auto& e, auto&) { raises(e, "não traz um pacote de resultado válido", -1); }},
         Failure{"plain no packet", false, [] { return RecordingServer::reply(200, "no packet"); },
                 [](auto& e, auto& m) {
                     EXPECT_FALSE(e);
                     ASSERT_EQ(m.shown.size(), 1u);
-                    EXPECT_TRUE(m.shown[0].text.starts_with("Invalid data packet at offset ")) << m.shown[0].text;
+                    EXPECT_TRUE(m.shown[0].text.starts_with("Pacote de dados inválido na posição ")) << m.shown[0].text;
                     EXPECT_TRUE(m.shown[0].text.ends_with("\r\r")) << m.shown[0].text;
                 }},
         Failure{"error page without closing marker", false,

@@ -115,7 +115,7 @@ TEST(ReplyReader, APlainReplyThatIsNoPacketGivesTheFailureAndTheServerMessage) {
     const std::string body = "garbage" + std::string(kMessageOpen) + "server said" + std::string(kMessageClose);
     const ReplyOutcome out = read(false, true, body, 4096);
     ASSERT_EQ(out.kind, ReplyOutcome::Kind::ErrorBox);
-    EXPECT_NE(out.message.find("offset"), std::string::npos) << out.message; // the packet reader's own message
+    EXPECT_NE(out.message.find("posição"), std::string::npos) << out.message; // the packet reader's own message
     EXPECT_TRUE(out.message.ends_with("\r\rserver said")) << out.message;
 
     const ReplyOutcome bare = read(false, true, "OK", 4096);
@@ -140,12 +140,12 @@ TEST(ReplyReader, ABrokenOrUnfinishedStreamGivesTheFailure) {
     const std::string whole = test::streamOf(sampleTable(), {100, 200});
     const ReplyOutcome cut = read(false, true, std::string_view(whole).substr(0, whole.size() / 2), 4096);
     ASSERT_EQ(cut.kind, ReplyOutcome::Kind::ErrorBox);
-    EXPECT_NE(cut.message.find("truncated"), std::string::npos) << cut.message;
+    EXPECT_NE(cut.message.find("truncado"), std::string::npos) << cut.message;
 
     const std::string broken = whole + "more";
     const ReplyOutcome after = read(false, true, broken, 64);
     ASSERT_EQ(after.kind, ReplyOutcome::Kind::ErrorBox);
-    EXPECT_NE(after.message.find("after the stream's last record"), std::string::npos) << after.message;
+    EXPECT_NE(after.message.find("depois do último registro do fluxo"), std::string::npos) << after.message;
     EXPECT_TRUE(after.message.ends_with("\r\r")) << after.message;
 
     // Whatever server message follows the fault is shown with it.

@@ -40,7 +40,7 @@ class DemoDataCliUsage : public ::testing::TestWithParam<UsageCase> {};
 TEST_P(DemoDataCliUsage, RefusesWithUsageAndWritesNothing) {
     test::TempDir dir;
     EXPECT_EQ(run(GetParam().arguments, dir / "out.txt"), 2) << readAll(dir / "out.txt");
-    EXPECT_NE(readAll(dir / "out.txt").find("usage:"), std::string::npos);
+    EXPECT_NE(readAll(dir / "out.txt").find("uso:"), std::string::npos);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "only the output file";
 }
 
@@ -85,7 +85,7 @@ TEST(DemoDataCli, LargeLedgerMakesAMainDatabaseWithExactlyThatManyEntries) {
     EXPECT_EQ(test::count(file.string(), "select count(*) from kestros"), 2500);
     EXPECT_EQ(test::count(file.string(), "select count(*) from kestros where DATA = '2024-03-15'"), 500);
     EXPECT_GT(test::count(file.string(), "select count(*) from favorecidos_kestros"), 0);
-    EXPECT_NE(readAll(dir / "1.txt").find("2500 ledger entries"), std::string::npos) << readAll(dir / "1.txt");
+    EXPECT_NE(readAll(dir / "1.txt").find("2500 lançamentos"), std::string::npos) << readAll(dir / "1.txt");
     EXPECT_EQ(run("--large-ledger " + file.string() + " --rows 10", dir / "2.txt"), 1);
     EXPECT_EQ(test::count(file.string(), "select count(*) from kestros"), 2500);
 }

@@ -21,7 +21,7 @@ start)
   port=${3:?port}
   mkdir -p "$dir"
   if [ -f "$dir/server.pid" ] && kill -0 "$(cat "$dir/server.pid")" 2>/dev/null; then
-    echo "firebird server already running (pid $(cat "$dir/server.pid"))"
+    echo "servidor firebird já em execução (pid $(cat "$dir/server.pid"))"
     exit 0
   fi
   root="$dir/root"
@@ -55,17 +55,17 @@ CONF
   echo $! > "$dir/server.pid"
   for _ in $(seq 1 100); do
     if (exec 3<>/dev/tcp/127.0.0.1/"$port") 2>/dev/null; then
-      echo "firebird server on 127.0.0.1:$port (pid $(cat "$dir/server.pid"))"
+      echo "servidor firebird em 127.0.0.1:$port (pid $(cat "$dir/server.pid"))"
       exit 0
     fi
     if ! kill -0 "$(cat "$dir/server.pid")" 2>/dev/null; then
-      echo "firebird server did not start:" >&2
+      echo "o servidor firebird não iniciou:" >&2
       cat "$dir/server.log" >&2
       exit 1
     fi
     sleep 0.1
   done
-  echo "firebird server did not listen on port $port" >&2
+  echo "o servidor firebird não escutou na porta $port" >&2
   exit 1
   ;;
 stop)
@@ -80,7 +80,7 @@ stop)
   fi
   ;;
 *)
-  echo "usage: $0 start DIR PORT | stop DIR" >&2
+  echo "uso: $0 start PASTA PORTA | stop PASTA" >&2
   exit 2
   ;;
 esac

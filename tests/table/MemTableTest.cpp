@@ -94,7 +94,7 @@ TEST(MemTable, FieldsByNameAndPosition) {
         (void)t.fieldByName("MISSING");
         FAIL();
     } catch (const DataSetError& e) {
-        EXPECT_STREQ(e.what(), "Field 'MISSING' not found");
+        EXPECT_STREQ(e.what(), "Campo 'MISSING' não encontrado");
     }
     // Presentation given by callers survives a reload of the same shape.
     t.field(1).setDisplayLabel("Nome");

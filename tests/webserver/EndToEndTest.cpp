@@ -180,7 +180,7 @@ TEST_P(MultiTier, AFailureHalfWayThroughTheRowsStillShowsFirebirdsMessage) {
     EXPECT_FALSE(q.isActive());
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_NE(messages.shown[0].text.find("divide by zero"), std::string::npos) << messages.shown[0].text;
-    EXPECT_NE(log.str().find("select, database error 335544321 after 16384 rows", logged), std::string::npos)
+    EXPECT_NE(log.str().find("select, erro do banco 335544321 depois de 16384 linhas", logged), std::string::npos)
         << log.str().substr(logged);
     expectSameAsLocal("select count(*) from muitos"); // and the attachment serves on
 }

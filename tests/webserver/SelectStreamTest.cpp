@@ -139,7 +139,7 @@ TEST_F(ServedRows, AFailureAfterTheFirstBlocksEndsTheStreamWithTheErrorPage) {
         d.feed(level ? inflated(out) : out);
         ASSERT_TRUE(d.failure()) << level;
         EXPECT_NE(remote::extractServerMessage(*d.failure()).find("divide by zero"), std::string::npos);
-        EXPECT_EQ(s->outcome(), "select, database error 335544321 after 16384 rows");
+        EXPECT_EQ(s->outcome(), "select, erro do banco 335544321 depois de 16384 linhas");
     }
     // When it fails before the first rows are in, the caller answers the plain error page.
     EXPECT_THROW(select("select 1 / 0 from t", 0), DatabaseError);
@@ -152,7 +152,7 @@ TEST_F(ServedRows, AClientThatStopsTakingBytesStopsTheStream) {
         taken += b.size();
         return taken < 100000;
     }));
-    EXPECT_NE(s->outcome().find("client gone"), std::string::npos) << s->outcome();
+    EXPECT_NE(s->outcome().find("cliente saiu"), std::string::npos) << s->outcome();
 }
 
 } // namespace

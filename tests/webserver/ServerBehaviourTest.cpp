@@ -62,19 +62,19 @@ INSTANTIATE_TEST_SUITE_P(
     Requests, RefusedRequests,
     ::testing::Values(
         RefusalCase{"GET", [](auto&) { return std::string("GET /iqnvwebserver.dll/sql HTTP/1.0\r\n\r\n"); }, 405,
-                    "POST requests only"},
-        RefusalCase{"other path", [](auto& b) { return formPost("/other.dll/sql", b); }, 404, "nothing at /other.dll/sql"},
+                    "só aceita pedidos POST"},
+        RefusalCase{"other path", [](auto& b) { return formPost("/other.dll/sql", b); }, 404, "nada em /other.dll/sql"},
         RefusalCase{"too large", [](auto&) { return formPost("/iqnvwebserver.dll/sql", "q=" + std::string(2000, 'a')); },
-                    413, "larger than"},
+                    413, "maior do que"},
         RefusalCase{"bad escape", [](auto& b) { return formPost("/iqnvwebserver.dll/sql", b + "x=%G1&"); }, 400,
-                    "two hexadecimal digits"},
+                    "dois dígitos hexadecimais"},
         RefusalCase{"no statement",
                     [](auto&) { return formPost("/iqnvwebserver.dll/sql", "z=false&db=h:x&u=A&p=&"); }, 400,
-                    "\"q\" is missing"},
+                    "falta o campo de formulário \"q\""},
         RefusalCase{"no user", [](auto&) { return formPost("/iqnvwebserver.dll/login", "db=h:x&p=&"); }, 400,
-                    "\"u\" is missing"},
+                    "falta o campo de formulário \"u\""},
         RefusalCase{"field twice", [](auto& b) { return formPost("/iqnvwebserver.dll/sql", b + "u=B&"); }, 400,
-                    "given twice"},
+                    "veio duas vezes"},
         RefusalCase{"bad z",
                     [](auto&) { return formPost("/iqnvwebserver.dll/sql", "z=yes&db=h:x&u=A&p=&q=select+1&"); }, 400,
                     "\"z\""},
@@ -83,8 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
                         return "POST /iqnvwebserver.dll/sql HTTP/1.0\r\nContent-Encoding: gzip\r\nContent-Length: " +
                                std::to_string(b.size()) + "\r\n\r\n" + b;
                     },
-                    415, "must not be compressed"},
-        RefusalCase{"no HTTP at all", [](auto&) { return std::string("hello there\r\n\r\n"); }, 400, "refused"}),
+                    415, "não pode vir compactado"},
+        RefusalCase{"no HTTP at all", [](auto&) { return std::string("hello there\r\n\r\n"); }, 400, "recusado"}),
     [](const ::testing::TestParamInfo<RefusalCase>& param) { return "request" + std::to_string(param.index); });
 
 // The module shows a 200 error page to its user; this one says why.
@@ -92,7 +92,7 @@ TEST_F(Refusals, ADatabaseFileWithoutAServerIsRefusedUnlessEmbeddedAccessWasAske
     for (const char* path : {"/iqnvwebserver.dll/sql", "/iqnvwebserver.dll/login"}) {
         const std::string reply = rawExchange(port, formPost(path, sqlBody("/tmp/some.fdb")));
         EXPECT_EQ(statusOf(reply), 200);
-        EXPECT_NE(remote::extractServerMessage(bodyOf(reply)).find("only through a Firebird server"), std::string::npos)
+        EXPECT_NE(remote::extractServerMessage(bodyOf(reply)).find("só abre bancos por um servidor Firebird"), std::string::npos)
             << reply;
     }
 }
@@ -104,7 +104,7 @@ TEST_F(Refusals, TheLogNamesUserAndOutcomeButNeverThePasswordOrStatement) {
     server->stop();
     const std::string text = log.str();
     EXPECT_NE(text.find("user=MARIA"), std::string::npos) << text;
-    EXPECT_NE(text.find("refused"), std::string::npos) << text;
+    EXPECT_NE(text.find("recusado"), std::string::npos) << text;
     EXPECT_EQ(text.find("Segredo"), std::string::npos) << text;
     EXPECT_EQ(text.find("sigiloso"), std::string::npos) << text;
 }
@@ -171,7 +171,7 @@ TEST(StreamedReplies, AClientThatLeavesHalfWayStopsTheFetchAndFreesTheAttachment
     for (int i = 0; i < 3000 && server.idleAttachments() == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_EQ(server.idleAttachments(), 1u);
-    EXPECT_NE(log.str().find("select, client gone after"), std::string::npos) << log.str();
+    EXPECT_NE(log.str().find("select, cliente saiu depois de"), std::string::npos) << log.str();
     EXPECT_EQ(log.str().find("rows=3000000"), std::string::npos) << log.str();
 
     TQNVAppDataSet ds;

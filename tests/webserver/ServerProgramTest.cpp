@@ -116,8 +116,8 @@ TEST(ServerProgram, ServesUntilTerminatedAndLogsNoPasswordOrStatement) {
     EXPECT_EQ(server.stop(), 0);
 
     const std::string log = server.read("err.txt");
-    EXPECT_NE(log.find("login accepted"), std::string::npos) << log;
-    EXPECT_NE(log.find("login refused"), std::string::npos) << log;
+    EXPECT_NE(log.find("login aceito"), std::string::npos) << log;
+    EXPECT_NE(log.find("login recusado"), std::string::npos) << log;
     EXPECT_NE(log.find("/iqnvwebserver.dll/sql 200 user=SYSDBA"), std::string::npos) << log;
     EXPECT_EQ(log.find(password), std::string::npos) << log;
     EXPECT_EQ(log.find("Tentativa-Errada"), std::string::npos) << log;
@@ -131,7 +131,7 @@ TEST(ServerProgram, RefusesEmbeddedAccessOffLoopbackAndUnknownOptions) {
 
     ServerProcess bogus({"--bogus"});
     EXPECT_EQ(bogus.wait(), 2);
-    EXPECT_NE(bogus.read("err.txt").find("usage: qnv-webserver"), std::string::npos);
+    EXPECT_NE(bogus.read("err.txt").find("uso: qnv-webserver"), std::string::npos);
 }
 
 } // namespace

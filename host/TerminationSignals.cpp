@@ -1,0 +1,50 @@
+#include "host/TerminationSignals.h"
+
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <stdexcept>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+namespace kestros::host {
+namespace {
+
+sigset_t terminationSet() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    return set;
+}
+
+} // namespace
+
+void TerminationSignals::block() {
+    const sigset_t set = terminationSet();
+    if (::pthread_sigmask(SIG_BLOCK, &set, nullptr) != 0)
+        throw std::runtime_error("Não foi possível bloquear os sinais de encerramento");
+}
+
+TerminationSignals::TerminationSignals() {
+    block();
+    const sigset_t set = terminationSet();
+    fd_ = ::signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
+    if (fd_ < 0)
+        throw std::runtime_error("Não foi possível receber os sinais de encerramento");
+    notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
+    connect(notifier_.get(), &QSocketNotifier::activated, this, &TerminationSignals::readPending);
+}
+
+TerminationSignals::~TerminationSignals() {
+    notifier_.reset();
+    ::close(fd_);
+}
+
+void TerminationSignals::readPending() {
+    signalfd_siginfo info{};
+    while (::read(fd_, &info, sizeof info) == static_cast<ssize_t>(sizeof info))
+        emit received(static_cast<int>(info.ssi_signo));
+}
+
+} // namespace kestros::host
