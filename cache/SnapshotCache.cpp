@@ -17,7 +17,8 @@ bool ensureCacheFolder() {
     return std::filesystem::is_directory(cacheFolder(), ec);
 }
 
-void refresh(const TTavikIBDatabase& model, const std::vector<std::string>& statement, const std::string& fileName) {
+void refresh(const TTavikIBDatabase& model, const std::vector<std::string>& statement, const std::string& fileName,
+             const AtomicWriteFaultPoint& faultPoint) {
     PrivateQuery pq(model);
     TTavikIBQuery& q = pq.query();
     q.close();
@@ -28,7 +29,7 @@ void refresh(const TTavikIBDatabase& model, const std::vector<std::string>& stat
     q.first();
     // The statement has succeeded; only now is the old snapshot replaced.
     if (ensureCacheFolder())
-        packet::saveFile(q.data(), snapshotPath(fileName));
+        packet::saveFile(q.data(), snapshotPath(fileName), faultPoint);
 }
 
 } // namespace
@@ -72,21 +73,21 @@ DateTime loadServerDate() {
     return table.fieldByName("CURRENT_DATE").asDateTime();
 }
 
-void refreshBankAccounts(const TTavikIBDatabase& model) {
-    refresh(model, {"select * from contas_bancarias"}, qnv::kSnapshotBankAccounts);
+void refreshBankAccounts(const TTavikIBDatabase& model, const AtomicWriteFaultPoint& faultPoint) {
+    refresh(model, {"select * from contas_bancarias"}, qnv::kSnapshotBankAccounts, faultPoint);
 }
 
-void refreshPayees(const TTavikIBDatabase& model) {
+void refreshPayees(const TTavikIBDatabase& model, const AtomicWriteFaultPoint& faultPoint) {
     // COD_FORNECEDOR rides along because posting reads it from this snapshot.
     refresh(model,
             {"select codigo, nome, percentual, cod_fornecedor from favorecidos_kestros", "where ativo = 'SIM'",
              "order by nome"},
-            qnv::kSnapshotPayees);
+            qnv::kSnapshotPayees, faultPoint);
 }
 
-void saveSnapshot(const TableData& data, const std::string& fileName) {
+void saveSnapshot(const TableData& data, const std::string& fileName, const AtomicWriteFaultPoint& faultPoint) {
     std::filesystem::create_directories(cacheFolder());
-    packet::saveFile(data, snapshotPath(fileName));
+    packet::saveFile(data, snapshotPath(fileName), faultPoint);
 }
 
 } // namespace kestros::cache

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/packet/AtomicFile.h"
 #include "data/table/DateTime.h"
 #include "data/table/MemTable.h"
 #include "data/table/Value.h"
@@ -37,13 +38,15 @@ DateTime loadServerDate();
 // Rewrite "seg01.data" (every column of contas_bancarias) and "seg13.data"
 // (active payees by name) from the databases, on private connections modelled
 // on `model`. A snapshot is replaced only after its statement has succeeded, and
-// atomically; a cache folder that cannot be created is silently skipped.
-void refreshBankAccounts(const TTavikIBDatabase& model);
-void refreshPayees(const TTavikIBDatabase& model);
+// atomically, so a refresh killed at any point leaves the old file or the new
+// one, whole; a cache folder that cannot be created is silently skipped. The
+// fault point is the file writer's, for tests.
+void refreshBankAccounts(const TTavikIBDatabase& model, const AtomicWriteFaultPoint& faultPoint = {});
+void refreshPayees(const TTavikIBDatabase& model, const AtomicWriteFaultPoint& faultPoint = {});
 
 // Saves a table as a snapshot, replacing the file atomically; creates the cache
 // folder first. Used by the refreshes and by the host, which writes the others.
-void saveSnapshot(const TableData& data, const std::string& fileName);
+void saveSnapshot(const TableData& data, const std::string& fileName, const AtomicWriteFaultPoint& faultPoint = {});
 
 } // namespace cache
 } // namespace kestros

@@ -12,8 +12,12 @@ constexpr std::size_t kCodeDigits = 4;
 } // namespace
 
 std::string payeeEntry(std::string_view code, std::string_view name) {
-    // Padding only ever widens here: a code longer than four digits keeps all of them.
-    std::string entry = utf8Length(code) < kCodeDigits ? padFixed(code, '0', 'A', kCodeDigits) : std::string(code);
+    // Padding only ever widens here: a code longer than four digits keeps all of
+    // them. Only digits are padded: zeros in front of anything else (an empty
+    // code, a "-5") would make it another payee's code or none.
+    const bool digits = !code.empty() && code.find_first_not_of("0123456789") == std::string_view::npos;
+    std::string entry =
+        digits && utf8Length(code) < kCodeDigits ? padFixed(code, '0', 'A', kCodeDigits) : std::string(code);
     entry.append(kSeparator);
     entry.append(name);
     return entry;

@@ -14,7 +14,8 @@ inline constexpr std::string_view kAllPayees = "TODOS";
 // The entries of the payee list after "TODOS": one per record of the payee
 // snapshot from its current record to its last, as the code (column CODIGO)
 // zero-padded to at least four digits, " - " and the name (column NOME). Codes
-// are never cut, so 12345 stays 12345 and cannot be mistaken for payee 1234.
+// are never cut, so 12345 stays 12345 and cannot be mistaken for payee 1234;
+// a code that is not all digits is not padded, so it never turns into another.
 // Leaves the table on its last record. A closed table raises DataSetError.
 std::vector<std::string> payeeListEntries(MemTable& payees);
 

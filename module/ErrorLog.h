@@ -27,11 +27,14 @@ LogEncoding workstationLogEncoding();
 std::filesystem::path errorLogPath();
 
 // Appends one entry to `file`, creating the file when it is missing (the first
-// entry then opens with a line of equals signs, later ones with a line of
-// hyphens). Every line ends with CR LF, also the lines of a message of several
-// lines. The file is open only while the entry is written, so other programs
-// can read it at any time. Never throws: a failure ends the entry where it
-// happened, keeping what was written; the result says whether all of it was.
+// entry of an empty file opens with a line of equals signs, later ones with a
+// line of hyphens). Every line ends with CR LF, also the lines of a message of
+// several lines. The file is open only while the entry is written, so other
+// programs can read it at any time; the file is only ever appended to. Writers
+// in other processes take turns: each entry is written whole, under a lock,
+// never mixed with another. Never throws and never shows anything: when the
+// disk is full the entry's cut piece is taken back, so the file holds whole
+// entries only, and the result is false.
 bool appendErrorLog(const std::filesystem::path& file, const ErrorLogEntry& entry, LogEncoding encoding) noexcept;
 
 } // namespace kestros

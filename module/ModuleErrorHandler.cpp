@@ -1,5 +1,6 @@
 #include "module/ModuleErrorHandler.h"
 
+#include "data/ui/SecretText.h"
 #include "data/ui/UserMessages.h"
 #include "module/ErrorReport.h"
 #include "module/UKestros.h"
@@ -44,8 +45,11 @@ void handleModuleError(const std::exception& error) noexcept {
         entry.when = workstation::nowText();
         entry.errorClass = errorClassName(error);
         entry.message = error.what();
-        if (t.window)
+        if (t.window) {
             entry.focusedControl = t.window->activeControlName();
+            // Messages may quote a server that echoed a request back.
+            entry.message = withoutSecrets(entry.message, t.window->sessionSecrets());
+        }
         entry.moduleCaption = t.lastCaption;
         std::filesystem::path logFile;
         try {

@@ -6,6 +6,7 @@
 #include "data/platform/IniFile.h"
 #include "data/platform/PlatformPaths.h"
 #include "data/tavik/QnvConsts.h"
+#include "data/ui/SecretText.h"
 #include "ledger/BalanceFormat.h"
 #include "ledger/Balances.h"
 #include "ledger/LedgerQuery.h"
@@ -376,6 +377,10 @@ void TFormPrincipal::resetBalanceLabels() {
 void TFormPrincipal::ledgerQuery() {
     BusyCursor busy;
     resetBalanceLabels();
+    // The rows of the query before go first: if anything below fails, the grid
+    // is empty instead of showing them under the new choice.
+    qryKestros_.close();
+    shownRows_.reset();
     // A payee code belongs to one centre's database: in another it names
     // someone else or no one. So a new centre's payees come first, and this
     // run asks for all of them ("TODOS"), which is what the list then shows.
@@ -393,7 +398,6 @@ void TFormPrincipal::ledgerQuery() {
     const DateTime from = workstation::toDateTime(data1_->date());
     const DateTime to = workstation::toDateTime(data2_->date());
     prepareLedgerStatement(qryKestros_, index, code, from, to);
-    shownRows_.reset();
     qryKestros_.open();
     shownRows_ = ShownRows{from, to, centre};
     markStaleRows();
@@ -496,6 +500,19 @@ std::string TFormPrincipal::activeControlName() const {
             return name.toStdString();
     }
     return {};
+}
+
+std::vector<std::string> TFormPrincipal::sessionSecrets() const {
+    std::vector<std::string> secrets;
+    const auto add = [&secrets](std::string_view secret) {
+        for (std::string& form : secretForms(secret))
+            secrets.push_back(std::move(form));
+    };
+    add(paramValue(aibqnv_.params(), "password"));
+    add(paramValue(dbSuporte_.params(), "password"));
+    add(aibqnv_.tavikMultiTierProps().proxyPass);
+    add(dbSuporte_.tavikMultiTierProps().proxyPass);
+    return secrets;
 }
 
 void TFormPrincipal::closeEvent(QCloseEvent* event) {

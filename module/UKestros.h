@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QComboBox;
 class QDateEdit;
@@ -80,6 +81,10 @@ public:
     // The name of the control that has the keyboard focus, for the error log;
     // empty when none of the window's controls has it.
     std::string activeControlName() const;
+
+    // The forms of the passwords this window works with (the database's and
+    // the proxies'), to be taken out of whatever it shows or logs.
+    std::vector<std::string> sessionSecrets() const;
 
     TTavikIBDatabase& AIBQNV() { return aibqnv_; }
     TTavikIBDatabase& DBSuporte() { return dbSuporte_; }

@@ -10,8 +10,11 @@ packages=(
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
   # Qt 6 widgets and printing.
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libgl-dev
-  # Compression, HTTP client and server.
-  zlib1g-dev libcurl4-openssl-dev libcpp-httplib-dev
+  # Compression, HTTP client and server; OpenSSL for the server's HTTPS (the
+  # library Debian builds cpp-httplib with) and its command line for the
+  # certificates the TLS tests make; the system's authorities, which the
+  # module's HTTPS trusts besides WebServerCAFile.
+  zlib1g-dev libcurl4-openssl-dev libcpp-httplib-dev libssl-dev openssl ca-certificates
   # Tests and benchmarks.
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   tinyproxy xvfb xauth

@@ -1,10 +1,18 @@
 #include "webserver/AttachmentPool.h"
 
+#include "data/fb/DatabaseError.h"
+
+#include <ibase.h>
+
 namespace kestros::webserver {
 
 AttachmentPool::AttachmentPool(PoolOptions options) : options_(std::move(options)) {}
 
 AttachmentPool::~AttachmentPool() = default;
+
+// Made with the pool's lock held, by a caller that has put `att` in leased_.
+AttachmentPool::Lease::Lease(AttachmentPool* pool, Credentials key, fb::Attachment att)
+    : pool_(pool), key_(std::move(key)), attachment_(std::move(att)) {}
 
 AttachmentPool::Lease::Lease(Lease&& o) noexcept
     : pool_(o.pool_), key_(std::move(o.key_)), attachment_(std::move(o.attachment_)), discarded_(o.discarded_) {
@@ -12,9 +20,27 @@ AttachmentPool::Lease::Lease(Lease&& o) noexcept
 }
 
 AttachmentPool::Lease::~Lease() {
-    if (pool_ && !discarded_ && attachment_.isAttached())
+    if (!pool_)
+        return;
+    {
+        std::lock_guard lock(pool_->mutex_);
+        pool_->leased_.erase(attachment_.get());
+    }
+    if (!discarded_ && attachment_.isAttached())
         pool_->giveBack(key_, std::move(attachment_));
     // Otherwise the attachment detaches as it goes.
+}
+
+void AttachmentPool::Lease::discard() {
+    discarded_ = true;
+    if (!pool_)
+        return;
+    std::vector<fb::Attachment> dead;
+    {
+        std::lock_guard lock(pool_->mutex_);
+        dead = pool_->takeIdleOf(key_.database);
+    }
+    // `dead` detaches here, outside the lock; on a dead connection that fails at once.
 }
 
 AttachmentPool::Lease AttachmentPool::acquire(const Credentials& c) {
@@ -29,6 +55,7 @@ AttachmentPool::Lease AttachmentPool::acquire(const Credentials& c) {
             --idleTotal_;
             if (it->second.empty())
                 idle_.erase(it);
+            leased_.insert(att.get());
             return Lease(this, c, std::move(att));
         }
     }
@@ -41,10 +68,9 @@ AttachmentPool::Lease AttachmentPool::attachFresh(const Credentials& c) {
     o.user = c.user;
     o.password = c.password;
     fb::Attachment att = fb::Attachment::attach(c.database, o);
-    {
-        std::lock_guard lock(mutex_);
-        ++made_;
-    }
+    std::lock_guard lock(mutex_);
+    ++made_;
+    leased_.insert(att.get());
     return Lease(this, c, std::move(att));
 }
 
@@ -83,6 +109,33 @@ std::vector<fb::Attachment> AttachmentPool::takeExpired(std::chrono::steady_cloc
         it = list.empty() ? idle_.erase(it) : std::next(it);
     }
     return out;
+}
+
+std::vector<fb::Attachment> AttachmentPool::takeIdleOf(const std::string& database) {
+    std::vector<fb::Attachment> out;
+    for (auto it = idle_.begin(); it != idle_.end();) {
+        if (std::get<0>(it->first) != database) {
+            ++it;
+            continue;
+        }
+        for (Idle& idle : it->second)
+            out.push_back(std::move(idle.attachment));
+        idleTotal_ -= it->second.size();
+        it = idle_.erase(it);
+    }
+    return out;
+}
+
+void AttachmentPool::cancelActive() {
+    std::lock_guard lock(mutex_); // a lease cannot end, and detach, meanwhile
+    for (Firebird::IAttachment* att : leased_) {
+        try {
+            fb::Status st;
+            att->cancelOperation(&st, fb_cancel_raise);
+        } catch (const DatabaseError&) {
+            // Nothing was running on it, or its connection is gone already.
+        }
+    }
 }
 
 std::size_t AttachmentPool::idleCount() const {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -32,7 +33,9 @@ struct PoolOptions {
 // Keeps attachments for reuse between requests, keyed by the full credentials.
 // An attachment serves one request at a time: it is leased out, and goes back
 // to the pool when the lease ends unless the lease was told it is broken.
-// Idle attachments older than the timeout are detached. Thread-safe.
+// Idle attachments older than the timeout are detached, and so are the idle
+// ones of a database whose server broke a connection: after a restart they
+// are all dead, and no request should have to find that out. Thread-safe.
 class AttachmentPool {
 public:
     explicit AttachmentPool(PoolOptions options);
@@ -47,13 +50,13 @@ public:
         Lease(const Lease&) = delete;
         ~Lease();
         const fb::Attachment& attachment() const { return attachment_; }
-        // The attachment is not to be used again (its connection broke).
-        void discard() { discarded_ = true; }
+        // The attachment is not to be used again (its connection broke), nor
+        // are the idle ones to the same database.
+        void discard();
 
     private:
         friend class AttachmentPool;
-        Lease(AttachmentPool* pool, Credentials key, fb::Attachment att)
-            : pool_(pool), key_(std::move(key)), attachment_(std::move(att)) {}
+        Lease(AttachmentPool* pool, Credentials key, fb::Attachment att);
         AttachmentPool* pool_;
         Credentials key_;
         fb::Attachment attachment_;
@@ -68,6 +71,10 @@ public:
     std::size_t idleCount() const;
     std::uint64_t attachmentsMade() const;
 
+    // Cancels what every leased attachment is running (Firebird then fails
+    // that call, and its request rolls back): for a shutdown that cannot wait.
+    void cancelActive();
+
 private:
     using Key = std::tuple<std::string, std::string, std::string>;
     struct Idle {
@@ -76,6 +83,8 @@ private:
     };
     static Key keyOf(const Credentials& c) { return {c.database, c.user, c.password}; }
     void giveBack(const Credentials& key, fb::Attachment att);
+    // Takes out the idle attachments of `database`; the caller detaches them without the lock.
+    std::vector<fb::Attachment> takeIdleOf(const std::string& database);
     // Takes expired idle attachments out; the caller detaches them without the lock.
     std::vector<fb::Attachment> takeExpired(std::chrono::steady_clock::time_point now);
 
@@ -83,6 +92,7 @@ private:
     mutable std::mutex mutex_;
     std::map<Key, std::vector<Idle>> idle_; // newest last
     std::size_t idleTotal_ = 0;
+    std::set<Firebird::IAttachment*> leased_;
     std::uint64_t made_ = 0;
 };
 

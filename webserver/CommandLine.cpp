@@ -20,6 +20,23 @@ const char* const kUsage =
     "                          (padrão on)\n"
     "  --max-idle N            conexões ociosas com os bancos guardadas para reúso (padrão 64)\n"
     "  --idle-timeout SEGUNDOS uma conexão ociosa é fechada depois desse tempo (padrão 60)\n"
+    "  --max-connections N     conexões de clientes abertas ao mesmo tempo; passando disso, a que\n"
+    "                          espera há mais tempo sem pedido é fechada, ou a nova recebe 503\n"
+    "                          (padrão 256)\n"
+    "  --keep-alive-timeout SEGUNDOS\n"
+    "                          quanto uma conexão pode esperar pelo próximo pedido (padrão 5)\n"
+    "  --request-timeout SEGUNDOS\n"
+    "                          prazo para um pedido chegar inteiro, cabeçalhos e corpo (padrão 30)\n"
+    "  --write-timeout SEGUNDOS\n"
+    "                          quanto uma escrita pode esperar o cliente receber (padrão 10)\n"
+    "  --shutdown-grace SEGUNDOS\n"
+    "                          com SIGTERM ou SIGINT, prazo dos pedidos em curso antes de serem\n"
+    "                          cortados e desfeitos (padrão 10)\n"
+    "  --tls-cert ARQUIVO      atende em HTTPS com este certificado (PEM; a cadeia vem depois dele)\n"
+    "  --tls-key ARQUIVO       a chave privada do certificado (PEM, sem senha)\n"
+    "  --insecure-http         aceita HTTP sem criptografia num endereço que não é de loopback (as\n"
+    "                          senhas passam legíveis pela rede); sem esta opção esse endereço\n"
+    "                          exige TLS\n"
     "  --embedded              SÓ PARA DEMONSTRAÇÕES E TESTES: abre os arquivos de banco neste\n"
     "                          processo, onde o Firebird não confere senhas; só aceita endereços\n"
     "                          de loopback\n"
@@ -74,6 +91,22 @@ ServerConfig parseCommandLine(const std::vector<std::string>& args, bool& help) 
             c.maxIdleAttachments = static_cast<std::size_t>(number(arg, value(), 0, 100000));
         } else if (arg == "--idle-timeout") {
             c.idleTimeout = std::chrono::seconds(number(arg, value(), 1, 86400));
+        } else if (arg == "--max-connections") {
+            c.maxConnections = static_cast<std::size_t>(number(arg, value(), 1, 10000));
+        } else if (arg == "--keep-alive-timeout") {
+            c.keepAliveTimeout = std::chrono::seconds(number(arg, value(), 1, 3600));
+        } else if (arg == "--request-timeout") {
+            c.requestTimeout = std::chrono::seconds(number(arg, value(), 1, 3600));
+        } else if (arg == "--write-timeout") {
+            c.writeTimeout = std::chrono::seconds(number(arg, value(), 1, 3600));
+        } else if (arg == "--shutdown-grace") {
+            c.shutdownGrace = std::chrono::seconds(number(arg, value(), 0, 3600));
+        } else if (arg == "--tls-cert") {
+            c.tlsCertificate = value();
+        } else if (arg == "--tls-key") {
+            c.tlsKey = value();
+        } else if (arg == "--insecure-http") {
+            c.insecureHttp = true;
         } else if (arg == "--embedded") {
             c.embedded = true;
         } else if (arg == "--quiet") {

@@ -1,22 +1,9 @@
 #include "webserver/ConnectionLoss.h"
 
-#include <ibase.h>
+#include "data/fb/ConnectionLoss.h"
 
 namespace kestros::webserver {
 
-bool connectionBroken(const DatabaseError& e) {
-    switch (e.gdsCode()) {
-    case isc_network_error:
-    case isc_net_read_err:
-    case isc_net_write_err:
-    case isc_lost_db_connection:
-    case isc_shutdown:
-    case isc_att_shutdown:
-    case isc_bad_db_handle:
-        return true;
-    default:
-        return false;
-    }
-}
+bool connectionBroken(const DatabaseError& e) { return fb::connectionLost(e); }
 
 } // namespace kestros::webserver

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 namespace kestros::webserver {
 
@@ -13,6 +14,11 @@ class RequestLog {
 public:
     explicit RequestLog(std::ostream* out) : out_(out) {}
     void write(const std::string& line);
+
+    // A value a client chose (a user name, a path) as it may stand in a line:
+    // control characters as \xHH, so no value can start a line of its own,
+    // and at most 120 bytes.
+    static std::string printable(std::string_view value);
 
 private:
     std::ostream* out_; // not owned; nullptr writes nothing

@@ -20,6 +20,12 @@ void validate(const ServerConfig& c) {
     if (c.embedded && !isLoopbackAddress(c.listen))
         throw ConfigError("--embedded abre os arquivos de banco sem conferir senha nenhuma, então o servidor só escuta "
                           "em loopback; " + c.listen + " não é um endereço de loopback");
+    if (c.tlsCertificate.empty() != c.tlsKey.empty())
+        throw ConfigError("--tls-cert e --tls-key andam juntos: informe o certificado e a sua chave privada");
+    if (!c.tls() && !c.insecureHttp && !isLoopbackAddress(c.listen))
+        throw ConfigError("cada pedido leva a senha do banco de dados, e " + c.listen +
+                          " não é um endereço de loopback: indique --tls-cert e --tls-key para atender em HTTPS, "
+                          "ou --insecure-http para aceitar HTTP sem criptografia nessa rede");
     if (c.port < 0 || c.port > 65535)
         throw ConfigError("--port deve estar entre 0 e 65535");
     if (c.threads < 1 || c.threads > 1024)
@@ -28,8 +34,18 @@ void validate(const ServerConfig& c) {
         throw ConfigError("--compression-level deve estar entre 1 e 9");
     if (c.maxBodyBytes < 64)
         throw ConfigError("--max-body deve ser de pelo menos 64 bytes");
+    if (c.maxConnections < 1 || c.maxConnections > 10000)
+        throw ConfigError("--max-connections deve estar entre 1 e 10000");
     if (c.moduleName.empty() || c.moduleName.find('/') != std::string::npos)
         throw ConfigError("--module deve ser um só trecho de caminho, sem \"/\"");
+}
+
+std::optional<std::string> startupWarning(const ServerConfig& c) {
+    if (!c.insecureHttp || c.tls() || isLoopbackAddress(c.listen))
+        return std::nullopt;
+    return "ATENÇÃO: escutando em HTTP sem criptografia em " + c.listen +
+           " (--insecure-http): as senhas do banco de dados que os pedidos levam podem ser lidas por quem "
+           "estiver no caminho. Use --tls-cert e --tls-key.";
 }
 
 } // namespace kestros::webserver

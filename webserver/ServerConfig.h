@@ -1,8 +1,9 @@
 #pragma once
 
 #include <chrono>
-#include <stdexcept>
 #include <cstddef>
+#include <optional>
+#include <stdexcept>
 #include <string>
 
 namespace kestros::webserver {
@@ -21,14 +22,41 @@ struct ServerConfig {
     std::size_t maxIdleAttachments = 64;
     std::chrono::seconds idleTimeout{60};
     bool quiet = false;                       // no line per request in the log
+
+    // Client connections: how many at once, how long one may wait for its
+    // next request, how long a request may take to arrive whole (and a TLS
+    // handshake to finish), how long a write may wait for the client.
+    std::size_t maxConnections = 256;
+    std::chrono::seconds keepAliveTimeout{5};
+    std::chrono::seconds requestTimeout{30};
+    std::chrono::seconds writeTimeout{10};
+    // On SIGTERM or SIGINT, how long requests in flight get to finish before
+    // they are cut (and their transactions rolled back).
+    std::chrono::seconds shutdownGrace{10};
+
+    // HTTPS: the server's certificate (PEM, the chain after it) and its private
+    // key (PEM, without a passphrase). Both or neither.
+    std::string tlsCertificate;
+    std::string tlsKey;
+    // Plain HTTP on an address other than loopback: every request carries a
+    // database password, so this needs saying explicitly.
+    bool insecureHttp = false;
+
+    bool tls() const { return !tlsCertificate.empty(); }
+    std::string scheme() const { return tls() ? "https" : "http"; }
 };
 
 // Whether `address` (as given to --listen) is a loopback address.
 bool isLoopbackAddress(const std::string& address);
 
 // Throws ConfigError when the settings contradict each other (embedded access
-// on anything but loopback, a level or a count out of range).
+// on anything but loopback, plain HTTP off loopback without --insecure-http, a
+// certificate without its key, a level or a count out of range).
 void validate(const ServerConfig& config);
+
+// The warning an operator must see once at start, if any: plain HTTP off
+// loopback, allowed by --insecure-http.
+std::optional<std::string> startupWarning(const ServerConfig& config);
 
 class ConfigError : public std::runtime_error {
 public:

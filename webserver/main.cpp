@@ -1,15 +1,30 @@
 // qnv-webserver: the application web server of the module's multi-tier mode.
 #include "webserver/CommandLine.h"
+#include "webserver/StopSignals.h"
 #include "webserver/WebServer.h"
 
+#include <ibase.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <malloc.h>
 #include <csignal>
 #include <iostream>
-#include <pthread.h>
-#include <thread>
 
 using namespace kestros::webserver;
 
 int main(int argc, char** argv) {
+    // glibc gives threads malloc arenas of their own, up to eight per core,
+    // and a freed block stays in its arena. With a thread per connection and
+    // one per large fetch, the server's memory then grew for as long as it ran
+    // (90 MB in four minutes of the soak); four arenas keep it flat.
+    // MALLOC_ARENA_MAX still decides when it is set.
+    if (!std::getenv("MALLOC_ARENA_MAX"))
+        mallopt(M_ARENA_MAX, 4);
+    // Every text here is UTF-8, database paths included; Firebird's client
+    // converts paths to the process's character type, which under the C locale
+    // of a service is ASCII and fails on any accent.
+    std::setlocale(LC_CTYPE, "C.UTF-8");
     ServerConfig config;
     try {
         bool help = false;
@@ -23,31 +38,35 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    // SIGINT and SIGTERM are taken by one thread that stops the server, so the
-    // request threads (started below, inheriting the mask) never see them.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
-
     try {
-        WebServer server(config, &std::cerr);
-        const int port = server.bind();
-        std::cout << "qnv-webserver escutando em http://" << config.listen << ":" << port << "/"
-                  << config.moduleName << (config.embedded ? " (acesso embutido aos bancos, sem conferir senhas)" : "")
-                  << std::endl;
-        std::thread stopper([&server, &stopSignals] {
-            int sig = 0;
-            sigwait(&stopSignals, &sig);
-            server.stop();
-        });
-        server.run();
-        // run() also ends when the listening socket fails; let the stopper go then.
-        pthread_kill(stopper.native_handle(), SIGTERM);
-        stopper.join();
-        return 0;
+        // Before any thread starts, so that every thread has the signals blocked.
+        StopSignals signals;
+        std::signal(SIGPIPE, SIG_IGN);
+        int status = 0;
+        {
+            WebServer server(config, &std::cerr);
+            const int port = server.start([&signals] { signals.interrupt(); });
+            if (const auto warning = startupWarning(config))
+                std::cerr << "qnv-webserver: " << *warning << std::endl;
+            std::cout << "qnv-webserver escutando em " << config.scheme() << "://" << config.listen << ":" << port
+                      << "/" << config.moduleName
+                      << (config.embedded ? " (acesso embutido aos bancos, sem conferir senhas)" : "")
+                      << std::endl;
+            const int sig = signals.wait();
+            if (sig != 0) {
+                std::cerr << "qnv-webserver: " << (sig == SIGINT ? "SIGINT" : "SIGTERM")
+                          << " recebido; encerrando (as requisições em curso têm até "
+                          << config.shutdownGrace.count() << " s)" << std::endl;
+            } else {
+                std::cerr << "qnv-webserver: o soquete de escuta falhou; encerrando" << std::endl;
+                status = 1;
+            }
+            server.shutdown(config.shutdownGrace);
+        } // the idle attachments detach here
+        // Embedded access: the engine closes its databases and lock files now.
+        fb_shutdown(10000, fb_shutrsn_app_stopped);
+        std::cerr << "qnv-webserver: encerrado" << std::endl;
+        return status;
     } catch (const std::exception& e) {
         std::cerr << "qnv-webserver: " << e.what() << "\n";
         return 1;

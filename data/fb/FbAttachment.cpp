@@ -1,5 +1,7 @@
 #include "data/fb/FbAttachment.h"
 
+#include "data/fb/DatabaseError.h"
+
 #include <ibase.h>
 
 namespace kestros::fb {
@@ -18,6 +20,7 @@ public:
             b_->insertString(&st_, tag, value.c_str());
     }
     void number(unsigned char tag, int value) { b_->insertInt(&st_, tag, value); }
+    void tag(unsigned char tag) { b_->insertTag(&st_, tag); }
     unsigned length() { return b_->getBufferLength(&st_); }
     const unsigned char* buffer() { return b_->getBuffer(&st_); }
 
@@ -26,7 +29,42 @@ private:
     Firebird::IXpbBuilder* b_;
 };
 
+// Firebird takes these as C strings: a NUL would cut them, and the cut text
+// could name another database or be a shorter, other password.
+void checkNoNul(const std::string& connectionString, const AttachOptions& o) {
+    for (const std::string* text : {&connectionString, &o.user, &o.password, &o.charset, &o.config})
+        if (text->find('\0') != std::string::npos)
+            throw DatabaseError("O nome do banco de dados, o usuário ou a senha têm um caractere nulo; a conexão não "
+                                "foi tentada.",
+                                0, 0, "");
+}
+
+// Firebird 3 names users with at most 31 bytes, and a longer name does not
+// just fail: it aborts the database server (an assertion in its login code).
+// A password goes into a DPB item of at most 255 bytes. Either is refused here
+// as the wrong credentials it is, before the server sees it.
+constexpr std::size_t kMaxUserNameBytes = 31;
+constexpr std::size_t kMaxPasswordBytes = 255;
+
+void checkCredentials(const AttachOptions& o) {
+    std::string why;
+    if (o.user.size() > kMaxUserNameBytes)
+        why = "O nome de usuário tem " + std::to_string(o.user.size()) + " bytes; o Firebird aceita no máximo " +
+              std::to_string(kMaxUserNameBytes) + ".";
+    else if (o.password.size() > kMaxPasswordBytes)
+        why = "A senha tem " + std::to_string(o.password.size()) + " bytes; o Firebird aceita no máximo " +
+              std::to_string(kMaxPasswordBytes) + ".";
+    if (!why.empty())
+        throw DatabaseError(why, isc_login, -902, "28000");
+}
+
 void fill(DpbBuilder& dpb, const AttachOptions& o) {
+    checkCredentials(o);
+    // Our texts are UTF-8. Without this Firebird reads a user name or password
+    // in the process's character type - ASCII under the C locale - and fails
+    // on any accent with "Bad international character in tag isc_dpb_user_name"
+    // instead of checking the credentials.
+    dpb.tag(isc_dpb_utf8_filename);
     dpb.text(isc_dpb_user_name, o.user);
     dpb.text(isc_dpb_password, o.password);
     dpb.text(isc_dpb_lc_ctype, o.charset);
@@ -36,6 +74,7 @@ void fill(DpbBuilder& dpb, const AttachOptions& o) {
 } // namespace
 
 Attachment Attachment::attach(const std::string& connectionString, const AttachOptions& options) {
+    checkNoNul(connectionString, options);
     Status st;
     DpbBuilder dpb(st);
     fill(dpb, options);
@@ -47,6 +86,7 @@ Attachment Attachment::attach(const std::string& connectionString, const AttachO
 
 Attachment Attachment::create(const std::string& connectionString, const AttachOptions& options,
                               unsigned pageSize) {
+    checkNoNul(connectionString, options);
     Status st;
     DpbBuilder dpb(st);
     fill(dpb, options);

@@ -1,16 +1,31 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string_view>
 
 namespace kestros {
+
+// The steps of a replacement, in order. A fault point sees each of them, so a
+// test can stop or kill the writer exactly there.
+enum class AtomicWriteStep {
+    TemporaryCreated, // the temporary file exists, empty
+    HalfWritten,      // half of the bytes are in it
+    Written,          // all of them, not yet flushed
+    Flushed,          // on disk, not yet in the file's place
+    Replaced,         // renamed over the file
+};
+using AtomicWriteFaultPoint = std::function<void(AtomicWriteStep)>;
 
 // Replaces `file` with `bytes` so that readers, a crash or a power cut see the
 // old contents or the new ones, never a torn or empty file: the bytes go to a
 // uniquely named temporary file in the same folder, are flushed to disk, and the
 // temporary file is then renamed over `file`. On failure the temporary file is
 // removed, `file` stays as it was, and std::filesystem::filesystem_error names
-// `file` and the system's error.
-void writeFileAtomically(const std::filesystem::path& file, std::string_view bytes);
+// `file` and the system's error. A writer killed half-way leaves its hidden
+// temporary file behind; a later replacement of the same file removes those
+// older than ten minutes, which no live writer still uses.
+void writeFileAtomically(const std::filesystem::path& file, std::string_view bytes,
+                         const AtomicWriteFaultPoint& faultPoint = {});
 
 } // namespace kestros

@@ -1,4 +1,5 @@
 #include "data/packet/AtomicFile.h"
+#include "data/packet/AtomicFile_p.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -19,12 +20,11 @@ namespace fs = std::filesystem;
     throw fs::filesystem_error(what, file, std::error_code(error, std::system_category()));
 }
 
-// Hidden and with a random tail, so a listing of the folder does not take it for
-// a finished file and two writers of the same file do not meet.
+// The random tail keeps two writers of the same file apart.
 fs::path temporaryName(const fs::path& file, std::random_device& random) {
     char tail[24];
-    std::snprintf(tail, sizeof tail, ".tmp-%08x%08x", random(), random());
-    return file.parent_path() / ("." + file.filename().string() + tail);
+    std::snprintf(tail, sizeof tail, "%08x%08x", random(), random());
+    return atomicfile::temporaryPrefix(file).string() + tail;
 }
 
 bool writeAll(int fd, std::string_view bytes) {
@@ -52,7 +52,7 @@ void syncFolder(const fs::path& folder) {
 
 } // namespace
 
-void writeFileAtomically(const fs::path& file, std::string_view bytes) {
+void writeFileAtomically(const fs::path& file, std::string_view bytes, const AtomicWriteFaultPoint& faultPoint) {
     if (file.filename().empty())
         fail("Não é possível gravar um arquivo sem nome", file, EINVAL);
     std::random_device random;
@@ -71,10 +71,24 @@ void writeFileAtomically(const fs::path& file, std::string_view bytes) {
         ::unlink(temp.c_str());
         fail(what, file, error);
     };
-    if (!writeAll(fd, bytes))
+    const auto reached = [&](AtomicWriteStep step) {
+        atomicfile::reach(faultPoint, step, [&] {
+            if (fd >= 0)
+                ::close(fd);
+            ::unlink(temp.c_str());
+        });
+    };
+    reached(AtomicWriteStep::TemporaryCreated);
+    const std::string_view firstHalf = bytes.substr(0, bytes.size() / 2);
+    if (!writeAll(fd, firstHalf))
         discard("Não é possível gravar", errno);
+    reached(AtomicWriteStep::HalfWritten);
+    if (!writeAll(fd, bytes.substr(firstHalf.size())))
+        discard("Não é possível gravar", errno);
+    reached(AtomicWriteStep::Written);
     if (::fsync(fd) != 0)
         discard("Não é possível descarregar no disco", errno);
+    reached(AtomicWriteStep::Flushed);
     const int closed = ::close(fd);
     fd = -1;
     if (closed != 0)
@@ -84,6 +98,8 @@ void writeFileAtomically(const fs::path& file, std::string_view bytes) {
     // The new contents are in place from here on; a folder that cannot be
     // flushed is not worth reporting the save as failed.
     syncFolder(file.parent_path());
+    reached(AtomicWriteStep::Replaced);
+    atomicfile::removeStaleTemporaries(file);
 }
 
 } // namespace kestros

@@ -1,4 +1,5 @@
 #include "data/packet/AtomicFile.h"
+#include "data/packet/AtomicFile_p.h"
 
 #include <cwchar>
 #include <random>
@@ -18,12 +19,11 @@ namespace fs = std::filesystem;
     throw fs::filesystem_error(what, file, std::error_code(static_cast<int>(error), std::system_category()));
 }
 
-// Hidden by its leading dot from our own listings, and random so that two
-// writers of the same file do not meet.
+// The random tail keeps two writers of the same file apart.
 fs::path temporaryName(const fs::path& file, std::random_device& random) {
     wchar_t tail[24];
-    std::swprintf(tail, sizeof tail / sizeof tail[0], L".tmp-%08x%08x", random(), random());
-    return file.parent_path() / (L"." + file.filename().wstring() + tail);
+    std::swprintf(tail, sizeof tail / sizeof tail[0], L"%08x%08x", random(), random());
+    return atomicfile::temporaryPrefix(file).wstring() + tail;
 }
 
 bool writeAll(HANDLE h, std::string_view bytes) {
@@ -39,7 +39,7 @@ bool writeAll(HANDLE h, std::string_view bytes) {
 
 } // namespace
 
-void writeFileAtomically(const fs::path& file, std::string_view bytes) {
+void writeFileAtomically(const fs::path& file, std::string_view bytes, const AtomicWriteFaultPoint& faultPoint) {
     if (file.filename().empty())
         fail("Não é possível gravar um arquivo sem nome", file, ERROR_INVALID_NAME);
     std::random_device random;
@@ -61,10 +61,24 @@ void writeFileAtomically(const fs::path& file, std::string_view bytes) {
         ::DeleteFileW(temp.c_str());
         fail(what, file, error);
     };
-    if (!writeAll(h, bytes))
+    const auto reached = [&](AtomicWriteStep step) {
+        atomicfile::reach(faultPoint, step, [&] {
+            if (h != INVALID_HANDLE_VALUE)
+                ::CloseHandle(h);
+            ::DeleteFileW(temp.c_str());
+        });
+    };
+    reached(AtomicWriteStep::TemporaryCreated);
+    const std::string_view firstHalf = bytes.substr(0, bytes.size() / 2);
+    if (!writeAll(h, firstHalf))
         discard("Não é possível gravar", ::GetLastError());
+    reached(AtomicWriteStep::HalfWritten);
+    if (!writeAll(h, bytes.substr(firstHalf.size())))
+        discard("Não é possível gravar", ::GetLastError());
+    reached(AtomicWriteStep::Written);
     if (!::FlushFileBuffers(h))
         discard("Não é possível descarregar no disco", ::GetLastError());
+    reached(AtomicWriteStep::Flushed);
     const BOOL closed = ::CloseHandle(h);
     h = INVALID_HANDLE_VALUE;
     if (!closed)
@@ -73,6 +87,8 @@ void writeFileAtomically(const fs::path& file, std::string_view bytes) {
     // folder flush does on POSIX.
     if (!::MoveFileExW(temp.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         discard("Não é possível substituir", ::GetLastError());
+    reached(AtomicWriteStep::Replaced);
+    atomicfile::removeStaleTemporaries(file);
 }
 
 } // namespace kestros

@@ -40,8 +40,8 @@ std::string readWholeFile(const fs::path& file) {
 
 } // namespace
 
-void saveFile(const TableData& table, const std::filesystem::path& file) {
-    writeFileAtomically(file, encode(table));
+void saveFile(const TableData& table, const std::filesystem::path& file, const AtomicWriteFaultPoint& faultPoint) {
+    writeFileAtomically(file, encode(table), faultPoint);
 }
 
 TableData loadFile(const std::filesystem::path& file) {

@@ -53,6 +53,8 @@ public:
     const std::optional<std::string>& failure() const { return failure_; }
     // Bytes taken so far.
     std::uint64_t offset() const { return at_ + pending_.size(); }
+    // Rows of the blocks loaded so far.
+    std::size_t rowsSoFar() const { return table_.rowCount; }
 
     // The rows of a complete stream, with vectors of their exact sizes.
     // Throws PacketError when the stream stopped short or ended in a failure report.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/packet/AtomicFile.h"
+
 #include "data/table/TableData.h"
 
 #include <filesystem>
@@ -26,7 +28,8 @@ TableData decode(std::string_view bytes);
 // Writes the table's packet to `file`, replacing it atomically: a failure or a
 // crash leaves either the old file or the new one, never a mix. Throws
 // std::filesystem::filesystem_error naming the file and the system's error.
-void saveFile(const TableData& table, const std::filesystem::path& file);
+// The fault point is the writer's (data/packet/AtomicFile.h), for tests.
+void saveFile(const TableData& table, const std::filesystem::path& file, const AtomicWriteFaultPoint& faultPoint = {});
 
 // Reads and decodes `file`. Throws std::filesystem::filesystem_error when it
 // cannot be read, PacketError (naming the file) when its bytes are no packet.

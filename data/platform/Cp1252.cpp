@@ -128,6 +128,17 @@ std::string utf8ToCp1252(std::string_view utf8, char replacement) {
     return out;
 }
 
+bool fitsWindows1252(std::string_view utf8) {
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const Decoded d = decodeOne(utf8, pos);
+        unsigned char byte = 0;
+        if (!d.valid || !codePointToCp1252(d.cp, byte))
+            return false;
+        pos += d.length;
+    }
+    return true;
+}
+
 bool isValidUtf8(std::string_view text) {
     for (std::size_t pos = 0; pos < text.size();) {
         const Decoded d = decodeOne(text, pos);

@@ -21,4 +21,8 @@ std::string utf8ToCp1252(std::string_view utf8, char replacement = '?');
 // Strict: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool isValidUtf8(std::string_view text);
 
+// Whether utf8ToCp1252 keeps every character: valid UTF-8 whose characters
+// all have a Windows-1252 byte.
+bool fitsWindows1252(std::string_view utf8);
+
 } // namespace kestros

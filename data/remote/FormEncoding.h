@@ -16,4 +16,10 @@ using FormFields = std::vector<std::pair<std::string, std::string>>;
 std::string formEncode(const FormFields& fields);
 std::string formEncodeValue(const std::string& utf8Value);
 
+// The web server takes Windows-1252 bytes without NUL, so a value with a NUL
+// byte or a character that code page lacks would reach it changed (cut, or
+// with "?" in its place). Throws HttpError (Kind::Refused), naming the field
+// as the user knows it, before anything is sent.
+void checkFieldsTravelExactly(const FormFields& fields);
+
 } // namespace kestros::remote

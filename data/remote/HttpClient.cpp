@@ -1,10 +1,15 @@
 #include "data/remote/HttpClient.h"
 
+#include "data/remote/HttpFailure.h"
 #include "data/remote/RemoteErrors.h"
+#include "data/remote/ServerAddress.h"
 
 #include <curl/curl.h>
 
 #include <exception>
+#include <fstream>
+#include <iterator>
+#include <optional>
 
 namespace kestros::remote {
 namespace {
@@ -77,22 +82,59 @@ std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) 
 
 void check(CURLcode rc) {
     if (rc != CURLE_OK)
-        throw HttpError(std::string("Falha ao preparar o cliente HTTP: ") + curl_easy_strerror(rc), 0);
+        throw HttpError(std::string("Não foi possível preparar o cliente HTTP: ") + curl_easy_strerror(rc), 0,
+                        HttpError::Kind::Setup);
+}
+
+bool readWhole(const std::string& file, std::string& into) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return false;
+    into.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+long milliseconds(std::chrono::seconds s) {
+    return s.count() > 0 ? static_cast<long>(s.count()) * 1000L : 1000L;
 }
 
 } // namespace
 
 struct HttpClient::Curl {
     CURL* handle = curl_easy_init();
+    // curl takes one bundle of trusted certificates, so an extra CA file goes
+    // in one with the system's own, which is read once.
+    std::optional<std::string> systemBundle;
+    std::string trusted;
     ~Curl() {
         if (handle)
             curl_easy_cleanup(handle);
     }
+    const std::string& trustWith(const std::string& caFile);
 };
+
+const std::string& HttpClient::Curl::trustWith(const std::string& caFile) {
+    std::string extra;
+    if (caFile.find('\0') != std::string::npos || !readWhole(caFile, extra) ||
+        extra.find("-----BEGIN CERTIFICATE-----") == std::string::npos)
+        throw HttpError("O arquivo de certificados WebServerCAFile (" + shownAddress(caFile) +
+                            ") não pôde ser lido ou não traz certificados em formato PEM.",
+                        0, HttpError::Kind::Certificate);
+    if (!systemBundle) {
+        systemBundle.emplace();
+        char* path = nullptr;
+        if (curl_easy_getinfo(handle, CURLINFO_CAINFO, &path) == CURLE_OK && path != nullptr)
+            readWhole(path, *systemBundle); // a system without a bundle trusts the extra file alone
+        if (!systemBundle->empty() && systemBundle->back() != '\n')
+            *systemBundle += '\n';
+    }
+    trusted = *systemBundle + extra;
+    return trusted;
+}
 
 HttpClient::HttpClient() : curl_(std::make_unique<Curl>()) {
     if (!curl_->handle)
-        throw HttpError("Não foi possível criar o cliente HTTP", 0);
+        throw HttpError("Não foi possível criar o cliente HTTP", 0, HttpError::Kind::Setup);
 }
 
 HttpClient::~HttpClient() = default;
@@ -109,6 +151,22 @@ std::string HttpClient::post(const std::string& url, std::string_view body) {
 
 void HttpClient::post(const std::string& url, std::string_view body, const BodySink& sink,
                       const HeaderSink& headerSink) {
+    // Nothing leaves before the address has passed its checks.
+    const ServerAddress address = parseServerAddress(url);
+    failure::Where where;
+    where.address = shownAddress(url);
+    where.transport = transport_;
+    if (proxy_) {
+        for (const std::string* text : {&proxy_->host, &proxy_->user, &proxy_->password})
+            if (text->find('\0') != std::string::npos)
+                throw HttpError("As configurações de proxy (ProxyHost, ProxyUsuario, ProxySenha) do QNV.ini têm "
+                                "um caractere nulo. Nada foi enviado.",
+                                0, HttpError::Kind::Refused);
+        where.proxy = shownAddress(proxy_->host) + ":" + std::to_string(proxy_->port);
+    }
+    checkPlainHttpAllowed(address, proxy_.has_value(), proxy_ ? proxyHostOf(proxy_->host) : std::string(),
+                          transport_.allowPlainHttp, url);
+
     CURL* h = curl_->handle;
     curl_easy_reset(h);
     bytes_ = {};
@@ -141,6 +199,17 @@ void HttpClient::post(const std::string& url, std::string_view body, const BodyS
     check(curl_easy_setopt(h, CURLOPT_HEADERDATA, &ex));
     check(curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &onBody));
     check(curl_easy_setopt(h, CURLOPT_WRITEDATA, &ex));
+    check(curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(transport_.connectTimeout)));
+    check(curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, milliseconds(transport_.timeout)));
+    check(curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L));
+    check(curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L));
+    check(curl_easy_setopt(h, CURLOPT_PROXY_SSL_VERIFYPEER, 1L));
+    check(curl_easy_setopt(h, CURLOPT_PROXY_SSL_VERIFYHOST, 2L));
+    if (address.https() && !transport_.caFile.empty()) {
+        const std::string& trusted = curl_->trustWith(transport_.caFile);
+        curl_blob blob{const_cast<char*>(trusted.data()), trusted.size(), CURL_BLOB_NOCOPY};
+        check(curl_easy_setopt(h, CURLOPT_CAINFO_BLOB, &blob));
+    }
 
     if (proxy_) {
         check(curl_easy_setopt(h, CURLOPT_PROXY, proxy_->host.c_str()));
@@ -175,19 +244,21 @@ void HttpClient::post(const std::string& url, std::string_view body, const BodyS
     if (ex.failure)
         std::rethrow_exception(ex.failure);
     if (rc != CURLE_OK) {
-        const std::string detail = errorText[0] ? errorText : curl_easy_strerror(rc);
+        // A proxy's refusal of a tunnel comes as a status line of its own.
         if (ex.status != 0 && !ex.statusOk())
-            throw HttpError("HTTP/1.0 " + std::to_string(ex.status) + " " + ex.reason, static_cast<int>(ex.status));
-        throw HttpError("sem resposta de " + url + ": " + detail, 0);
+            throw failure::fromStatus(static_cast<int>(ex.status), ex.reason, where);
+        // Which limit ran out: the connection's, unless it was set up, or the
+        // exchange lasted as long as the whole exchange may.
+        curl_off_t connectedAt = 0, total = 0;
+        curl_easy_getinfo(h, address.https() ? CURLINFO_APPCONNECT_TIME_T : CURLINFO_CONNECT_TIME_T, &connectedAt);
+        curl_easy_getinfo(h, CURLINFO_TOTAL_TIME_T, &total);
+        where.connected = connectedAt > 0 || ex.status != 0 || total >= curl_off_t{milliseconds(transport_.timeout)} * 1000;
+        throw failure::fromTransport(rc, errorText[0] ? errorText : curl_easy_strerror(rc), where);
     }
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
-    if (status < 200 || status > 299) {
-        std::string text = "HTTP/1.0 " + std::to_string(status);
-        if (!ex.reason.empty())
-            text += " " + ex.reason;
-        throw HttpError(text, static_cast<int>(status));
-    }
+    if (status < 200 || status > 299)
+        throw failure::fromStatus(static_cast<int>(status), ex.reason, where);
 }
 
 } // namespace kestros::remote

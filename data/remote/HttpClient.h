@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/remote/TransportSettings.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -27,8 +29,14 @@ struct ExchangeBytes {
 // content type "application/x-www-form-urlencoded". Redirections are not
 // followed, and a reply status outside 200-299 is an error that names it. With
 // no proxy set, none is used - the environment's http_proxy included - so the
-// settings alone decide the route. Only http and https addresses are accepted.
-// No time limit is set: a statement may take as long as the server needs.
+// settings alone decide the route. Only http and https addresses are accepted,
+// and plain HTTP only on this machine unless the transport settings allow more.
+// HTTPS checks the server's certificate and name against the system's
+// authorities and the settings' extra CA file. The connection and the whole
+// exchange have the time limits of the transport settings.
+//
+// Every failure is an HttpError with a Portuguese message that names the
+// address (never its user or password) and the setting to look at.
 //
 // Not thread-safe; one exchange at a time.
 class HttpClient {
@@ -40,6 +48,8 @@ public:
 
     void setProxy(std::optional<ProxySettings> proxy) { proxy_ = std::move(proxy); }
     const std::optional<ProxySettings>& proxy() const { return proxy_; }
+    void setTransport(TransportSettings transport) { transport_ = std::move(transport); }
+    const TransportSettings& transport() const { return transport_; }
 
     // Receives the reply body piece by piece as it arrives (only for a status
     // in 200-299). sizeHint is the announced length, 0 when unknown. An
@@ -50,8 +60,10 @@ public:
     // before the first piece of its body.
     using HeaderSink = std::function<void(std::string_view name, std::string_view value)>;
 
-    // Throws HttpError when the server cannot be reached or the exchange
-    // breaks (status 0) and when the status is outside 200-299.
+    // Throws HttpError when the server cannot be reached, does not answer in
+    // time or the exchange breaks (status 0), and when the status is outside
+    // 200-299; and, before anything is sent (Kind::Refused), for an address
+    // that is no http or https one or that plain HTTP may not go to.
     void post(const std::string& url, std::string_view body, const BodySink& sink,
               const HeaderSink& headers = nullptr);
     std::string post(const std::string& url, std::string_view body);
@@ -62,6 +74,7 @@ private:
     struct Curl;
     std::unique_ptr<Curl> curl_;
     std::optional<ProxySettings> proxy_;
+    TransportSettings transport_;
     ExchangeBytes bytes_;
 };
 

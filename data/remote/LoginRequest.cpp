@@ -4,8 +4,10 @@
 
 namespace kestros::remote {
 
-std::string postLoginRequest(const std::string& address, const std::string& body) {
-    HttpClient client; // default settings: the proxy of the connection's settings is not used here
+std::string postLoginRequest(const std::string& address, const std::string& body,
+                             const TransportSettings& transport) {
+    HttpClient client; // the proxy of the connection's settings is not used here
+    client.setTransport(transport);
     return client.post(address, body);
 }
 

@@ -6,26 +6,39 @@
 namespace kestros::remote {
 
 // Something went wrong in an exchange with the application web server. The
-// message is written for the person who has to fix it: what failed and where.
+// message is written for the person who has to fix it, in Portuguese: what
+// failed, where, and which setting of QNV.ini is involved.
 class RemoteError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
-// The request did not get an answer that counts: the server could not be
-// reached, the connection broke, or the reply's status was outside 200-299.
+// The request did not get an answer that counts.
 class HttpError : public RemoteError {
 public:
-    HttpError(const std::string& message, int status) : RemoteError(message), status_(status) {}
+    enum class Kind {
+        Unreachable, // no connection: nothing listens, the name is unknown, the proxy is down
+        Timeout,     // no connection, or no whole reply, within the time the settings give
+        Broken,      // the connection broke or closed before the reply was whole
+        Certificate, // the TLS handshake failed or the server's certificate was not accepted
+        Status,      // a reply came, with a status outside 200-299
+        Refused,     // not sent: the address or the settings are not allowed (see ServerAddress.h)
+        Setup,       // the client itself could not be set up
+    };
+
+    HttpError(const std::string& message, int status, Kind kind = Kind::Status)
+        : RemoteError(message), status_(status), kind_(kind) {}
     // The reply's HTTP status; 0 when no reply came at all.
     int status() const noexcept { return status_; }
+    Kind kind() const noexcept { return kind_; }
 
 private:
     int status_;
+    Kind kind_;
 };
 
 // A reply arrived but cannot be read: a compressed body that is no zlib
-// stream, or a body that is no result packet.
+// stream, a body that is no result packet, or one that stopped short.
 class ReplyError : public RemoteError {
 public:
     using RemoteError::RemoteError;

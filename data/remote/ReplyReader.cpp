@@ -32,8 +32,23 @@ bool opensStream(std::string_view bytes) {
     return bytes.starts_with(packet::format::kMagic) && version == packet::format::kStreamVersion;
 }
 
+constexpr const char* kNotZlib = "A resposta compactada do servidor de aplicação não é um fluxo zlib válido";
+constexpr const char* kBytesAfterStream =
+    "A resposta compactada do servidor de aplicação tem bytes depois do fim do fluxo zlib; nada foi carregado.";
+constexpr const char* kNoPacket =
+    "A resposta compactada do servidor de aplicação não traz um pacote de resultado válido: ";
+
 std::string failureMessage(const std::string& report) {
     return isErrorPage(report) ? extractServerMessage(report) : report;
+}
+
+// The server went away or the connection closed in the middle of the rows. What
+// came is not the answer, so none of it is loaded: a part of the ledger must
+// never pass for the whole of it.
+ReplyError stoppedShort(std::size_t rows) {
+    return ReplyError("A resposta do servidor de aplicação parou antes do fim, depois de " + std::to_string(rows) +
+                      (rows == 1 ? " linha" : " linhas") +
+                      ": a conexão caiu ou o servidor parou no meio. Nada foi carregado; tente de novo.");
 }
 
 } // namespace
@@ -45,7 +60,7 @@ public:
     Inflater(std::uint64_t maxOut, std::function<void(std::string_view)> out)
         : maxOut_(maxOut), out_(std::move(out)), chunk_(256 * 1024, '\0') {
         if (inflateInit(&z_) != Z_OK)
-            throw ReplyError("não foi possível iniciar o zlib");
+            throw ReplyError("Não foi possível iniciar a descompressão (zlib) da resposta do servidor de aplicação.");
     }
     ~Inflater() { inflateEnd(&z_); }
     Inflater(const Inflater&) = delete;
@@ -55,7 +70,7 @@ public:
         if (in.empty())
             return;
         if (ended_)
-            throw ReplyError("a resposta compactada do servidor web tem bytes depois do fim do fluxo zlib");
+            throw ReplyError(kBytesAfterStream);
         z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
         z_.avail_in = static_cast<uInt>(in.size());
         // A full chunk may leave inflated bytes inside zlib even when all input is taken.
@@ -68,24 +83,25 @@ public:
             if (rc == Z_STREAM_END) {
                 ended_ = true;
             } else if (rc != Z_OK && rc != Z_BUF_ERROR) {
-                throw ReplyError(std::string("a resposta compactada do servidor web não é um fluxo zlib válido (") +
-                                 (z_.msg ? z_.msg : "erro do zlib " + std::to_string(rc)) + ")");
+                throw ReplyError(std::string(kNotZlib) + " (" +
+                                 (z_.msg ? z_.msg : "zlib " + std::to_string(rc)) + ").");
             }
             total_ += produced;
             if (total_ > maxOut_)
-                throw ReplyError("a resposta compactada do servidor web se expande para mais de " +
-                                 std::to_string(maxOut_) + " bytes");
+                throw ReplyError("A resposta compactada do servidor de aplicação passa de " +
+                                 std::to_string(maxOut_) + " bytes descompactada; nada foi carregado.");
             if (produced > 0)
                 out_(std::string_view(chunk_.data(), produced));
             chunkFilled = z_.avail_out == 0;
         }
         if (z_.avail_in > 0)
-            throw ReplyError("a resposta compactada do servidor web tem bytes depois do fim do fluxo zlib");
+            throw ReplyError(kBytesAfterStream);
     }
 
     void finish() const {
         if (!ended_)
-            throw ReplyError("a resposta compactada do servidor web termina antes do fim do fluxo zlib");
+            throw ReplyError("A resposta compactada do servidor de aplicação parou antes do fim: a conexão caiu ou o "
+                             "servidor parou no meio. Nada foi carregado.");
     }
 
 private:
@@ -133,8 +149,7 @@ void ReplyReader::takeInflated(std::string_view bytes) {
         try {
             stream_->feed(bytes);
         } catch (const PacketError& e) {
-            throw ReplyError(std::string("a resposta compactada do servidor web não traz um pacote de resultado válido: ") +
-                             e.what());
+            throw ReplyError(std::string(kNoPacket) + e.what());
         }
         return;
     }
@@ -216,13 +231,10 @@ ReplyOutcome ReplyReader::plainStreamOutcome() {
         out.message = failureMessage(*report);
         return out;
     }
-    try {
-        out.rows = stream_->finish();
-        out.kind = ReplyOutcome::Kind::Rows;
-    } catch (const PacketError& e) {
-        // The reply stopped short: the server went away or the connection broke.
-        out.message = std::string(e.what()) + "\r\r";
-    }
+    if (!stream_->ended())
+        throw stoppedShort(stream_->rowsSoFar());
+    out.rows = stream_->finish();
+    out.kind = ReplyOutcome::Kind::Rows;
     return out;
 }
 
@@ -231,8 +243,8 @@ ReplyOutcome ReplyReader::compressedOutcome() {
         if (isErrorPage(raw_))
             return plainOutcome(raw_);
         if (raw_.empty())
-            throw ReplyError("a resposta compactada do servidor web está vazia: não traz pacote de resultado");
-        throw ReplyError("a resposta compactada do servidor web não é um fluxo zlib válido (incorrect header check)");
+            throw ReplyError("A resposta compactada do servidor de aplicação veio vazia, sem pacote de resultado.");
+        throw ReplyError(std::string(kNotZlib) + ".");
     }
     inflater_->finish();
     ReplyOutcome out;
@@ -244,7 +256,7 @@ ReplyOutcome ReplyReader::compressedOutcome() {
         }
         out.rows = stream_ ? stream_->finish() : packet::decode(inflated_);
     } catch (const DataSetError& e) {
-        throw ReplyError(std::string("a resposta compactada do servidor web não traz um pacote de resultado válido: ") + e.what());
+        throw ReplyError(std::string(kNoPacket) + e.what());
     }
     out.kind = ReplyOutcome::Kind::Rows;
     return out;

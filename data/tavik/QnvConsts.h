@@ -14,6 +14,12 @@ inline constexpr const char* kKeyProxyHost = "ProxyHost";
 inline constexpr const char* kKeyProxyPorta = "ProxyPorta";
 inline constexpr const char* kKeyProxyUsuario = "ProxyUsuario";
 inline constexpr const char* kKeyProxySenha = "ProxySenha";
+// Ours, beside the host's: the time limits and transport security of the
+// exchanges with the application web server.
+inline constexpr const char* kKeyWebServerConnectTimeout = "WebServerConnectTimeout";
+inline constexpr const char* kKeyWebServerTimeout = "WebServerTimeout";
+inline constexpr const char* kKeyWebServerCAFile = "WebServerCAFile";
+inline constexpr const char* kKeyWebServerAllowHttp = "WebServerAllowHttp";
 inline constexpr const char* kKeyStoreDefault = "StoreDefault";
 inline constexpr const char* kKeyDBSuporte = "DBSuporte";
 

@@ -3,9 +3,11 @@
 #include "data/remote/FormEncoding.h"
 #include "data/remote/HttpClient.h"
 #include "data/remote/ParamInlining.h"
+#include "data/remote/RemoteErrors.h"
 #include "data/remote/ReplyReader.h"
 #include "data/remote/StatementKind.h"
 #include "data/table/TextCollation.h"
+#include "data/ui/SecretText.h"
 #include "data/ui/UserMessages.h"
 #include "data/ui/WaitIndicator.h"
 
@@ -42,6 +44,7 @@ void TQNVAppDataSet::remoteStatement(const std::string& statementText, bool show
 
     remote::HttpClient& client = *http_;
     client.setProxy(proxyOf(settings_));
+    client.setTransport(settings_.transport);
 
     // Every literal is formed here, so a value that cannot be written fails
     // before the table is touched or anything is sent.
@@ -56,6 +59,8 @@ void TQNVAppDataSet::remoteStatement(const std::string& statementText, bool show
                                        {"p", settings_.password},
                                        {"q", q}};
 
+    remote::checkFieldsTravelExactly(fields);
+
     remote::ReplyReader reader(compressedExchange, query);
     client.post(
         settings_.url + "/" + settings_.webServer + "/sql", remote::formEncode(fields),
@@ -67,9 +72,14 @@ void TQNVAppDataSet::remoteStatement(const std::string& statementText, bool show
     case remote::ReplyOutcome::Kind::Rows:
         loadData(std::move(outcome.rows));
         break;
-    case remote::ReplyOutcome::Kind::ErrorBox:
-        userMessages().showMessage(MessageKind::Error, "Error", outcome.message);
+    case remote::ReplyOutcome::Kind::ErrorBox: {
+        // The page is the server's text: it could quote the request.
+        std::vector<std::string> secrets = secretForms(settings_.password);
+        for (std::string& form : secretForms(settings_.proxyPass))
+            secrets.push_back(std::move(form));
+        userMessages().showMessage(MessageKind::Error, "Error", withoutSecrets(outcome.message, secrets));
         break;
+    }
     case remote::ReplyOutcome::Kind::Nothing:
         break;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/remote/TransportSettings.h"
 #include "data/table/MemTable.h"
 #include "data/tavik/Params.h"
 
@@ -28,6 +29,7 @@ struct QNVAppSettings {
     std::string proxyUser; // empty: no proxy authentication
     std::string proxyPass;
     bool useProxy = false;
+    remote::TransportSettings transport;
 };
 
 // The in-memory table that can fill itself from the application web server: it

@@ -75,9 +75,11 @@ void TTavikIBDatabase::connectStep() {
                                        {"u", paramValue(params_, "user_name")},
                                        {"p", paramValue(params_, "password")}};
     std::string answer = "true";
-    if (alwaysConnected_)
+    if (alwaysConnected_) {
+        remote::checkFieldsTravelExactly(fields);
         answer = remote::postLoginRequest(props_.url + "/" + props_.webServer + "/login",
-                                          remote::formEncode(fields));
+                                          remote::formEncode(fields), props_.transport);
+    }
     const std::string lower = lowered(answer);
     multiTierConnected_ = lower == "true";
     if (lower == "false")
@@ -94,6 +96,18 @@ void TTavikIBDatabase::disconnectStep() {
     for (auto* t : transactions_)
         t->rollbackIfOpen();
     attachment_.detach();
+}
+
+void TTavikIBDatabase::dropLostAttachment(const DatabaseError& e) {
+    // Nothing can be rolled back or detached over a dead attachment; the
+    // server has undone the open work already.
+    for (auto* t : transactions_)
+        t->rollbackIfOpen();
+    attachment_ = fb::Attachment{};
+    throw ConnectionLostError("A conexão com o banco de dados caiu (" + databaseName_ +
+                                  "); o que estava em andamento não foi gravado. A próxima operação conecta de novo.\r" +
+                                  e.what(),
+                              e.gdsCode(), e.sqlCode(), e.sqlState());
 }
 
 const fb::Attachment& TTavikIBDatabase::attachment() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/fb/ConnectionLoss.h"
 #include "data/fb/FbAttachment.h"
 #include "data/tavik/ConnectionParams.h"
 #include "data/tavik/TTavikMultiTierProps.h"
@@ -7,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kestros {
@@ -54,6 +56,23 @@ public:
     // The Firebird attachment of a local-mode connection; throws when not attached.
     const fb::Attachment& attachment() const;
 
+    // Runs `work`, a call on this connection's attachment. When Firebird says
+    // the attachment is gone (the server stopped or the network broke), the
+    // dead attachment and the transactions open on it are dropped, so the
+    // connection reads as disconnected and its next use connects again: after
+    // a server restart the window goes on without being reopened. The caller
+    // then gets a ConnectionLostError that says so in Portuguese.
+    template <typename Work>
+    decltype(auto) onAttachment(Work&& work) {
+        try {
+            return std::forward<Work>(work)();
+        } catch (const DatabaseError& e) {
+            if (fb::connectionLost(e))
+                dropLostAttachment(e);
+            throw;
+        }
+    }
+
     // A private connection for one operation: same database name and a copy of
     // the whole parameter list, login prompt off, not yet connected.
     std::unique_ptr<TTavikIBDatabase> makePrivateCopy() const;
@@ -65,6 +84,7 @@ private:
 
     void connectStep();
     void disconnectStep();
+    [[noreturn]] void dropLostAttachment(const DatabaseError& e);
     void readSettings();
 
     std::string databaseName_;

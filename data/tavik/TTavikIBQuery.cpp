@@ -78,6 +78,7 @@ void TTavikIBQuery::copyRemoteSettings() {
     s.proxyUser = p.proxyUser;
     s.useProxy = p.useProxy;
     s.compressed = p.compressed;
+    s.transport = p.transport;
 }
 
 std::vector<fb::BoundParam> TTavikIBQuery::boundParams() const {
@@ -109,8 +110,10 @@ void TTavikIBQuery::open() {
     }
     prepareLocal();
     const fb::Transaction& tra = transaction_->handle();
-    TableData rows = fb::Statement::prepare(database_->attachment(), tra, scanPlaceholders(sqlText()).positionalText)
-                         .fetchAll(tra, boundParams());
+    TableData rows = database_->onAttachment([&] {
+        return fb::Statement::prepare(database_->attachment(), tra, scanPlaceholders(sqlText()).positionalText)
+            .fetchAll(tra, boundParams());
+    });
     loadData(std::move(rows));
     // A local open ends its transaction: whatever else the caller did in it is committed too.
     transaction_->baseCommit();
@@ -124,8 +127,10 @@ void TTavikIBQuery::execSQL() {
     }
     prepareLocal();
     const fb::Transaction& tra = transaction_->handle();
-    fb::Statement::prepare(database_->attachment(), tra, scanPlaceholders(sqlText()).positionalText)
-        .execute(tra, boundParams());
+    database_->onAttachment([&] {
+        fb::Statement::prepare(database_->attachment(), tra, scanPlaceholders(sqlText()).positionalText)
+            .execute(tra, boundParams());
+    });
 }
 
 } // namespace kestros

@@ -3,6 +3,8 @@
 #include "data/table/Errors.h"
 #include "data/tavik/TTavikIBDatabase.h"
 
+#include <utility>
+
 namespace kestros {
 
 TTavikIBTransaction::~TTavikIBTransaction() {
@@ -37,7 +39,7 @@ void TTavikIBTransaction::setActive(bool value) {
     if (value && !tra_.isActive())
         baseStart();
     else if (!value && tra_.isActive())
-        tra_.rollback();
+        onAttachment([this] { tra_.rollback(); });
 }
 
 void TTavikIBTransaction::startTransaction() {
@@ -55,7 +57,7 @@ void TTavikIBTransaction::commit() {
 void TTavikIBTransaction::rollback() {
     if (!tra_.isActive())
         throw DataSetError("A transação não está ativa");
-    tra_.rollback();
+    onAttachment([this] { tra_.rollback(); });
 }
 
 void TTavikIBTransaction::baseStart() {
@@ -65,13 +67,21 @@ void TTavikIBTransaction::baseStart() {
         throw DataSetError("A transação está ativa");
     if (!database_->connected())
         throw DataSetError("Banco de dados não conectado");
-    tra_ = fb::Transaction::start(database_->attachment());
+    tra_ = database_->onAttachment([this] { return fb::Transaction::start(database_->attachment()); });
 }
 
 void TTavikIBTransaction::baseCommit() {
     if (!tra_.isActive())
         throw DataSetError("A transação não está ativa");
-    tra_.commit();
+    onAttachment([this] { tra_.commit(); });
+}
+
+template <typename Work>
+void TTavikIBTransaction::onAttachment(Work&& work) {
+    if (database_)
+        database_->onAttachment(std::forward<Work>(work));
+    else
+        work();
 }
 
 void TTavikIBTransaction::rollbackIfOpen() noexcept {

@@ -38,6 +38,7 @@ private:
     friend class TTavikIBDatabase;
     void databaseGone() { database_ = nullptr; }
     void rollbackIfOpen() noexcept;
+    template <typename Work> void onAttachment(Work&& work);
 
     TTavikIBDatabase* database_ = nullptr;
     fb::Transaction tra_;

@@ -3,7 +3,17 @@
 #include "data/platform/IniFile.h"
 #include "data/tavik/QnvConsts.h"
 
+#include <chrono>
+
 namespace kestros {
+namespace {
+
+std::chrono::seconds secondsOrDefault(const IniFile& ini, const char* key, std::chrono::seconds def) {
+    const std::int32_t value = ini.readInteger(qnv::kIniSection, key, 0);
+    return value >= 1 ? std::chrono::seconds(value) : def;
+}
+
+} // namespace
 
 void readMultiTierSettings(const IniFile& ini, TTavikMultiTierProps& props) {
     using namespace qnv;
@@ -15,6 +25,13 @@ void readMultiTierSettings(const IniFile& ini, TTavikMultiTierProps& props) {
     props.proxyPort = ini.readInteger(kIniSection, kKeyProxyPorta, 0);
     props.proxyUser = ini.readString(kIniSection, kKeyProxyUsuario, "");
     props.proxyPass = ini.readString(kIniSection, kKeyProxySenha, "");
+
+    using remote::TransportSettings;
+    props.transport.connectTimeout =
+        secondsOrDefault(ini, kKeyWebServerConnectTimeout, TransportSettings::kDefaultConnectTimeout);
+    props.transport.timeout = secondsOrDefault(ini, kKeyWebServerTimeout, TransportSettings::kDefaultTimeout);
+    props.transport.caFile = ini.readString(kIniSection, kKeyWebServerCAFile, "");
+    props.transport.allowPlainHttp = ini.readBool(kIniSection, kKeyWebServerAllowHttp, false);
 }
 
 } // namespace kestros

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/remote/TransportSettings.h"
+
 #include <cstdint>
 #include <string>
 
@@ -22,13 +24,18 @@ struct TTavikMultiTierProps {
     std::string proxyUser; // empty: no proxy authentication
     bool useProxy = false;
     bool showWait = false;
+    // Time limits, extra CA file and whether plain HTTP may leave this machine.
+    remote::TransportSettings transport;
 
     friend bool operator==(const TTavikMultiTierProps&, const TTavikMultiTierProps&) = default;
 };
 
 // Reads the eight keys of section "General" into props, in the order the host
 // documents, each overwriting its property; missing keys give their defaults.
-// webServer, altWebServer and compressed are never taken from the file.
+// webServer, altWebServer and compressed are never taken from the file. Then
+// the transport keys: "WebServerConnectTimeout" and "WebServerTimeout" in
+// seconds (a value below 1 gives the default), "WebServerCAFile" and
+// "WebServerAllowHttp".
 void readMultiTierSettings(const IniFile& ini, TTavikMultiTierProps& props);
 
 } // namespace kestros

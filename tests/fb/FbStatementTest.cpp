@@ -93,5 +93,27 @@ TEST(FbAttachment, MissingDatabaseFileFailsWithFirebirdsMessage) {
     }
 }
 
+// Firebird reads names and credentials as C strings, so a NUL would cut them:
+// "existing.fdb\0other" would open existing.fdb, and a password cut at a NUL
+// is a shorter one. Such values are refused before Firebird sees them.
+TEST(FbAttachment, ANulInTheNameOrTheCredentialsIsRefusedNotCut) {
+    test::ScratchDatabase db;
+    AttachOptions withNulPassword = test::ScratchDatabase::options();
+    withNulPassword.password = std::string("masterkey\0more", 14);
+    AttachOptions withNulUser = test::ScratchDatabase::options();
+    withNulUser.user = std::string("SYSDBA\0", 7);
+    const std::string cutName = db.path() + std::string("\0.outro.fdb", 11);
+    for (const auto& [name, options] : {std::pair{cutName, test::ScratchDatabase::options()},
+                                        std::pair{db.path(), withNulPassword}, std::pair{db.path(), withNulUser}}) {
+        try {
+            (void)Attachment::attach(name, options);
+            ADD_FAILURE() << "attached with a NUL in the name or the credentials";
+        } catch (const DatabaseError& e) {
+            EXPECT_NE(std::string(e.what()).find("caractere nulo"), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_THROW((void)Attachment::create(cutName, test::ScratchDatabase::options()), DatabaseError);
+}
+
 } // namespace
 } // namespace kestros::fb

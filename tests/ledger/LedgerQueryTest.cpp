@@ -67,9 +67,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LedgerStatementErrors, ACodeThatIsNoNumberNeverReachesTheStatement) {
     TTavikIBQuery q;
     q.sqlAdd("select 1 from rdb$database");
-    for (const char* code : {"", "TODOS", "7) or (1 = 1", "12 34"})
+    // Beyond the 32 bits of CODIGO_FAVORECIDO, digits name no payee either.
+    for (const char* code : {"", "TODOS", "7) or (1 = 1", "12 34", "-", "+7", "2147483648", "-2147483649",
+                             "99999999999999999999", "١٢٣"})
         EXPECT_THROW(prepareLedgerStatement(q, 1, code, kFirst, kLast), LedgerError) << code;
     EXPECT_EQ(q.sql(), std::vector<std::string>{"select 1 from rdb$database"});
+}
+
+TEST(LedgerStatementErrors, CodesAtTheEndsOfTheColumnAreTaken) {
+    for (const char* code : {"2147483647", "-2147483648", "0000000000007", "-0"})
+        EXPECT_TRUE(isPlainPayeeCode(code)) << code;
 }
 
 TEST(LedgerFields, AreTheTwelveFixedOnesWithLabelsAndFormats) {

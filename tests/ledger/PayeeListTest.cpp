@@ -56,6 +56,16 @@ TEST(PayeeList, AnEmptySnapshotLeavesOnlyTodosAndAMissingOneFails) {
     }
 }
 
+// Only digits are padded: zeros in front of anything else would make an empty
+// code payee 0 and "-5" a code that is no number at all.
+TEST(PayeeList, PadsOnlyCodesMadeOfDigits) {
+    EXPECT_EQ(payeeEntry("7", "ANA"), "0007 - ANA");
+    EXPECT_EQ(payeeEntry("-5", "ANA"), "-5 - ANA");
+    EXPECT_EQ(payeeEntry("", "ANA"), " - ANA");
+    EXPECT_EQ(payeeEntry("1 ", "ANA"), "1  - ANA");
+    EXPECT_EQ(payeeCodeOf(payeeEntry("-5", "ANA")), "-5");
+}
+
 TEST(PayeeList, TheCodeIsTheTextBeforeTheFirstSeparator) {
     EXPECT_EQ(payeeCodeOf("0007 - ANA"), "0007");
     EXPECT_EQ(payeeCodeOf("12345 - JOSÉ - MOTORISTA"), "12345");

@@ -3,13 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <functional>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace kestros {
@@ -119,6 +122,118 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     true}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// A writer killed with SIGKILL at each step of a replacement: the file is the
+// old one or the new one, whole, and nothing else looks like a finished file.
+class AtomicFileKilled : public ::testing::TestWithParam<AtomicWriteStep> {};
+
+std::string patterned(std::size_t size, char seed) {
+    std::string s(size, '\0');
+    for (std::size_t i = 0; i < size; ++i)
+        s[i] = static_cast<char>(seed + static_cast<char>(i % 251));
+    return s;
+}
+
+std::set<std::string> visible(const fs::path& dir) {
+    std::set<std::string> names;
+    for (const std::string& n : listing(dir))
+        if (!n.starts_with("."))
+            names.insert(n);
+    return names;
+}
+
+std::vector<fs::path> leftovers(const fs::path& dir) {
+    std::vector<fs::path> found;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().starts_with(".seg01.data.tmp-"))
+            found.push_back(e.path());
+    return found;
+}
+
+TEST_P(AtomicFileKilled, LeavesTheOldFileOrTheNewOneWhole) {
+    const AtomicWriteStep step = GetParam();
+    test::TempDir dir;
+    const fs::path file = dir / "seg01.data";
+    const std::string old = patterned(300000, 'o');
+    const std::string next = patterned(700000, 'n');
+    writeFileAtomically(file, old);
+
+    int toParent[2];
+    ASSERT_EQ(::pipe(toParent), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(toParent[0]);
+        writeFileAtomically(file, next, [&](AtomicWriteStep at) {
+            if (at != step)
+                return;
+            const char reached = 'k';
+            if (::write(toParent[1], &reached, 1) != 1)
+                ::_exit(2);
+            for (;;)
+                ::pause(); // until the parent kills us
+        });
+        ::_exit(3); // never: the fault point does not return
+    }
+    ::close(toParent[1]);
+    char reached = 0;
+    ASSERT_EQ(::read(toParent[0], &reached, 1), 1) << "the writer died before the step";
+    ::close(toParent[0]);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+    EXPECT_EQ(contents(file), step == AtomicWriteStep::Replaced ? next : old);
+    EXPECT_EQ(visible(dir.path()), std::set<std::string>{"seg01.data"});
+
+    // What the dead writer left is hidden, and the next replacement of the
+    // file removes it once it is old enough to belong to nobody alive.
+    const std::vector<fs::path> left = leftovers(dir.path());
+    EXPECT_EQ(left.size(), step == AtomicWriteStep::Replaced ? 0u : 1u);
+    for (const fs::path& p : left)
+        fs::last_write_time(p, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    writeFileAtomically(file, "third");
+    EXPECT_EQ(contents(file), "third");
+    EXPECT_TRUE(leftovers(dir.path()).empty());
+}
+
+std::string stepName(const ::testing::TestParamInfo<AtomicWriteStep>& step) {
+    static const char* const kNames[] = {"TemporaryCreated", "HalfWritten", "Written", "Flushed", "Replaced"};
+    return kNames[static_cast<int>(step.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, AtomicFileKilled,
+                         ::testing::Values(AtomicWriteStep::TemporaryCreated, AtomicWriteStep::HalfWritten,
+                                           AtomicWriteStep::Written, AtomicWriteStep::Flushed,
+                                           AtomicWriteStep::Replaced),
+                         stepName);
+
+// A temporary file of a writer that may still be at work is never touched.
+TEST(AtomicFile, AFreshTemporaryFileOfAnotherWriterStays) {
+    test::TempDir dir;
+    const fs::path file = dir / "seg01.data";
+    const fs::path other = dir / ".seg01.data.tmp-0123456789abcdef";
+    std::ofstream(other) << "half of another writer's bytes";
+    writeFileAtomically(file, "mine");
+    EXPECT_TRUE(fs::exists(other));
+    EXPECT_EQ(contents(file), "mine");
+}
+
+// A fault point that throws ends the write as a failure would: the old file
+// stays and no temporary file is left.
+TEST(AtomicFile, AFaultPointThatThrowsLeavesTheOldFileAndNoTemporaryFile) {
+    test::TempDir dir;
+    const fs::path file = dir / "seg01.data";
+    writeFileAtomically(file, "old");
+    EXPECT_THROW(writeFileAtomically(file, "new", [](AtomicWriteStep s) {
+                     if (s == AtomicWriteStep::Written)
+                         throw std::runtime_error("fault");
+                 }),
+                 std::runtime_error);
+    EXPECT_EQ(contents(file), "old");
+    EXPECT_EQ(listing(dir.path()), std::set<std::string>{"seg01.data"});
+}
 
 } // namespace
 } // namespace kestros

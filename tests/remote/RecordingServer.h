@@ -25,7 +25,8 @@ public:
         std::string header(std::string_view name) const;
     };
 
-    RecordingServer();
+    // On loopback, or on every address of the machine when asked.
+    explicit RecordingServer(bool everyAddress = false);
     ~RecordingServer();
     RecordingServer(const RecordingServer&) = delete;
     RecordingServer& operator=(const RecordingServer&) = delete;

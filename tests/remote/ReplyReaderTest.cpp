@@ -134,13 +134,19 @@ TEST(ReplyReader, AStreamEndingInTheServersErrorPageShowsItsMessage) {
     EXPECT_EQ(out.message, "Integer divide by zero <1/0>");
 }
 
-// A stream that stops short (the server or the connection went away) or breaks
-// the form is a packet that does not load.
+// A stream that stops short (the server or the connection went away) is an
+// error that reaches the caller, with nothing loaded; one that breaks the form
+// is a packet that does not load.
 TEST(ReplyReader, ABrokenOrUnfinishedStreamGivesTheFailure) {
     const std::string whole = test::streamOf(sampleTable(), {100, 200});
-    const ReplyOutcome cut = read(false, true, std::string_view(whole).substr(0, whole.size() / 2), 4096);
-    ASSERT_EQ(cut.kind, ReplyOutcome::Kind::ErrorBox);
-    EXPECT_NE(cut.message.find("truncado"), std::string::npos) << cut.message;
+    try {
+        read(false, true, std::string_view(whole).substr(0, whole.size() / 2), 4096);
+        ADD_FAILURE() << "half a stream was taken for a whole one";
+    } catch (const ReplyError& e) {
+        EXPECT_NE(std::string(e.what()).find("parou antes do fim, depois de 100 linhas"), std::string::npos)
+            << e.what();
+        EXPECT_NE(std::string(e.what()).find("Nada foi carregado"), std::string::npos) << e.what();
+    }
 
     const std::string broken = whole + "more";
     const ReplyOutcome after = read(false, true, broken, 64);

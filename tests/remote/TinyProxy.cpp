@@ -1,5 +1,7 @@
 #include "tests/remote/TinyProxy.h"
 
+#include "support/LoopbackPort.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -20,18 +22,6 @@ namespace {
 
 constexpr const char* kTinyProxy = "/usr/bin/tinyproxy";
 
-int freePort() {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    ::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(s);
-    return ntohs(addr.sin_port);
-}
-
 bool accepts(int port) {
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
@@ -49,7 +39,7 @@ bool TinyProxy::available() { return ::access(kTinyProxy, X_OK) == 0; }
 
 TinyProxy::TinyProxy(const std::string& user, const std::string& password) {
     const std::string config = (dir_ / "tinyproxy.conf").string();
-    port_ = freePort();
+    port_ = freeLoopbackPort();
     {
         std::ofstream out(config);
         out << "Port " << port_ << "\nListen 127.0.0.1\nTimeout 30\nMaxClients 16\nAllow 127.0.0.1\n"

@@ -4,6 +4,7 @@
 #
 #   firebird-server.sh start DIR PORT   -> server on 127.0.0.1:PORT, config and databases in DIR
 #   firebird-server.sh stop DIR
+#   firebird-server.sh kill DIR         -> SIGKILL to the server, as a crash would end it
 #
 # The server runs as user "firebird" with its own configuration (FIREBIRD=DIR/root),
 # accepts unencrypted and compressed wire connections (so benchmarks can ask for
@@ -79,8 +80,20 @@ stop)
     rm -f "$dir/server.pid"
   fi
   ;;
+kill)
+  if [ -f "$dir/server.pid" ]; then
+    pid=$(cat "$dir/server.pid")
+    # The pid is su's; the server is its child.
+    server=$(pgrep -P "$pid" || true)
+    if [ -n "$server" ]; then
+      kill -9 $server
+      for _ in $(seq 1 100); do kill -0 "$server" 2>/dev/null || break; sleep 0.02; done
+    fi
+    rm -f "$dir/server.pid"
+  fi
+  ;;
 *)
-  echo "uso: $0 start PASTA PORTA | stop PASTA" >&2
+  echo "uso: $0 start PASTA PORTA | stop PASTA | kill PASTA" >&2
   exit 2
   ;;
 esac

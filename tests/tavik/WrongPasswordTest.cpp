@@ -41,5 +41,44 @@ TEST(FirebirdServerLogin, AWrongPasswordIsRefusedWithTheServersMessage) {
     fb::Attachment::attach(test::FirebirdServer::connectionString(file), sysdba).dropDatabase();
 }
 
+struct CredentialCase {
+    const char* name;
+    std::string user;
+    std::string password;
+    const char* message; // part of the error's text
+};
+
+class CredentialsFirebirdCannotTake : public ::testing::TestWithParam<CredentialCase> {};
+
+// A user name over 31 bytes aborts a Firebird 3 server, and an accent in one
+// used to fail on the client's side before any check: each is now refused as
+// wrong credentials, and the server still answers afterwards.
+TEST_P(CredentialsFirebirdCannotTake, AreRefusedAsWrongCredentialsAndTheServerLivesOn) {
+    const std::string file = "credentials-" + std::to_string(::getpid()) + ".fdb";
+    fb::AttachOptions sysdba;
+    sysdba.user = "SYSDBA";
+    sysdba.password = test::FirebirdServer::sysdbaPassword();
+    fb::Attachment::create(test::FirebirdServer::connectionString(file), sysdba).detach();
+    fb::AttachOptions bad = sysdba;
+    bad.user = GetParam().user;
+    bad.password = GetParam().password;
+    try {
+        fb::Attachment::attach(test::FirebirdServer::connectionString(file), bad).detach();
+        ADD_FAILURE() << "attached";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.sqlState(), "28000") << e.what();
+        EXPECT_NE(std::string(e.what()).find(GetParam().message), std::string::npos) << e.what();
+    }
+    fb::Attachment::attach(test::FirebirdServer::connectionString(file), sysdba).dropDatabase();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Credentials, CredentialsFirebirdCannotTake,
+    ::testing::Values(CredentialCase{"UserOf32Bytes", std::string(32, 'A'), "x", "no máximo 31"},
+                      CredentialCase{"UserOf32BytesWithAccents", "ÇÇÇÇÇÇÇÇÇÇÇÇÇÇÇÇ", "x", "no máximo 31"},
+                      CredentialCase{"PasswordOf256Bytes", "SYSDBA", std::string(256, 'x'), "no máximo 255"},
+                      CredentialCase{"UserWithAccents", "JOÃO", "x", "user name and password are not defined"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
 } // namespace
 } // namespace kestros

@@ -63,7 +63,88 @@ TEST(ServerConfig, EmbeddedAccessOnlyOnLoopback) {
     }
     c.embedded = false;
     c.listen = "0.0.0.0";
+    c.insecureHttp = true;
     EXPECT_NO_THROW(validate(c));
+}
+
+// Every request carries a database password: off loopback it travels in TLS,
+// unless the operator says plain HTTP on purpose - and is then warned.
+struct ExposureCase {
+    const char* listen;
+    bool tls;
+    bool insecureHttp;
+    bool accepted;
+    bool warned;
+};
+
+class Exposure : public ::testing::TestWithParam<ExposureCase> {};
+
+TEST_P(Exposure, PlainHttpOffLoopbackNeedsSayingSo) {
+    const ExposureCase& e = GetParam();
+    ServerConfig c;
+    c.listen = e.listen;
+    if (e.tls) {
+        c.tlsCertificate = "c.pem";
+        c.tlsKey = "k.pem";
+    }
+    c.insecureHttp = e.insecureHttp;
+    if (e.accepted) {
+        EXPECT_NO_THROW(validate(c)) << e.listen;
+    } else {
+        try {
+            validate(c);
+            ADD_FAILURE() << e.listen << " was accepted";
+        } catch (const ConfigError& err) {
+            EXPECT_NE(std::string(err.what()).find("--insecure-http"), std::string::npos) << err.what();
+        }
+    }
+    EXPECT_EQ(startupWarning(c).has_value(), e.warned) << e.listen;
+}
+
+INSTANTIATE_TEST_SUITE_P(Addresses, Exposure,
+                         ::testing::Values(ExposureCase{"127.0.0.1", false, false, true, false},
+                                           ExposureCase{"::1", false, true, true, false},
+                                           ExposureCase{"0.0.0.0", false, false, false, false},
+                                           ExposureCase{"192.168.0.10", false, false, false, false},
+                                           ExposureCase{"::", false, false, false, false},
+                                           ExposureCase{"0.0.0.0", true, false, true, false},
+                                           ExposureCase{"0.0.0.0", false, true, true, true},
+                                           ExposureCase{"192.168.0.10", true, true, true, false}),
+                         [](const auto& param) { return "case" + std::to_string(param.index); });
+
+TEST(CommandLine, ReadsTheConnectionLimits) {
+    bool help = false;
+    const ServerConfig d = parseCommandLine({}, help);
+    EXPECT_EQ(d.maxConnections, 256u);
+    EXPECT_EQ(d.keepAliveTimeout, std::chrono::seconds(5));
+    EXPECT_EQ(d.requestTimeout, std::chrono::seconds(30));
+    EXPECT_EQ(d.writeTimeout, std::chrono::seconds(10));
+    EXPECT_EQ(d.shutdownGrace, std::chrono::seconds(10));
+    const ServerConfig c =
+        parseCommandLine({"--max-connections", "40", "--keep-alive-timeout", "2", "--request-timeout", "7",
+                          "--write-timeout", "3", "--shutdown-grace", "0"},
+                         help);
+    EXPECT_EQ(c.maxConnections, 40u);
+    EXPECT_EQ(c.keepAliveTimeout, std::chrono::seconds(2));
+    EXPECT_EQ(c.requestTimeout, std::chrono::seconds(7));
+    EXPECT_EQ(c.writeTimeout, std::chrono::seconds(3));
+    EXPECT_EQ(c.shutdownGrace, std::chrono::seconds(0));
+    for (const std::vector<std::string>& bad :
+         std::vector<std::vector<std::string>>{{"--max-connections", "0"}, {"--request-timeout", "0"},
+                                               {"--keep-alive-timeout", "-1"}, {"--write-timeout", "x"},
+                                               {"--shutdown-grace", "3601"}})
+        EXPECT_THROW(parseCommandLine(bad, help), UsageError) << bad[0];
+}
+
+TEST(CommandLine, ReadsTheTransportOptions) {
+    bool help = false;
+    const ServerConfig c =
+        parseCommandLine({"--tls-cert", "/etc/qnv/c.pem", "--tls-key", "/etc/qnv/k.pem", "--insecure-http"}, help);
+    EXPECT_EQ(c.tlsCertificate, "/etc/qnv/c.pem");
+    EXPECT_EQ(c.tlsKey, "/etc/qnv/k.pem");
+    EXPECT_TRUE(c.insecureHttp);
+    EXPECT_EQ(c.scheme(), "https");
+    EXPECT_THROW(parseCommandLine({"--tls-cert"}, help), UsageError);
 }
 
 struct ConnectionCase {

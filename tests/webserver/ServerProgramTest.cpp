@@ -1,96 +1,21 @@
 #include "tests/webserver/ServerDatabase.h"
+#include "tests/webserver/ServerProcess.h"
 
 #include "data/remote/FormEncoding.h"
 #include "data/remote/HttpClient.h"
 #include "support/FirebirdServer.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include <pwd.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <fstream>
-#include <sstream>
-#include <thread>
-
-extern char** environ;
+#include <filesystem>
 
 namespace kestros {
 namespace {
 
-// qnv-webserver itself, as a process: its output goes to files in a temporary folder.
-class ServerProcess {
-public:
-    explicit ServerProcess(std::vector<std::string> args) {
-        const std::string out = (dir_ / "out.txt").string(), err = (dir_ / "err.txt").string();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        args.insert(args.begin(), QNV_WEBSERVER_EXE);
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const int rc = posix_spawn(&pid_, QNV_WEBSERVER_EXE, &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (rc != 0)
-            throw std::runtime_error("cannot start " QNV_WEBSERVER_EXE);
-    }
-    ~ServerProcess() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    // The port from the start-up line, once it is there; 0 when the program ended first.
-    int port() {
-        for (int i = 0; i < 500; ++i) {
-            const std::string text = read("out.txt");
-            const std::size_t at = text.find("127.0.0.1:");
-            if (at != std::string::npos && text.find('\n', at) != std::string::npos)
-                return std::stoi(text.substr(at + 10));
-            if (::waitpid(pid_, &status_, WNOHANG) == pid_) {
-                pid_ = -1;
-                return 0;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return 0;
-    }
-    // Stops it as an operator would and returns its exit status.
-    int stop() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, &status_, 0);
-            pid_ = -1;
-        }
-        return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
-    }
-    int wait() {
-        if (pid_ > 0) {
-            ::waitpid(pid_, &status_, 0);
-            pid_ = -1;
-        }
-        return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
-    }
-    std::string read(const char* name) const {
-        std::ifstream in(dir_ / name);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
-private:
-    test::TempDir dir_;
-    pid_t pid_ = -1;
-    int status_ = 0;
-};
+using test::ServerProcess;
 
 TEST(ServerProgram, ServesUntilTerminatedAndLogsNoPasswordOrStatement) {
     test::ServerDatabase db("program");
@@ -122,6 +47,47 @@ TEST(ServerProgram, ServesUntilTerminatedAndLogsNoPasswordOrStatement) {
     EXPECT_EQ(log.find(password), std::string::npos) << log;
     EXPECT_EQ(log.find("Tentativa-Errada"), std::string::npos) << log;
     EXPECT_EQ(log.find("conteudo-privado"), std::string::npos) << log;
+}
+
+// Database paths are UTF-8 like every other text; the server must not take
+// them for ASCII because it runs under the C locale of a service.
+TEST(ServerProgram, OpensADatabaseWhosePathHasAccents) {
+    const std::string accented = "Açúcar-ção-" + std::to_string(::getpid()) + ".fdb";
+    {
+        test::ServerDatabase made("caminho");
+        const std::string made_ = "caminho-" + std::to_string(::getpid()) + ".fdb";
+        std::filesystem::copy_file(test::FirebirdServer::databasePath(made_), test::FirebirdServer::databasePath(accented));
+    }
+    const std::filesystem::path file = test::FirebirdServer::databasePath(accented);
+    const passwd* firebird = ::getpwnam("firebird");
+    ASSERT_TRUE(firebird && ::chown(file.c_str(), firebird->pw_uid, firebird->pw_gid) == 0);
+    ServerProcess server({"--port", "0"}, {"LANG=", "LC_ALL=", "LC_CTYPE="});
+    const int port = server.port();
+    ASSERT_GT(port, 0) << server.read("err.txt");
+    remote::HttpClient client;
+    EXPECT_EQ(client.post("http://127.0.0.1:" + std::to_string(port) + "/iqnvwebserver.dll/login",
+                          remote::formEncode({{"db", test::FirebirdServer::connectionString(accented)},
+                                              {"u", "SYSDBA"},
+                                              {"p", test::FirebirdServer::sysdbaPassword()}})),
+              "true");
+    EXPECT_EQ(server.stop(), 0);
+    std::filesystem::remove(file);
+}
+
+// Off loopback the passwords in the requests would cross the network readable:
+// the server says no, or - told to go ahead - warns once.
+TEST(ServerProgram, PlainHttpOffLoopbackIsRefusedOrWarnedAboutOnce) {
+    ServerProcess refused({"--listen", "0.0.0.0", "--port", "0"});
+    EXPECT_EQ(refused.wait(), 1);
+    EXPECT_NE(refused.read("err.txt").find("--insecure-http"), std::string::npos) << refused.read("err.txt");
+
+    ServerProcess warned({"--listen", "0.0.0.0", "--port", "0", "--insecure-http"});
+    ASSERT_GT(warned.port(), 0) << warned.read("err.txt");
+    EXPECT_EQ(warned.stop(), 0);
+    const std::string err = warned.read("err.txt");
+    const std::size_t first = err.find("HTTP sem criptografia");
+    ASSERT_NE(first, std::string::npos) << err;
+    EXPECT_EQ(err.find("HTTP sem criptografia", first + 1), std::string::npos) << err;
 }
 
 TEST(ServerProgram, RefusesEmbeddedAccessOffLoopbackAndUnknownOptions) {

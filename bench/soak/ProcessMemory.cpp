@@ -1,0 +1,17 @@
+#include "bench/soak/ProcessMemory.h"
+
+#include <fstream>
+#include <string>
+
+namespace kestros::soak {
+
+long residentKilobytes(int pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return -1;
+}
+
+} // namespace kestros::soak

@@ -1,0 +1,146 @@
+// A snapshot refresh killed with SIGKILL, at each step of its file writer and
+// at random moments of a run of refreshes, leaves the old snapshot or the new
+// one, whole: the file always reads back as one of the two tables.
+
+#include "cache/SnapshotCache.h"
+#include "data/packet/ResultPacket.h"
+#include "data/tavik/QnvConsts.h"
+#include "data/tavik/TTavikIBDatabase.h"
+#include "support/HostEnvironment.h"
+#include "support/ScratchDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <thread>
+
+extern char** environ;
+
+namespace kestros {
+namespace {
+
+std::string fileBytes(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The child, with its standard output on a pipe the test reads.
+class RefreshChild {
+public:
+    RefreshChild(const std::string& database, const std::string& mode) {
+        int out[2];
+        if (::pipe(out) != 0)
+            throw std::runtime_error("pipe");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        const char* argv[] = {KESTROS_REFRESH_CHILD, database.c_str(), mode.c_str(), nullptr};
+        const int rc = posix_spawn(&pid_, KESTROS_REFRESH_CHILD, &actions, nullptr, const_cast<char* const*>(argv),
+                                   environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        output_ = out[0];
+        if (rc != 0)
+            throw std::runtime_error("the refresh child could not be started");
+    }
+    ~RefreshChild() {
+        if (pid_ > 0)
+            killNow();
+        ::close(output_);
+    }
+    RefreshChild(const RefreshChild&) = delete;
+    RefreshChild& operator=(const RefreshChild&) = delete;
+
+    // The next mark the child writes; 0 when it ended without one.
+    char nextMark() const {
+        char c = 0;
+        return ::read(output_, &c, 1) == 1 ? c : 0;
+    }
+    void killNow() {
+        ::kill(pid_, SIGKILL);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        killedBySignal_ = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    }
+    bool killedBySignal() const { return killedBySignal_; }
+
+private:
+    pid_t pid_ = -1;
+    int output_ = -1;
+    bool killedBySignal_ = false;
+};
+
+class RefreshKilled : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db_.run("create table contas_bancarias (id integer, nome_banco varchar(40), agencia varchar(10), "
+                "conta varchar(20), titular varchar(60))");
+        db_.run("execute block as declare i int = 0; begin while (i < 5000) do begin "
+                "insert into contas_bancarias values (:i, 'Banco ' || :i, '0' || mod(:i, 97), "
+                "'conta-' || :i, 'Titular ação ' || :i); i = i + 1; end end");
+        TTavikIBDatabase model;
+        model.setDatabaseName(db_.path());
+        model.params() = {"user_name=SYSDBA", "password=masterkey"};
+        cache::refreshBankAccounts(model);
+        fresh_ = fileBytes(file());
+
+        TableData old;
+        old.addField(FieldDef{"ID", DataType::Integer, 0, 0, ""});
+        old.appendRow({Value(1)});
+        old_ = packet::encode(old);
+    }
+
+    std::filesystem::path file() const { return host_.cacheDir() / qnv::kSnapshotBankAccounts; }
+    void putOld() const { writeFileAtomically(file(), old_); }
+    // The file reads back whole as the old table or the new one.
+    void expectWhole() const {
+        const std::string now = fileBytes(file());
+        EXPECT_TRUE(now == old_ || now == fresh_) << "a torn snapshot of " << now.size() << " bytes";
+        EXPECT_NO_THROW(packet::loadFile(file()));
+    }
+
+    test::HostEnvironment host_; // no INI file: local mode
+    test::ScratchDatabase db_{"contas.fdb"};
+    std::string fresh_, old_;
+};
+
+TEST_F(RefreshKilled, AtEachStepOfTheWriterLeavesTheOldFileOrTheNewOne) {
+    for (int step = static_cast<int>(AtomicWriteStep::TemporaryCreated);
+         step <= static_cast<int>(AtomicWriteStep::Replaced); ++step) {
+        putOld();
+        RefreshChild child(db_.path(), std::to_string(step));
+        ASSERT_EQ(child.nextMark(), 'k') << "the refresh did not reach step " << step;
+        child.killNow();
+        ASSERT_TRUE(child.killedBySignal());
+        EXPECT_EQ(fileBytes(file()), step == static_cast<int>(AtomicWriteStep::Replaced) ? fresh_ : old_)
+            << "step " << step;
+    }
+}
+
+TEST_F(RefreshKilled, AtRandomMomentsLeavesTheOldFileOrTheNewOne) {
+    std::mt19937 random(20261223);
+    for (int round = 0; round < 12; ++round) {
+        putOld();
+        RefreshChild child(db_.path(), "loop");
+        for (int marks = static_cast<int>(random() % 3); marks > 0; --marks)
+            ASSERT_EQ(child.nextMark(), '.');
+        // Anywhere in the next refresh: attaching, fetching, writing, renaming.
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 40000));
+        child.killNow();
+        ASSERT_TRUE(child.killedBySignal());
+        expectWhole();
+    }
+}
+
+} // namespace
+} // namespace kestros

@@ -1,0 +1,193 @@
+// The window in multi-tier mode when the application web server or the way to
+// it fails: at start-up CallProc shows the failure; afterwards every fault of a
+// "Consultar" reaches the module's error handler (logged, then shown with the
+// administrator hint, in Portuguese), the grid is left empty rather than
+// half-filled, and the next "Consultar" after the fault is gone works without
+// reopening the module. The web server is our own, in this process, reached
+// through a relay that fails on demand.
+
+#include "ModuleTestWorld.h"
+#include "RecordedHostCalls.h"
+#include "WindowHost.h"
+
+#include "data/ui/UserMessages.h"
+#include "module/UKestros.h"
+#include "schema/DemoData.h"
+#include "support/FaultRelay.h"
+#include "tests/remote/TinyProxy.h"
+
+#include <QComboBox>
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace kestros {
+namespace {
+
+const char* const kHint = "\r\rPara mais informações fale com o Administrador do Sistema";
+constexpr std::size_t kTodaysRows = 6000; // more than one batch: the reply is streamed
+
+// A main database whose ledger has kTodaysRows entries today and nothing else,
+// made once for the test program.
+const std::string& largeLedger() {
+    static const test::TempDir dir;
+    static const std::string path = [] {
+        const std::string p = (dir / "grande.fdb").string();
+        demo::MainProfile profile;
+        profile.today = demo::localToday();
+        profile.months = 1;
+        profile.payees = 12;
+        profile.entriesPerDay = 0;
+        profile.salesPerDay = 0;
+        demo::createMainDatabase(p, profile);
+        demo::LargeLedgerOptions options;
+        options.lastDay = demo::localToday();
+        options.rowsPerDay = static_cast<int>(kTodaysRows);
+        demo::fillLargeLedger(p, kTodaysRows, options);
+        return p;
+    }();
+    return path;
+}
+
+class MultiTierFaults : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        largeLedger();
+        server_ = new test::InProcessWebServer;
+    }
+    static void TearDownTestSuite() {
+        delete server_;
+        server_ = nullptr;
+    }
+
+    void SetUp() override {
+        relay_.emplace(server_->port());
+        place_.writeHostSnapshots();
+        settings_ = {{"WebServerActive", "1"},
+                     {"URLBase", relay_->url()},
+                     {"WebServerConnectTimeout", "1"},
+                     {"WebServerTimeout", "2"}};
+        place_.writeSettings(settings_);
+    }
+
+    TFormPrincipal& open() { return window_.open(largeLedger(), "S3nha-do-host", "Kestros - multicamada"); }
+    void consult() { window_.click("BtConsultar"); }
+    int gridRows() const { return window_.gridRows(); }
+
+    static test::InProcessWebServer* server_;
+
+    test::HostPlace place_;
+    std::map<std::string, std::string> settings_;
+    std::optional<test::FaultRelay> relay_;
+    test::WindowHost window_; // last, so the window closes first
+    test::MessageRecorder& messages_ = window_.messages;
+};
+
+test::InProcessWebServer* MultiTierFaults::server_ = nullptr;
+
+TEST_F(MultiTierFaults, AServerDownAtStartUpIsShownByCallProcAndTheWindowStays) {
+    relay_->refuse();
+    TFormPrincipal& form = open();
+
+    ASSERT_EQ(messages_.shown.size(), 1u);
+    EXPECT_EQ(messages_.shown[0].kind, MessageKind::Information);
+    EXPECT_TRUE(messages_.shown[0].text.starts_with("Não foi possível conectar ao servidor de aplicação (" +
+                                                    relay_->url() + "/iqnvwebserver.dll/sql)"))
+        << messages_.shown[0].text;
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(window_.control<QComboBox>("CCDs").count(), 0) << "the opening stopped there";
+    EXPECT_FALSE(std::filesystem::exists(place_.errorLog())) << "start-up errors are shown, not logged";
+}
+
+TEST_F(MultiTierFaults, AProxyThatRefusesAtStartUpIsNamedWithItsSettings) {
+    if (!test::TinyProxy::available())
+        GTEST_SKIP() << "tinyproxy is not installed (scripts/install-deps.sh installs it)";
+    test::TinyProxy proxy("contabil", "certa");
+    settings_.insert({{"ProxyEnabled", "1"},
+                      {"ProxyHost", "127.0.0.1"},
+                      {"ProxyPorta", std::to_string(proxy.port())},
+                      {"ProxyUsuario", "contabil"},
+                      {"ProxySenha", "Pr0xy-errada"}});
+    place_.writeSettings(settings_);
+    open();
+
+    ASSERT_EQ(messages_.shown.size(), 1u);
+    const std::string& text = messages_.shown[0].text;
+    EXPECT_NE(text.find("O proxy 127.0.0.1:" + std::to_string(proxy.port()) + " recusou o pedido"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("ProxySenha"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Pr0xy-errada"), std::string::npos) << text;
+    EXPECT_EQ(relay_->connections(), 0u) << "nothing reached the web server";
+}
+
+struct Fault {
+    const char* name;
+    std::function<void(test::FaultRelay&)> make;
+    const char* errorClass;
+    const char* says;
+};
+
+void PrintTo(const Fault& f, std::ostream* os) { *os << f.name; }
+
+class MidSessionFaults : public MultiTierFaults, public ::testing::WithParamInterface<Fault> {};
+
+TEST_P(MidSessionFaults, ReachTheErrorHandlerLeaveTheGridEmptyAndPassWithTheFault) {
+    const Fault& f = GetParam();
+    TFormPrincipal& form = open();
+    ASSERT_TRUE(messages_.shown.empty()) << messages_.shown.front().text;
+    consult();
+    ASSERT_TRUE(messages_.shown.empty()) << messages_.shown.front().text;
+    ASSERT_EQ(form.Qry_Kestros().recordCount(), kTodaysRows);
+    ASSERT_EQ(gridRows(), static_cast<int>(kTodaysRows));
+
+    f.make(*relay_);
+    consult();
+
+    ASSERT_EQ(messages_.shown.size(), 1u);
+    const test::MessageRecorder::Shown& box = messages_.shown[0];
+    EXPECT_EQ(box.kind, MessageKind::Information);
+    EXPECT_EQ(box.title, "Information");
+    ASSERT_TRUE(box.text.ends_with(kHint)) << box.text;
+    const std::string message = box.text.substr(0, box.text.size() - std::string(kHint).size());
+    EXPECT_NE(message.find(f.says), std::string::npos) << message;
+
+    const std::string log = test::readFileBytes(place_.errorLog());
+    EXPECT_NE(log.find(std::string("Tipo de Erro.........: ") + f.errorClass + "\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Descrição............: " + message), std::string::npos) << log;
+    EXPECT_NE(log.find("Objeto com foco......: "), std::string::npos);
+    EXPECT_EQ(log.find("S3nha"), std::string::npos) << "the password reached the log";
+
+    // Nothing of the broken reply is shown as if it were the ledger.
+    EXPECT_FALSE(form.Qry_Kestros().isActive());
+    EXPECT_EQ(gridRows(), 0);
+    EXPECT_EQ(window_.control<QLabel>("LSaldo").text().toStdString(), "0,00 / 0,00 / 0,00");
+
+    // The fault goes, and the next query works in the same window.
+    relay_->pass();
+    consult();
+    EXPECT_EQ(messages_.shown.size(), 1u) << messages_.shown.back().text;
+    EXPECT_EQ(form.Qry_Kestros().recordCount(), kTodaysRows);
+    EXPECT_EQ(gridRows(), static_cast<int>(kTodaysRows));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, MidSessionFaults,
+    ::testing::Values(
+        Fault{"ServerDown", [](test::FaultRelay& r) { r.refuse(); }, "kestros::remote::HttpError",
+              "Não foi possível conectar ao servidor de aplicação"},
+        Fault{"ReplyStopsShort", [](test::FaultRelay& r) { r.cutReplyAfter(300000); },
+              "kestros::remote::ReplyError", "parou antes do fim"},
+        Fault{"ConnectionReset", [](test::FaultRelay& r) { r.cutReplyAfter(300000, true); },
+              "kestros::remote::HttpError", "caiu antes do fim da resposta"},
+        Fault{"NoAnswer", [](test::FaultRelay& r) { r.stall(); }, "kestros::remote::HttpError",
+              "não terminou de responder em 2 segundos"},
+        Fault{"ClosedWithoutAnswer", [](test::FaultRelay& r) { r.closeWithoutAnswer(); },
+              "kestros::remote::HttpError", "fechou a conexão sem responder"}),
+    [](const ::testing::TestParamInfo<Fault>& p) { return std::string(p.param.name); });
+
+} // namespace
+} // namespace kestros

@@ -1,0 +1,87 @@
+#include "tests/webserver/LedgerOnServer.h"
+
+#include "bench/soak/FirebirdServerControl.h"
+#include "bench/soak/OutageFigures.h"
+#include "bench/soak/SoakLoad.h"
+#include "support/TempDir.h"
+#include "webserver/WebServer.h"
+
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace kestros {
+namespace {
+
+// A port no one listens on now.
+int freePort() {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+    ::close(s);
+    return ntohs(a.sin_port);
+}
+
+// The database server killed (SIGKILL) under load and started again: while
+// it is down every request gets an error and none a result cut short; the
+// web server gets over it by itself, dropping the attachments that died; and
+// nothing acknowledged is lost. The server is this test's own, so no other
+// test loses its database.
+TEST(DatabaseServerOutage, ErrorsWhileItIsDownRightRepliesAfterAndNoLostInsert) {
+    const test::TempDir dir;
+    // The server runs as user firebird, which must reach its folder inside.
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all | std::filesystem::perms::group_exec |
+                                                 std::filesystem::perms::others_exec);
+    soak::FirebirdServerControl firebird(KESTROS_FB_SERVER_SCRIPT, dir / "firebird", freePort());
+    firebird.start();
+    struct Stop {
+        soak::FirebirdServerControl& f;
+        ~Stop() { f.stop(); }
+    } stopAtEnd{firebird};
+    const test::LedgerOnServer ledger(firebird.databasePath("outage.fdb"), firebird.connectionString("outage.fdb"),
+                                      20000);
+    webserver::ServerConfig config;
+    config.port = 0;
+    config.quiet = true;
+    webserver::WebServer server(config, nullptr);
+    const int port = server.start();
+
+    const fb::AttachOptions sysdba = test::LedgerOnServer::sysdba();
+    const soak::SoakReference reference = soak::SoakReference::prepare(ledger.connectionString(), sysdba);
+    const soak::SoakTarget target = soak::loopbackTarget(port, ledger.connectionString(), sysdba);
+    double killedAt = -1, restartedAt = -1;
+    const auto start = std::chrono::steady_clock::now();
+    const auto now = [start] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+    soak::SoakOptions options;
+    options.clients = 6;
+    options.duration = std::chrono::seconds(8);
+    options.tick = [&](std::chrono::milliseconds elapsed) {
+        if (killedAt < 0 && elapsed >= std::chrono::seconds(2)) {
+            firebird.kill();
+            killedAt = now();
+        } else if (killedAt >= 0 && restartedAt < 0 && elapsed >= std::chrono::milliseconds(4500)) {
+            firebird.start();
+            restartedAt = now();
+        }
+    };
+    const soak::SoakResults r = soak::runSoak(target, reference, options);
+    ASSERT_GE(restartedAt, 0);
+    const soak::OutageFigures f = soak::outageFigures(r.events, killedAt, restartedAt);
+
+    EXPECT_GT(f.failures, 0u);                 // the outage was met...
+    EXPECT_EQ(f.wrongRows, 0u);                // ...never as rows that were not all there
+    ASSERT_GE(f.recoverySeconds, 0);           // good replies came back
+    EXPECT_GT(f.requestsAfterRecovery, 0u);
+    EXPECT_EQ(f.failuresAfterRecovery, 0u) << r.firstError; // and no dead attachment was handed out again
+    const soak::EntryCount entries = soak::countEntries(ledger.connectionString(), sysdba, r.acknowledged);
+    EXPECT_EQ(entries.missing, 0u);
+}
+
+} // namespace
+} // namespace kestros
