@@ -3,6 +3,9 @@
 #include "data/fb/FbStatement.h"
 #include "data/fb/FbTransaction.h"
 #include "schema/DemoData.h"
+#include "support/HostileInput.h"
+
+#include <gtest/gtest.h>
 
 namespace kestros::test {
 
@@ -25,7 +28,7 @@ FilterLedgerDatabase::FilterLedgerDatabase() : path_((dir_ / "kestros_filter.fdb
         "'H03', '12/05/2012', '08:30:00', 512, 'D''AVILA', 100.5, 0",
         "'H04', '12/06/2012', '10:00:00', 7, 'X'') OR (1=1) --', 1, 1",
         "'H05', '12/07/2012', '11:00:00', 7, 'X'' OR ''1''=''1', 2, 2",
-        "'H06', '12/31/2012', '23:59:59', 7, 'A''; DELETE FROM CANARIO; --', 3, 3",
+        "'H06', '12/31/2012', '23:59:59', 7, 'A''; DELETE FROM CANARY; --', 3, 3",
         "'H07', '12/01/2012', '00:00:00', 8, null, 4, -1",
         "'H08', '11/30/2012', '08:30:00', 12, 'ROTA 12 :XDATA1', 5, 5",
         "'H09', '01/02/2013', '08:30:00', 12, 'JOAO DEPOIS DO PERIODO', 6, 6",
@@ -33,9 +36,23 @@ FilterLedgerDatabase::FilterLedgerDatabase() : path_((dir_ / "kestros_filter.fdb
     for (const char* r : rows)
         run("insert into kestros (coddh, data, hora, lote, historico, valor, venda, codigo_favorecido, usuario) "
             "values (" + std::string(r) + ", " + std::to_string(kHandPayee) + ", 'TESTE')");
-    run("create table canario (id integer not null)");
-    for (int i = 1; i <= 3; ++i)
-        run("insert into canario values (" + std::to_string(i) + ")");
+    test::CanaryTable::plant(path_, demo::embeddedOptions());
+
+    // Each hostile text the column can hold, stored through a bound parameter:
+    // what a filter on it must find, byte for byte.
+    fb::Attachment att = fb::Attachment::attach(path_, demo::embeddedOptions());
+    fb::Transaction tra = fb::Transaction::start(att);
+    fb::Statement insert = fb::Statement::prepare(
+        att, tra,
+        "insert into kestros (coddh, data, hora, lote, historico, valor, codigo_favorecido, usuario) "
+        "values (?, '12/10/2012', '12:00:00', 99, ?, 1, " + std::to_string(kHandPayee) + ", 'TESTE')");
+    int n = 0;
+    for (const test::HostileText& t : test::hostileTexts()) {
+        ++n;
+        if (t.validUtf8 && !t.hasNul && t.bytes.size() <= 100)
+            insert.execute(tra, {{DataType::String, Value("HX" + std::to_string(n))}, {DataType::String, Value(t.bytes)}});
+    }
+    tra.commit();
 }
 
 void FilterLedgerDatabase::configure(TTavikIBDatabase& db) const {
@@ -58,8 +75,13 @@ std::int64_t FilterLedgerDatabase::countInPeriod(const std::string& condition) c
         .asInt64();
 }
 
-std::int64_t FilterLedgerDatabase::canaryRows() const {
-    return fetch("select count(*) from canario").value(0, 0).asInt64();
+std::string FilterLedgerDatabase::fingerprint() const {
+    return test::databaseFingerprint(path_, demo::embeddedOptions());
+}
+
+void FilterLedgerDatabase::expectUnchanged(const std::string& before) const {
+    test::CanaryTable::expectUntouched(path_, demo::embeddedOptions());
+    EXPECT_EQ(fingerprint(), before) << "the database changed";
 }
 
 void FilterLedgerDatabase::run(const std::string& sql) const {

@@ -12,7 +12,8 @@ namespace kestros::test {
 
 // One ledger for the filter's tests, made once per test process: two months of
 // demo entries up to 20 December 2012, a payee's entries written by hand whose
-// histories hold apostrophes and texts that look like SQL, and a canary table
+// histories hold apostrophes, texts that look like SQL and every hostile text
+// that fits the column (tests/support/HostileInput.h), and the canary table
 // that no filter may touch.
 class FilterLedgerDatabase {
 public:
@@ -29,7 +30,9 @@ public:
     // independent view of the data.
     TableData fetch(const std::string& sql) const;
     std::int64_t countInPeriod(const std::string& condition) const; // rows of the period that meet it
-    std::int64_t canaryRows() const;
+    // The canary is untouched and nothing else changed since `fingerprint`.
+    void expectUnchanged(const std::string& fingerprint) const;
+    std::string fingerprint() const;
 
 private:
     FilterLedgerDatabase();

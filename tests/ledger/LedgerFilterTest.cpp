@@ -3,6 +3,7 @@
 #include "data/fb/DatabaseError.h"
 #include "data/fb/FbStatement.h"
 #include "data/packet/ResultPacket.h"
+#include "data/remote/FormDecoding.h"
 #include "data/table/Errors.h"
 #include "data/tavik/TTavikIBDatabase.h"
 #include "data/tavik/TTavikIBQuery.h"
@@ -10,13 +11,16 @@
 #include "ledger/LedgerFilter.h"
 #include "ledger/LedgerQuery.h"
 #include "schema/DemoData.h"
+#include "support/FaultRelay.h"
 #include "support/HostEnvironment.h"
+#include "support/HostileInput.h"
 #include "support/MessageRecorder.h"
 #include "webserver/WebServer.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -65,14 +69,14 @@ const HostileCase kHostileCases[] = {
     {"CloseTheQuoteAndOrTrue", "HISTORICO", FilterCondition::ExactlyEqual, "X') OR (1=1) --",
      "historico = 'X'') OR (1=1) --'"},
     {"QuotedOrTrue", "HISTORICO", FilterCondition::ExactlyEqual, "X' OR '1'='1", "historico = 'X'' OR ''1''=''1'"},
-    {"ASecondStatement", "HISTORICO", FilterCondition::Contains, "'; DELETE FROM CANARIO; --",
-     "historico like '%''; DELETE FROM CANARIO; --%'"},
-    {"ASubquery", "HISTORICO", FilterCondition::DoesNotContain, "'||(SELECT COUNT(*) FROM CANARIO)||'",
-     "historico not like '%''||(SELECT COUNT(*) FROM CANARIO)||''%'"},
+    {"ASecondStatement", "HISTORICO", FilterCondition::Contains, "'; DELETE FROM CANARY; --",
+     "historico like '%''; DELETE FROM CANARY; --%'"},
+    {"ASubquery", "HISTORICO", FilterCondition::DoesNotContain, "'||(SELECT COUNT(*) FROM CANARY)||'",
+     "historico not like '%''||(SELECT COUNT(*) FROM CANARY)||''%'"},
     {"APlaceholderInTheText", "HISTORICO", FilterCondition::Contains, "12 :XDATA1",
      "historico like '%12 :XDATA1%'"},
     {"ANumberThatOpensAnotherCondition", "LOTE", FilterCondition::ExactlyEqual, "7) OR (1=1", nullptr},
-    {"ANumberThatEndsTheStatement", "VALOR", FilterCondition::Greater, "0; DELETE FROM CANARIO", nullptr},
+    {"ANumberThatEndsTheStatement", "VALOR", FilterCondition::Greater, "0; DELETE FROM CANARY", nullptr},
     {"ADoubleQuoteThatUnpairsTheScan", "HISTORICO", FilterCondition::ExactlyEqual, "\":X", nullptr},
     {"AParameterOfTheStatement", "HISTORICO", FilterCondition::ExactlyEqual, "A :XDATA1 OR 1=1 OR :XDATA2 B",
      nullptr},
@@ -109,7 +113,7 @@ protected:
     // goes back to what it was before.
     void expectOnlyTheLiteralText(const HostileCase& c) {
         const QueryState before = QueryState::of(q);
-        const std::int64_t ledgerRows = ledger.fetch("select count(*) from kestros").value(0, 0).asInt64();
+        const std::string fingerprint = ledger.fingerprint();
         const FilterOutcome outcome = apply(c.field, c.condition, c.value);
         if (c.sameCondition != nullptr) {
             EXPECT_TRUE(outcome.applied) << outcome.reason;
@@ -122,8 +126,7 @@ protected:
             EXPECT_FALSE(outcome.reason.empty());
         }
         EXPECT_EQ(QueryState::of(q), before);
-        EXPECT_EQ(ledger.canaryRows(), 3);
-        EXPECT_EQ(ledger.fetch("select count(*) from kestros").value(0, 0).asInt64(), ledgerRows);
+        ledger.expectUnchanged(fingerprint);
     }
 
     test::HostEnvironment host;
@@ -340,6 +343,123 @@ TEST_F(RemoteLedgerFilter, ARejectedFilterShowsTheServersMessageAndIsUndone) {
     EXPECT_EQ(messages.shown[0].title, "Error");
     EXPECT_NE(messages.shown[0].text.find("Token unknown"), std::string::npos) << messages.shown[0].text;
 }
+
+// The hostile-input sweep (tests/support/HostileInput.h) over the filter's
+// typed value, on Histórico with "EXATAMENTE IGUAL", in both modes; in
+// multi-tier mode through a relay that records what reached the web server.
+class HostileFilterValue : public LedgerFilterTest,
+                           public ::testing::WithParamInterface<std::tuple<test::HostileText, bool>> {
+protected:
+    static void SetUpTestSuite() {
+        webserver::ServerConfig config;
+        config.port = 0;
+        config.embedded = true;
+        config.quiet = true;
+        server = new webserver::WebServer(config, nullptr);
+        port = server->start();
+    }
+    static void TearDownTestSuite() {
+        delete server;
+        server = nullptr;
+    }
+
+    void SetUp() override {
+        if (multiTier()) {
+            relay.emplace(port);
+            host.writeIni("WebServerActive=1\r\nURLBase=" + relay->url() + "\r\n");
+        }
+        LedgerFilterTest::SetUp();
+    }
+
+    const test::HostileText& hostile() const { return std::get<0>(GetParam()); }
+    bool multiTier() const { return std::get<1>(GetParam()); }
+
+    // The rows of the open ledger whose history is the text, as SQL compares
+    // texts: blanks at the end do not count.
+    std::int64_t rowsHolding(const std::string& text) {
+        const auto trimmed = [](std::string v) {
+            while (!v.empty() && v.back() == ' ')
+                v.pop_back();
+            return v;
+        };
+        std::int64_t n = 0;
+        const Field& historico = q.fieldByName("HISTORICO");
+        for (q.first(); !q.eof(); q.next())
+            if (!historico.isNull() && trimmed(historico.asString()) == trimmed(text))
+                ++n;
+        q.first();
+        return n;
+    }
+
+    // The statements the web server got after the first `from` requests.
+    std::vector<std::string> statementsSince(std::size_t from) const {
+        std::vector<std::string> out;
+        const std::vector<std::string> requests = relay->requests();
+        for (std::size_t i = from; i < requests.size(); ++i) {
+            const std::size_t body = requests[i].find("\r\n\r\n");
+            if (body == std::string::npos)
+                continue;
+            for (const auto& [name, value] : remote::formDecode(std::string_view(requests[i]).substr(body + 4)))
+                if (name == "q")
+                    out.push_back(value);
+        }
+        return out;
+    }
+
+    static webserver::WebServer* server;
+    static int port;
+    std::optional<test::FaultRelay> relay;
+};
+
+webserver::WebServer* HostileFilterValue::server = nullptr;
+int HostileFilterValue::port = 0;
+
+// Every text either finds exactly the rows that hold it, or is refused with
+// the reason (a line break, which the statement's lines would change; a NUL
+// or a character the web server's form cannot carry; a text Firebird cannot
+// read as UTF-8; the empty text, which leaves the comparison without an
+// operand), and the list is then as it was.
+TEST_P(HostileFilterValue, FindsTheTextItselfOrIsRefusedAndChangesNothing) {
+    const test::HostileText& text = hostile();
+    const std::int64_t expected = rowsHolding(text.bytes);
+    const QueryState before = QueryState::of(q);
+    const std::string fingerprint = ledger.fingerprint();
+    const std::size_t sentBefore = relay ? relay->requests().size() : 0;
+
+    const FilterOutcome outcome = apply("HISTORICO", FilterCondition::ExactlyEqual, text.bytes);
+    if (outcome.applied) {
+        EXPECT_EQ(rows(), expected);
+        if (text.validUtf8 && !text.hasNul && text.bytes.size() <= 100 && !text.bytes.empty()) {
+            EXPECT_GE(rows(), 1) << "the ledger holds this text";
+        }
+        if (multiTier()) {
+            // One statement, with the text inside its quotes.
+            std::string literal = "'";
+            for (const char c : text.bytes)
+                literal += c == '\'' ? std::string("''") : std::string(1, c);
+            literal += "'";
+            const std::vector<std::string> sent = statementsSince(sentBefore);
+            ASSERT_EQ(sent.size(), 1u);
+            EXPECT_EQ(sent[0], "select * from kestros  where (KESTROS.HISTORICO = " + literal +
+                                   ")  and  (data between '11/01/2012' and '12/31/2012')  order by data, hora  ");
+        }
+        filter.remove(q);
+    } else {
+        EXPECT_FALSE(outcome.reason.empty());
+        if (multiTier() && !text.bytes.empty()) {
+            for (const std::string& sent : statementsSince(sentBefore))
+                EXPECT_EQ(sent.find(text.bytes), std::string::npos) << "a refused text reached the web server";
+        }
+    }
+    EXPECT_EQ(QueryState::of(q), before);
+    ledger.expectUnchanged(fingerprint);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, HostileFilterValue, ::testing::Combine(::testing::ValuesIn(test::hostileTexts()), ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<test::HostileText, bool>>& p) {
+        return std::string(std::get<0>(p.param).name) + (std::get<1>(p.param) ? "_MultiTier" : "_Local");
+    });
 
 } // namespace
 } // namespace kestros
