@@ -2,7 +2,7 @@
 
 #include "data/packet/AtomicFile.h"
 #include "data/table/DateTime.h"
-#include "data/table/MemTable.h"
+#include "data/dataset/MemTable.h"
 #include "data/table/Value.h"
 
 #include <filesystem>

@@ -2,7 +2,7 @@
 #   -DKESTROS_SANITIZE=ON         address and undefined-behaviour sanitizers, for the whole suite
 #   -DKESTROS_SANITIZE_THREAD=ON  thread sanitizer, for the web server's tests
 # The runtime options and the leak suppressions are compiled into every program
-# that links kestros_core, the ones the tests start (qnv-webserver, qnv-host)
+# that links kestros_data, the ones the tests start (qnv-webserver, qnv-host)
 # included, so a plain `ctest` in such a build needs no environment.
 option(KESTROS_SANITIZE "Build with address and undefined-behaviour sanitizers" OFF)
 option(KESTROS_SANITIZE_THREAD "Build with the thread sanitizer" OFF)
@@ -30,7 +30,7 @@ elseif(KESTROS_SANITIZE_THREAD)
 endif()
 
 # kestros_sanitizer_defaults(target): compiles the defaults into `target` (the
-# core library) and makes every program that links it take them.
+# data layer's library) and makes every program that links it take them.
 function(kestros_sanitizer_defaults target)
   if(NOT KESTROS_SANITIZER_HOOKS)
     return()

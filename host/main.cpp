@@ -1,16 +1,16 @@
 // qnv-host: a desktop host for module libraries. It plays the host
 // application's part for real: menus from the modules' exports, module windows
 // inside its own, the call-backs, and the snapshots a host writes at start.
+#include "cache/HostSnapshots.h"
 #include "data/fb/SignalShutdown.h"
 #include "data/platform/IniFile.h"
 #include "data/platform/PlatformPaths.h"
 #include "data/tavik/QnvConsts.h"
 #include "data/tavik/TTavikIBDatabase.h"
+#include "data/widgets/BusyCursor.h"
 #include "host/HostOptions.h"
-#include "host/HostSnapshots.h"
 #include "host/HostWindow.h"
 #include "host/TerminationSignals.h"
-#include "module/BusyCursor.h"
 #include "module/StartupSettings.h"
 
 #include <QApplication>
@@ -42,7 +42,7 @@ QString writeStartSnapshots(const host::HostOptions& options, const IniFile& ini
     supportDb.setDatabaseName(ini.readString(qnv::kIniSection, qnv::kKeyDBSuporte, startup::kDefaultSupportDatabase));
     supportDb.params() = mainDb.params();
     try {
-        host::writeHostSnapshots(mainDb, supportDb);
+        cache::writeHostSnapshots(mainDb, supportDb);
     } catch (const std::exception& e) {
         return QStringLiteral("Arquivos de cache incompletos: ") + QString::fromStdString(e.what());
     }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "data/table/DateTime.h"
-#include "data/table/MemTable.h"
-#include "ledger/BalanceFormat.h"
+#include "data/dataset/MemTable.h"
+#include "data/format/NumberFormat.h"
 
 #include <string>
 
@@ -32,18 +32,16 @@ Balances sumLedgerRows(MemTable& ledger);
 Balances computeBalances(TTavikIBQuery& ledger, const TTavikIBDatabase& mainDb, int payeeIndex,
                          const std::string& payeeCode, DateTime first, DateTime last);
 
-// The lookups' statements. A payee code that is no whole number raises LedgerError.
+// The lookups' statements. A payee code that is no whole number raises
+// LedgerError. The days are written 'mm/dd/yyyy' with a fixed slash: Firebird
+// reads a literal with dots as day first, so a workstation separator would
+// change which day is meant.
 std::string generalBalanceStatement(int payeeIndex, const std::string& payeeCode);
 std::string periodSalesStatement(DateTime first, DateTime last);
 
-// A day as a statement literal: 'mm/dd/yyyy', quotes included. The slash is
-// fixed: Firebird reads a literal with dots as day first, so a workstation
-// separator would change which day is meant.
-std::string sqlDateLiteral(DateTime day);
-
 // "sales / period / kestro", each in the money format.
-std::string balanceLine(const Balances& b, NumberSeparators sep);
+std::string balanceLine(const Balances& b, const NumberSeparators& sep);
 // The same line before any figure is known: zero three times.
-std::string zeroBalanceLine(NumberSeparators sep);
+std::string zeroBalanceLine(const NumberSeparators& sep);
 
 } // namespace kestros

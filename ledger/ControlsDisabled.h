@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/table/MemTable.h"
+#include "data/dataset/MemTable.h"
 
 namespace kestros {
 

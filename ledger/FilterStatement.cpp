@@ -1,7 +1,9 @@
 #include "ledger/FilterStatement.h"
 
-#include "data/remote/ParamInlining.h"
+#include "data/format/DateTimeFormat.h"
+#include "data/sql/SqlLiterals.h"
 #include "data/table/Errors.h"
+#include "data/tavik/ParamInlining.h"
 #include "data/tavik/Params.h"
 
 #include <algorithm>
@@ -38,28 +40,6 @@ ValueKind valueKind(DataType type) {
     default:
         return ValueKind::Other;
     }
-}
-
-// The literals are the ones remote statements write for parameter values, so
-// that a filter and a parameter of the same value read the same to the database.
-std::string quoted(std::string_view text) {
-    Param p("v");
-    p.setAsString(std::string(text));
-    return remote::paramLiteral(p);
-}
-
-std::string unquoted(std::string literal) { return literal.substr(1, literal.size() - 2); }
-
-std::string dateText(DateTime day) {
-    Param p("v");
-    p.setAsDate(day);
-    return unquoted(remote::paramLiteral(p));
-}
-
-std::string timeText(DateTime time) {
-    Param p("v");
-    p.setAsTime(time);
-    return unquoted(remote::paramLiteral(p));
 }
 
 std::string upperAscii(std::string_view text) {
@@ -121,28 +101,28 @@ bool isPlainNumber(std::string_view text, bool decimals) {
 }
 
 std::string filterLiteral(DataType kind, std::string_view text, std::string_view prefix, std::string_view suffix,
-                          const format::DateTimeReading& reading, int currentYear) {
+                          const WorkstationFormat& format, int thisYear) {
     const ValueKind k = valueKind(kind);
     const auto join = [&](std::string_view middle) {
         std::string s(prefix);
         s += middle;
         s += suffix;
-        return quoted(s);
+        return sql::quoted(s);
     };
     switch (k) {
     case ValueKind::Date:
     case ValueKind::DateAndTime: {
-        const auto day = k == ValueKind::Date ? format::readDate(text, reading, currentYear)
-                                              : format::readDateAndTime(text, reading, currentYear);
+        const auto day = k == ValueKind::Date ? readDate(text, format, thisYear)
+                                              : readDateAndTime(text, format, thisYear);
         if (!day)
             throw ConversionError("'" + std::string(text) + "' não é uma data válida");
-        return join(dateText(day->dateOnly()));
+        return join(sql::dateText(day->dateOnly()));
     }
     case ValueKind::Time: {
-        const auto time = format::readTime(text, reading);
+        const auto time = readTime(text, format);
         if (!time)
             throw ConversionError("'" + std::string(text) + "' não é uma hora válida");
-        return join(timeText(*time));
+        return join(sql::timeText(*time));
     }
     default:
         break;
@@ -158,7 +138,7 @@ std::string filterLiteral(DataType kind, std::string_view text, std::string_view
             throw FilterValueError("o valor não é um número");
         return std::string(text);
     default:
-        return quoted(text);
+        return sql::quoted(text);
     }
 }
 
@@ -223,16 +203,16 @@ std::string insertFilterCondition(std::string_view statement, std::string_view c
 }
 
 std::string filteredStatement(std::string_view statement, const FilterChoice& choice,
-                              const format::DateTimeReading& reading, int currentYear) {
+                              const WorkstationFormat& format, int thisYear) {
     if (choice.field == nullptr)
         throw FilterValueError("nenhum campo foi escolhido");
     const Field& field = *choice.field;
     const bool around = choice.condition == FilterCondition::Contains ||
                         choice.condition == FilterCondition::DoesNotContain;
     const std::string value1 =
-        filterLiteral(field.dataType(), choice.value1, around ? "%" : "", around ? "%" : "", reading, currentYear);
+        filterLiteral(field.dataType(), choice.value1, around ? "%" : "", around ? "%" : "", format, thisYear);
     const std::string value2 = choice.condition == FilterCondition::Between
-                                   ? filterLiteral(field.dataType(), choice.value2, "", "", reading, currentYear)
+                                   ? filterLiteral(field.dataType(), choice.value2, "", "", format, thisYear)
                                    : std::string();
     const std::string condition =
         filterConditionText(choice.condition, filterColumn(field.origin(), field.fieldName()), value1, value2);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "data/format/DateTimeReading.h"
+#include "data/dataset/Field.h"
+#include "data/format/WorkstationFormat.h"
 #include "data/table/DataType.h"
-#include "data/table/Field.h"
 #include "ledger/LedgerError.h"
 
 #include <array>
@@ -70,7 +70,7 @@ bool isPlainNumber(std::string_view text, bool decimals);
 // FilterValueError for a number field's text that is not empty and no plain
 // number (it never reaches a statement).
 std::string filterLiteral(DataType kind, std::string_view text, std::string_view prefix, std::string_view suffix,
-                          const format::DateTimeReading& reading, int currentYear);
+                          const WorkstationFormat& format, int thisYear);
 
 // " (" column operator value(s) ") ", as the condition's table writes it:
 // =, like '%…%', not like '%…%', <, >, <=, >=, between … and ….
@@ -90,6 +90,6 @@ std::string insertFilterCondition(std::string_view statement, std::string_view c
 // that its placeholder scan pairs differently from SQL, a ":name" of one of the
 // statement's parameters, a line break) raises FilterValueError.
 std::string filteredStatement(std::string_view statement, const FilterChoice& choice,
-                              const format::DateTimeReading& reading, int currentYear);
+                              const WorkstationFormat& format, int thisYear);
 
 } // namespace kestros

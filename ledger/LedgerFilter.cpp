@@ -1,5 +1,7 @@
 #include "ledger/LedgerFilter.h"
 
+#include "data/platform/LocalClock.h"
+
 #include <exception>
 
 namespace kestros {
@@ -22,12 +24,12 @@ void replaceStatement(TTavikIBQuery& q, const std::string& text) {
 
 } // namespace
 
-FilterOutcome LedgerFilter::apply(TTavikIBQuery& q, const FilterChoice& choice, const format::DateTimeReading& reading,
-                                  int currentYear) {
+FilterOutcome LedgerFilter::apply(TTavikIBQuery& q, const FilterChoice& choice, const WorkstationFormat& format,
+                                  int thisYear) {
     const std::string statement = q.sqlText();
     std::string filtered;
     try {
-        filtered = filteredStatement(statement, choice, reading, currentYear);
+        filtered = filteredStatement(statement, choice, format, thisYear);
     } catch (const FilterValueError& e) {
         return {false, e.what()};
     }
@@ -46,6 +48,12 @@ FilterOutcome LedgerFilter::apply(TTavikIBQuery& q, const FilterChoice& choice, 
     }
     q.setTag(1);
     return {true, {}};
+}
+
+FilterOutcome LedgerFilter::apply(TTavikIBQuery& q, const FilterChoice& choice, const WorkstationFormat& format) {
+    int year = 0, month = 0, day = 0;
+    platform::localNow().toDate(year, month, day);
+    return apply(q, choice, format, year);
 }
 
 void LedgerFilter::remove(TTavikIBQuery& q) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/format/DateTimeReading.h"
+#include "data/format/WorkstationFormat.h"
 #include "data/tavik/TTavikIBQuery.h"
 #include "ledger/FilterStatement.h"
 
@@ -32,8 +32,9 @@ public:
     // the list as it was. When the database rejects the narrowed statement,
     // the earlier one is opened again and the outcome says why it was not
     // applied; an error of that second opening reaches the caller.
-    FilterOutcome apply(TTavikIBQuery& q, const FilterChoice& choice, const format::DateTimeReading& reading,
-                        int currentYear);
+    FilterOutcome apply(TTavikIBQuery& q, const FilterChoice& choice, const WorkstationFormat& format, int thisYear);
+    // The same, with this year (for dates typed with a short year) from the workstation's clock.
+    FilterOutcome apply(TTavikIBQuery& q, const FilterChoice& choice, const WorkstationFormat& format);
 
     // Puts back the statement from before the filter and runs it again; the
     // flag is cleared once that has worked. Its errors reach the caller with

@@ -1,6 +1,6 @@
 #include "ledger/LedgerQuery.h"
 
-#include "ledger/BalanceFormat.h"
+#include "data/format/NumberFormat.h"
 #include "ledger/LedgerError.h"
 
 #include <algorithm>

@@ -1,10 +1,14 @@
 #include "ledger/QuickSearch.h"
 
+#include "data/dataset/VisibleRows.h"
+#include "data/format/DateTimeFormat.h"
+#include "data/format/NumberFormat.h"
 #include "data/table/TextCollation.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <optional>
 
 namespace kestros {
 namespace {
@@ -58,56 +62,36 @@ template <typename Pred> std::size_t partitionPoint(std::size_t lo, std::size_t 
 // base letters that begin with those of `prefix`, and such values sit
 // together: NULLs first, then lower weights, then this stretch, then higher.
 // Two binary searches find the stretch, so the scan reads only it.
-void narrowToStretch(const MemTable& table, const ColumnData& c, std::string_view prefix, std::size_t& from,
-                     std::size_t& to) {
+void narrowToStretch(const CellColumn& cells, std::string_view prefix, std::size_t& from, std::size_t& to) {
     const std::string key = weightsOf(prefix);
-    const auto weightsAt = [&](std::size_t pos) { return weightsOf(c.textAt(table.dataRowAt(pos))); };
-    from = partitionPoint(from, to, [&](std::size_t pos) { return c.isNull(table.dataRowAt(pos)); });
+    const auto weightsAt = [&](std::size_t pos) { return weightsOf(cells.textOrEmpty(pos)); };
+    from = partitionPoint(from, to, [&](std::size_t pos) { return cells.isNull(pos); });
     from = partitionPoint(from, to, [&](std::size_t pos) { return weightsAt(pos) < key; });
     to = partitionPoint(from, to, [&](std::size_t pos) { return weightsAt(pos).starts_with(key); });
 }
 
-void prefetch([[maybe_unused]] const void* p) {
-#if defined(__GNUC__) || defined(__clang__)
-    __builtin_prefetch(p);
-#endif
-}
-
 // The search runs on every keystroke over up to a million rows, so a text
 // field is read straight from its column, with the rule of the table's locate:
-// a non-NULL value that begins with the text, bytes compared.
+// a non-NULL value that begins with the text, bytes compared. A NULL reads as
+// an empty text, so it never passes the length test.
 void locateTextPrefix(MemTable& table, const Field& field, std::string_view prefix) {
-    const ColumnData& c = table.data().columns[field.column()];
+    const CellColumn cells = VisibleRows(table).column(field);
     std::size_t from = 0, to = table.recordCount();
     if (orderedBy(table, field))
-        narrowToStretch(table, c, prefix, from, to);
-    const bool scattered = !table.indexName().empty() || !table.indexFieldNames().empty();
-    const std::uint32_t* offsets = c.offsets().data();
-    const char* chars = c.chars().data();
-    if (!scattered && (!table.filtered() || trimmed(table.filter()).empty())) {
-        // Every row in stored order: position and row are one. A NULL has an
-        // empty stretch of bytes, so it never passes the length test.
-        const char first = prefix.front();
-        for (std::size_t row = from; row < to; ++row) {
-            const std::uint32_t at = offsets[row];
-            if (offsets[row + 1] - at >= prefix.size() && chars[at] == first &&
-                std::memcmp(chars + at, prefix.data(), prefix.size()) == 0 && !c.isNull(row)) {
-                table.setRecNo(static_cast<int>(row + 1));
-                return;
-            }
-        }
-        return;
-    }
+        narrowToStretch(cells, prefix, from, to);
     // In a sort order the rows lie anywhere in memory: ask for the next ones'
-    // bytes ahead of use, so the reads overlap. A filtered stored order reads
-    // forwards, which the processor foresees by itself.
+    // bytes ahead of use, so the reads overlap. The stored order, filtered or
+    // not, reads forwards, which the processor foresees by itself.
+    const bool scattered = !table.indexName().empty() || !table.indexFieldNames().empty();
+    const char first = prefix.front();
     for (std::size_t pos = from; pos < to; ++pos) {
         if (scattered && pos + 16 < to)
-            prefetch(offsets + table.dataRowAt(pos + 16));
+            cells.prefetchRow(pos + 16);
         if (scattered && pos + 8 < to)
-            prefetch(chars + offsets[table.dataRowAt(pos + 8)]);
-        const std::size_t row = table.dataRowAt(pos);
-        if (!c.isNull(row) && c.textAt(row).substr(0, prefix.size()) == prefix) {
+            cells.prefetchText(pos + 8);
+        const std::string_view text = cells.textOrEmpty(pos);
+        if (text.size() >= prefix.size() && text.front() == first &&
+            std::memcmp(text.data(), prefix.data(), prefix.size()) == 0 && !cells.isNull(pos)) {
             table.setRecNo(static_cast<int>(pos + 1));
             return;
         }
@@ -138,6 +122,35 @@ void quickSearch(MemTable& table, const std::string& text, const Field* field) n
         return;
     try {
         quickSearchKey(table, Value(text), field);
+    } catch (...) {
+        // Building the key can only fail for want of memory; the search is a convenience.
+    }
+}
+
+void quickSearchText(MemTable& table, std::string_view text, const Field* field,
+                     const WorkstationFormat& format) noexcept {
+    if (text.empty() || !field)
+        return;
+    try {
+        const DataType type = field->dataType();
+        std::optional<Value> key;
+        if (type == DataType::Date || type == DataType::DateTime || type == DataType::TimeStamp) {
+            if (const auto d = readDate(text, format))
+                key = Value(*d);
+        } else if (type == DataType::Time) {
+            if (const auto t = readTime(text, format))
+                key = Value(*t);
+        } else if (isFloating(type)) {
+            if (const auto v = readNumber(text, format.numbers))
+                key = Value(*v);
+        } else if (isIntegral(type)) {
+            if (const auto v = readInteger(text, format.numbers))
+                key = Value(*v);
+        } else {
+            key = Value(std::string(text));
+        }
+        if (key)
+            quickSearchKey(table, *key, field);
     } catch (...) {
         // Building the key can only fail for want of memory; the search is a convenience.
     }

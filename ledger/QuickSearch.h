@@ -1,10 +1,12 @@
 #pragma once
 
-#include "data/table/Field.h"
-#include "data/table/MemTable.h"
+#include "data/dataset/Field.h"
+#include "data/dataset/MemTable.h"
+#include "data/format/WorkstationFormat.h"
 #include "data/table/Value.h"
 
 #include <string>
+#include <string_view>
 
 namespace kestros {
 
@@ -20,5 +22,14 @@ void quickSearch(MemTable& table, const std::string& text, const Field* field) n
 // The same with a key already converted by the caller (the windows read dates
 // and numbers in the workstation's own format). A NULL key does nothing.
 void quickSearchKey(MemTable& table, const Value& key, const Field* field) noexcept;
+
+// The quick search as the window runs it on every change of its text box: the
+// text is read the way the workstation writes the field's kind (dates in its
+// date order and separator, with a two- or four-digit year; times as hours,
+// minutes and optionally seconds; numbers in its separators) and then located
+// as quickSearchKey does; texts are searched as typed. Texts that do not read
+// as the field's kind, an empty text and a missing field do nothing.
+void quickSearchText(MemTable& table, std::string_view text, const Field* field,
+                     const WorkstationFormat& format) noexcept;
 
 } // namespace kestros

@@ -1,10 +1,12 @@
 #include "module/ModuleErrorHandler.h"
 
+#include "data/format/DateTimeFormat.h"
+#include "data/platform/LocalClock.h"
 #include "data/ui/SecretText.h"
 #include "data/ui/UserMessages.h"
+#include "data/widgets/WorkstationCapture.h"
 #include "module/ErrorReport.h"
 #include "module/UKestros.h"
-#include "module/WorkstationFormats.h"
 
 #include <QPointer>
 
@@ -42,7 +44,10 @@ void handleModuleError(const std::exception& error) noexcept {
     try {
         HandlerTarget& t = target();
         ErrorLogEntry entry;
-        entry.when = workstation::nowText();
+        // The local date and time as the workstation writes them.
+        const WorkstationFormat format = workstationFormat();
+        const DateTime now = platform::localNow();
+        entry.when = formatShortDate(now, format) + ' ' + formatLongTime(now, format);
         entry.errorClass = errorClassName(error);
         entry.message = error.what();
         if (t.window) {

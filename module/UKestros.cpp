@@ -1,30 +1,30 @@
 #include "module/UKestros.h"
 
 #include "cache/SnapshotCache.h"
-#include "data/widgets/DatePicker.h"
-#include "data/widgets/WheelNeedsFocus.h"
+#include "data/format/NumberFormat.h"
 #include "data/platform/IniFile.h"
 #include "data/platform/PlatformPaths.h"
 #include "data/tavik/QnvConsts.h"
 #include "data/ui/SecretText.h"
-#include "ledger/BalanceFormat.h"
+#include "data/widgets/BusyCursor.h"
+#include "data/widgets/ClickableLabel.h"
+#include "data/widgets/DatePicker.h"
+#include "data/widgets/EnterMovesFocus.h"
+#include "data/widgets/QtDateTime.h"
+#include "data/widgets/UpperCaseValidator.h"
+#include "data/widgets/WheelNeedsFocus.h"
+#include "data/widgets/WorkstationCapture.h"
 #include "ledger/Balances.h"
 #include "ledger/LedgerQuery.h"
 #include "ledger/PayeeList.h"
-#include "ledger/widgets/EnterMovesFocus.h"
+#include "ledger/QuickSearch.h"
 #include "ledger/widgets/FieldListFill.h"
 #include "ledger/widgets/LedgerGrid.h"
-#include "ledger/widgets/LocaleFormats.h"
-#include "ledger/widgets/LocaleQuickSearch.h"
 #include "ledger/widgets/UCampos.h"
 #include "ledger/widgets/UFiltro.h"
-#include "module/BusyCursor.h"
-#include "module/ClickableLabel.h"
 #include "module/HostCallbacks.h"
 #include "module/ModuleErrorHandler.h"
 #include "module/StartupSettings.h"
-#include "module/UpperCaseValidator.h"
-#include "module/WorkstationFormats.h"
 
 #include <QAction>
 #include <QApplication>
@@ -96,7 +96,7 @@ constexpr const char* kBarStyle = R"(
 
 } // namespace
 
-TFormPrincipal::TFormPrincipal(QWidget* parent) : QWidget(parent) {
+TFormPrincipal::TFormPrincipal(QWidget* parent) : QWidget(parent), format_(workstationFormat()) {
     setObjectName(q("FormPrincipal"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlag(Qt::FramelessWindowHint);
@@ -127,6 +127,7 @@ TFormPrincipal::TFormPrincipal(QWidget* parent) : QWidget(parent) {
     grade_ = new LedgerGrid(this);
     grade_->setObjectName(q("Grade"));
     grade_->setTable(&qryKestros_);
+    grade_->ledgerModel()->setWorkstationFormat(format_);
     advPanel1_ = bar("AdvPanel1", kBalanceBarHeight, this);
     buildBalanceBar(advPanel1_);
     eBarra_ = bar("eBarra", kBottomBarHeight, this);
@@ -362,16 +363,23 @@ void TFormPrincipal::fillPayees(MemTable& payees) {
     cfavorecidos_->setCurrentIndex(0);
 }
 
-int TFormPrincipal::payeeIndex() const { return cfavorecidos_->currentIndex(); }
-
-std::string TFormPrincipal::payeeCode() const {
-    return payeeIndex() > 0 ? payeeCodeOf(cfavorecidos_->currentText().toStdString()) : std::string();
+MainWindowState TFormPrincipal::state() const {
+    MainWindowState s;
+    s.firstDay = fromQDate(data1_->date());
+    s.lastDay = fromQDate(data2_->date());
+    s.payeeIndex = cfavorecidos_->currentIndex();
+    s.payeeItem = cfavorecidos_->currentText().toStdString();
+    s.payeeCode = s.payeeIndex > 0 ? payeeCodeOf(s.payeeItem) : std::string();
+    s.centre = ccds_->currentText().toStdString();
+    s.periodBalances = lsaldo_->text().toStdString();
+    s.generalBalance = lsaldoGeral_->text().toStdString();
+    s.caption = windowTitle().toStdString();
+    return s;
 }
 
 void TFormPrincipal::resetBalanceLabels() {
-    const NumberSeparators sep = workstation::numberSeparators();
-    lsaldo_->setText(q(zeroBalanceLine(sep)));
-    lsaldoGeral_->setText(q(formatBalance(0.0, sep)));
+    lsaldo_->setText(q(zeroBalanceLine(format_.numbers)));
+    lsaldoGeral_->setText(q(formatBalance(0.0, format_.numbers)));
 }
 
 void TFormPrincipal::ledgerQuery() {
@@ -384,22 +392,19 @@ void TFormPrincipal::ledgerQuery() {
     // A payee code belongs to one centre's database: in another it names
     // someone else or no one. So a new centre's payees come first, and this
     // run asks for all of them ("TODOS"), which is what the list then shows.
-    const std::string centre = ccds_->currentText().toStdString();
+    const std::string centre = state().centre;
     if (centre != rememberedCentre_) {
         cache::refreshPayees(aibqnv_);
         std::unique_ptr<MemTable> payees = cache::loadSnapshot(qnv::kSnapshotPayees);
         fillPayees(*payees);
         rememberedCentre_ = centre;
     }
-    const int index = payeeIndex();
-    const std::string code = payeeCode();
+    const MainWindowState now = state();
     trKestros_.setActive(false);
     trKestros_.setActive(true);
-    const DateTime from = workstation::toDateTime(data1_->date());
-    const DateTime to = workstation::toDateTime(data2_->date());
-    prepareLedgerStatement(qryKestros_, index, code, from, to);
+    prepareLedgerStatement(qryKestros_, now.payeeIndex, now.payeeCode, now.firstDay, now.lastDay);
     qryKestros_.open();
-    shownRows_ = ShownRows{from, to, centre};
+    shownRows_ = ShownRows{now.firstDay, now.lastDay, now.centre};
     markStaleRows();
     if (!aibqnv_.isMultiTier())
         balances();
@@ -408,9 +413,8 @@ void TFormPrincipal::ledgerQuery() {
 bool TFormPrincipal::rowsAreStale() const {
     if (!shownRows_)
         return false;
-    return shownRows_->from != workstation::toDateTime(data1_->date()) ||
-           shownRows_->to != workstation::toDateTime(data2_->date()) ||
-           shownRows_->centre != ccds_->currentText().toStdString();
+    const MainWindowState now = state();
+    return shownRows_->from != now.firstDay || shownRows_->to != now.lastDay || shownRows_->centre != now.centre;
 }
 
 void TFormPrincipal::markStaleRows() {
@@ -433,12 +437,10 @@ void TFormPrincipal::markStaleRows() {
 
 void TFormPrincipal::balances() {
     BusyCursor busy;
-    const Balances b = computeBalances(qryKestros_, aibqnv_, payeeIndex(), payeeCode(),
-                                       workstation::toDateTime(data1_->date()),
-                                       workstation::toDateTime(data2_->date()));
-    const NumberSeparators sep = workstation::numberSeparators();
-    lsaldo_->setText(q(balanceLine(b, sep)));
-    lsaldoGeral_->setText(q(formatBalance(b.general, sep)));
+    const MainWindowState now = state();
+    const Balances b = computeBalances(qryKestros_, aibqnv_, now.payeeIndex, now.payeeCode, now.firstDay, now.lastDay);
+    lsaldo_->setText(q(balanceLine(b, format_.numbers)));
+    lsaldoGeral_->setText(q(formatBalance(b.general, format_.numbers)));
 }
 
 void TFormPrincipal::centreSwitch() {
@@ -476,7 +478,8 @@ void TFormPrincipal::CCDsClick() {
 void TFormPrincipal::EValorChange() {
     runGuarded([this] {
         // Dates and numbers are read the way the workstation writes them.
-        quickSearchText(qryKestros_, evalor_->text(), fieldOfItem(*ccampos_, qryKestros_, ccampos_->currentIndex()));
+        quickSearchText(qryKestros_, evalor_->text().toStdString(),
+                        fieldOfItem(*ccampos_, qryKestros_, ccampos_->currentIndex()), format_);
     });
 }
 
@@ -486,7 +489,7 @@ void TFormPrincipal::BtCamposClick() {
 
 void TFormPrincipal::BtFiltrarClick() {
     runGuarded([this] {
-        runFilterBuilder(ledgerFilter_, qryKestros_, dateTimeReading(), this);
+        runFilterBuilder(ledgerFilter_, qryKestros_, format_, this);
         grade_->setFocus();
     });
 }

@@ -1,10 +1,12 @@
 #pragma once
 
-#include "data/table/MemTable.h"
+#include "data/dataset/MemTable.h"
+#include "data/format/WorkstationFormat.h"
 #include "data/tavik/TTavikIBDatabase.h"
 #include "data/tavik/TTavikIBQuery.h"
 #include "data/tavik/TTavikIBTransaction.h"
 #include "ledger/LedgerFilter.h"
+#include "ledger/MainWindowState.h"
 
 #include <QWidget>
 
@@ -63,6 +65,9 @@ public:
     // the steps before it did stays.
     void startUp(const StartParameters& start);
 
+    // What the actions read from the controls, taken now.
+    MainWindowState state() const;
+
     // The operations behind the events.
     void ledgerQuery();
     void balances();
@@ -96,6 +101,8 @@ public:
     MemTable* centres() const { return centres_.get(); }
     const std::string& rememberedCentre() const { return rememberedCentre_; }
     std::int32_t instance() const { return instance_; }
+    // The workstation's regional settings, captured when the window was made.
+    const WorkstationFormat& workstationSettings() const { return format_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -112,8 +119,6 @@ private:
     void resetBalanceLabels();
     void fillCentres();
     void fillPayees(MemTable& payees);
-    int payeeIndex() const;
-    std::string payeeCode() const;
 
     // Data components first: they go after the controls that show them.
     TTavikIBDatabase aibqnv_;
@@ -125,6 +130,7 @@ private:
     std::unique_ptr<MemTable> centres_;
     std::string rememberedCentre_;
     std::int32_t instance_ = 0;
+    WorkstationFormat format_;
     // What the rows in the grid were asked for; empty until a query has
     // loaded them.
     struct ShownRows {

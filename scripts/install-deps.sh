@@ -15,8 +15,8 @@ packages=(
   # certificates the TLS tests make; the system's authorities, which the
   # module's HTTPS trusts besides WebServerCAFile.
   zlib1g-dev libcurl4-openssl-dev libcpp-httplib-dev libssl-dev openssl ca-certificates
-  # Tests and benchmarks.
-  libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+  # Tests and benchmarks; Python runs the check of the layers' includes.
+  libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev python3
   tinyproxy xvfb xauth
 )
 

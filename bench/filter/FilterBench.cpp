@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
         range.open();
         const DateTime first = range.field(0).asDateTime(), last = range.field(1).asDateTime();
 
-        const format::DateTimeReading reading;
+        const WorkstationFormat format;
         const FilterChoice choice{nullptr, FilterCondition::Contains, kContains, {}};
         LedgerFilter filter;
         const auto applyOnce = [&] {
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
             FilterChoice onLedger = choice;
             onLedger.field = &ledger.fieldByName("HISTORICO");
             const auto start = Clock::now();
-            const FilterOutcome outcome = filter.apply(ledger, onLedger, reading, format::currentLocalYear());
+            const FilterOutcome outcome = filter.apply(ledger, onLedger, format);
             const double t = seconds(start);
             if (!outcome.applied)
                 throw std::runtime_error("the filter was not applied: " + outcome.reason);

@@ -1,6 +1,7 @@
 // The ledger browser's work on a period of a million rows held in memory:
 // the balances' sums, a sort by Histórico and the quick search per keystroke,
-// each with the grid attached and repainted, as the user sees them.
+// each with the grid attached and repainted, as the user sees them; and the
+// typed reader of the visible rows that the reports read through.
 //
 //   ledger_bench [--fast] [--rows N]
 // --fast (or KESTROS_BENCH_FAST=1, or BENCH_FAST=1 as bench/run sets it) uses
@@ -8,6 +9,7 @@
 // Prints "name: value" lines. The machines are shared and noisy, so each
 // figure is the best of several runs; its median follows as a detail line.
 #include "bench/ledger/LedgerBenchRows.h"
+#include "data/dataset/VisibleRows.h"
 #include "data/tavik/TTavikIBQuery.h"
 #include "ledger/Balances.h"
 #include "ledger/ColumnSort.h"
@@ -148,6 +150,30 @@ int main(int argc, char** argv) {
     int target = 1;
     print("grid_jump_ms", timed(grid, runs, [&] { target = target * 7919 % static_cast<int>(rows) + 1; },
                                 [&] { ledger.setRecNo(target); }));
+
+    // What a report's data source does: every visible row, in the current
+    // (scattered) order, read through the typed reader, four fields a row.
+    double checksum = 0;
+    std::vector<double> reads;
+    for (int run = 0; run < runs; ++run) {
+        const auto start = Clock::now();
+        const VisibleRows visible(ledger);
+        const CellColumn valor = visible.column("VALOR");
+        const CellColumn data = visible.column("DATA");
+        const CellColumn history = visible.column("HISTORICO");
+        const CellColumn favorecido = visible.column("CODIGO_FAVORECIDO");
+        double sum = 0;
+        for (std::size_t pos = 0; pos < visible.size(); ++pos) {
+            sum += valor.numberOrZero(pos);
+            sum += data.dateTime(pos).value_or(DateTime{}).days;
+            sum += static_cast<double>(history.textOrEmpty(pos).size());
+            sum += static_cast<double>(favorecido.integer(pos).value_or(0));
+        }
+        reads.push_back(ms(Clock::now() - start));
+        checksum = sum;
+    }
+    print("cells_read_four_fields_ms", summary(reads));
+    std::printf("cells_read_checksum: %.0f\n", checksum);
 
     grid.setTable(nullptr);
     return 0;

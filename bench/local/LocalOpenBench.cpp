@@ -9,7 +9,7 @@
 #include "data/fb/FbStatus.h"
 #include "data/fb/FbTransaction.h"
 #include "data/packet/ResultPacket.h"
-#include "data/table/MemTable.h"
+#include "data/dataset/MemTable.h"
 
 #include <algorithm>
 #include <chrono>

@@ -12,7 +12,7 @@
 #include "bench/remote/ByteCountingRelay.h"
 
 #include "data/fb/FbStatement.h"
-#include "data/table/MemTable.h"
+#include "data/dataset/MemTable.h"
 #include "data/tavik/TTavikIBDatabase.h"
 #include "data/tavik/TTavikIBQuery.h"
 #include "data/ui/UserMessages.h"

@@ -12,9 +12,9 @@
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
 #include "bench/remote/ByteCountingRelay.h"
+#include "cache/HostSnapshots.h"
 #include "data/tavik/TTavikIBDatabase.h"
 #include "data/ui/UserMessages.h"
-#include "host/HostSnapshots.h"
 #include "module/ModuleLauncher.h"
 #include "module/UKestros.h"
 
@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
         db->params() = {"user_name=SYSDBA", "password=not-the-password"};
     }
     try {
-        host::writeHostSnapshots(mainDb, supportDb);
+        cache::writeHostSnapshots(mainDb, supportDb);
     } catch (const std::exception&) {
         // Refused, as it should be; the host reports it and opens the module.
     }

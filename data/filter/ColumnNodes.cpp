@@ -6,7 +6,6 @@
 #include "data/table/Errors.h"
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -25,23 +24,11 @@ struct DoubleReader {
 };
 struct ScaledReader {
     std::int16_t scale;
-    double operator()(const ColumnData& c, std::size_t row) const {
-        return scaledToDouble(c.fixedAt<std::int64_t>(row), scale);
-    }
+    double operator()(const ColumnData& c, std::size_t row) const { return c.numberAt(row, scale); }
 };
-struct DateReader {
-    DateTime operator()(const ColumnData& c, std::size_t row) const { return DateTime{c.fixedAt<std::int32_t>(row), 0}; }
-};
-struct TimeReader {
-    DateTime operator()(const ColumnData& c, std::size_t row) const { return DateTime{0, c.fixedAt<std::uint32_t>(row)}; }
-};
-struct TimestampReader {
-    DateTime operator()(const ColumnData& c, std::size_t row) const {
-        DateTime dt;
-        std::memcpy(&dt.days, c.fixedBytes().data() + row * 8, 4);
-        std::memcpy(&dt.ticks, c.fixedBytes().data() + row * 8 + 4, 4);
-        return dt;
-    }
+// Dates, times and both, as the column stores them.
+struct DateTimeReader {
+    DateTime operator()(const ColumnData& c, std::size_t row) const { return c.dateTimeAt(row); }
 };
 struct BooleanReader {
     bool operator()(const ColumnData& c, std::size_t row) const { return c.fixedAt<std::uint8_t>(row) != 0; }
@@ -206,15 +193,11 @@ NodePtr numericCompare(std::size_t column, const FieldDef& field, CompareOp op, 
     }
 }
 
-NodePtr temporalCompare(std::size_t column, const FieldDef& field, CompareOp op, const Value& literal) {
+NodePtr temporalCompare(std::size_t column, CompareOp op, const Value& literal) {
     const auto d = asDateTime(literal);
     if (!d)
         return nullptr;
-    switch (field.type) {
-    case DataType::Date: return columnCompare<DateReader>(column, op, *d);
-    case DataType::Time: return columnCompare<TimeReader>(column, op, *d);
-    default: return columnCompare<TimestampReader>(column, op, *d);
-    }
+    return columnCompare<DateTimeReader>(column, op, *d);
 }
 
 } // namespace
@@ -228,7 +211,7 @@ NodePtr makeColumnCompare(std::size_t column, const FieldDef& field, CompareOp o
     if (isIntegral(field.type) || isFloating(field.type))
         return numericCompare(column, field, op, literal);
     if (isTemporal(field.type))
-        return temporalCompare(column, field, op, literal);
+        return temporalCompare(column, op, literal);
     if (!literal.isString())
         return nullptr; // a text field against a number converts each cell
     std::string text = literal.asString();

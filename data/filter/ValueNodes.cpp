@@ -5,7 +5,6 @@
 #include "data/table/Errors.h"
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -233,16 +232,11 @@ Scalar readCell(const ColumnData& c, std::size_t row, std::int16_t scale) {
     case DataType::Float:
     case DataType::Currency: return Scalar::number(c.fixedAt<double>(row));
     case DataType::BCD:
-    case DataType::FMTBcd: return Scalar::number(scaledToDouble(c.fixedAt<std::int64_t>(row), scale));
-    case DataType::Date: return Scalar::dateTime(DateTime{c.fixedAt<std::int32_t>(row), 0});
-    case DataType::Time: return Scalar::dateTime(DateTime{0, c.fixedAt<std::uint32_t>(row)});
+    case DataType::FMTBcd: return Scalar::number(c.numberAt(row, scale));
+    case DataType::Date:
+    case DataType::Time:
     case DataType::DateTime:
-    case DataType::TimeStamp: {
-        DateTime dt;
-        std::memcpy(&dt.days, c.fixedBytes().data() + row * 8, 4);
-        std::memcpy(&dt.ticks, c.fixedBytes().data() + row * 8 + 4, 4);
-        return Scalar::dateTime(dt);
-    }
+    case DataType::TimeStamp: return Scalar::dateTime(c.dateTimeAt(row));
     default: return Scalar::borrowedText(c.textAt(row));
     }
 }

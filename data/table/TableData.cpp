@@ -203,16 +203,10 @@ Value ColumnData::valueAt(std::size_t row, std::int16_t scale) const {
     case DataType::FMTBcd:
         return Value(scaledToDouble(fixedAt<std::int64_t>(row), scale));
     case DataType::Date:
-        return Value(DateTime{fixedAt<std::int32_t>(row), 0});
     case DataType::Time:
-        return Value(DateTime{0, fixedAt<std::uint32_t>(row)});
     case DataType::DateTime:
-    case DataType::TimeStamp: {
-        DateTime dt;
-        std::memcpy(&dt.days, fixed_.data() + row * 8, 4);
-        std::memcpy(&dt.ticks, fixed_.data() + row * 8 + 4, 4);
-        return Value(dt);
-    }
+    case DataType::TimeStamp:
+        return Value(dateTimeAt(row));
     default:
         return Value(std::string(textAt(row)));
     }

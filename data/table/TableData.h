@@ -13,6 +13,10 @@
 
 namespace kestros {
 
+// Scaled numerics are kept as 64-bit integers; these turn them to and from doubles.
+double scaledToDouble(std::int64_t raw, std::int16_t scale);
+std::int64_t doubleToScaled(double v, std::int16_t scale);
+
 // What a result says about one of its columns.
 struct FieldDef {
     std::string name;     // as the result names it; Firebird gives upper case
@@ -54,6 +58,67 @@ public:
 
     // The cell as a Value, for callers that do not care about speed.
     Value valueAt(std::size_t row, std::int16_t scale) const;
+
+    // Typed reads of a cell that is not NULL, straight from the storage, for
+    // the readers that go over a million rows (data/dataset/VisibleRows.h,
+    // the filter). numberAt reads every numeric, Boolean and temporal column
+    // (dates as days and fraction since day 0) and converts a text as Value
+    // does (ConversionError when it is no number); integerAt and dateTimeAt
+    // read their own kinds straight and convert the others as Value does.
+    double numberAt(std::size_t row, std::int16_t scale) const {
+        switch (type_) {
+        case DataType::Float:
+        case DataType::Currency:
+            return fixedAt<double>(row);
+        case DataType::Integer:
+        case DataType::AutoInc:
+            return fixedAt<std::int32_t>(row);
+        case DataType::SmallInt:
+            return fixedAt<std::int16_t>(row);
+        case DataType::Word:
+            return fixedAt<std::uint16_t>(row);
+        case DataType::LargeInt:
+            return static_cast<double>(fixedAt<std::int64_t>(row));
+        case DataType::BCD:
+        case DataType::FMTBcd:
+            return scaledToDouble(fixedAt<std::int64_t>(row), scale);
+        default:
+            return valueAt(row, scale).asDouble();
+        }
+    }
+    std::int64_t integerAt(std::size_t row, std::int16_t scale) const {
+        switch (type_) {
+        case DataType::Integer:
+        case DataType::AutoInc:
+            return fixedAt<std::int32_t>(row);
+        case DataType::SmallInt:
+            return fixedAt<std::int16_t>(row);
+        case DataType::Word:
+            return fixedAt<std::uint16_t>(row);
+        case DataType::LargeInt:
+            return fixedAt<std::int64_t>(row);
+        default:
+            return valueAt(row, scale).asInt64();
+        }
+    }
+    DateTime dateTimeAt(std::size_t row) const {
+        switch (type_) {
+        case DataType::Date:
+            return DateTime{fixedAt<std::int32_t>(row), 0};
+        case DataType::Time:
+            return DateTime{0, fixedAt<std::uint32_t>(row)};
+        case DataType::DateTime:
+        case DataType::TimeStamp: {
+            // The day (int32) then the time of day (uint32).
+            DateTime dt;
+            std::memcpy(&dt.days, fixed_.data() + row * 8, 4);
+            std::memcpy(&dt.ticks, fixed_.data() + row * 8 + 4, 4);
+            return dt;
+        }
+        default:
+            return valueAt(row, 0).asDateTime();
+        }
+    }
 
     void reserve(std::size_t rows, std::size_t chars = 0);
     void appendNull();
@@ -110,9 +175,5 @@ struct TableData {
     // Appends one row; throws ConversionError when a value does not fit its column.
     void appendRow(const std::vector<Value>& values);
 };
-
-// Scaled numerics are kept as 64-bit integers; these turn them to and from doubles.
-double scaledToDouble(std::int64_t raw, std::int16_t scale);
-std::int64_t doubleToScaled(double v, std::int16_t scale);
 
 } // namespace kestros

@@ -2,11 +2,11 @@
 
 #include "data/remote/FormEncoding.h"
 #include "data/remote/HttpClient.h"
-#include "data/remote/ParamInlining.h"
 #include "data/remote/RemoteErrors.h"
 #include "data/remote/ReplyReader.h"
 #include "data/remote/StatementKind.h"
 #include "data/table/TextCollation.h"
+#include "data/tavik/ParamInlining.h"
 #include "data/ui/SecretText.h"
 #include "data/ui/UserMessages.h"
 #include "data/ui/WaitIndicator.h"

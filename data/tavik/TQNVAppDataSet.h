@@ -1,7 +1,7 @@
 #pragma once
 
+#include "data/dataset/MemTable.h"
 #include "data/remote/TransportSettings.h"
-#include "data/table/MemTable.h"
 #include "data/tavik/Params.h"
 
 #include <cstdint>

@@ -1,40 +1,38 @@
 #include "ledger/widgets/CellFormatter.h"
 
-#include "ledger/BalanceFormat.h"
-#include "ledger/widgets/LocaleFormats.h"
+#include "data/format/DateTimeFormat.h"
+#include "data/format/NumberFormat.h"
 
 namespace kestros {
 
-CellFormatter::CellFormatter(const QLocale& locale)
-    : locale_(locale), dateFormat_(locale.dateFormat(QLocale::ShortFormat)), timeFormat_(longTimeFormat(locale)) {}
-
-QString CellFormatter::number(double v, const Field& field) const {
+std::string CellFormatter::number(double v, const Field& field) const {
     if (const auto pattern = parseNumberPattern(field.displayFormat()))
-        return formatWithPattern(v, *pattern, locale_);
-    QLocale plain = locale_;
-    plain.setNumberOptions(QLocale::OmitGroupSeparator);
-    return plain.toString(v, 'g', 15);
+        return formatNumber(v, pattern->decimals, pattern->grouped, format_.numbers);
+    return formatPlainNumber(v, format_.numbers);
 }
 
-QString CellFormatter::text(const ColumnData& column, std::size_t row, const Field& field) const {
-    if (column.isNull(row))
+QString CellFormatter::text(const CellColumn& column, std::size_t position) const {
+    if (column.isNull(position))
         return {};
     const DataType type = column.type();
+    const Field& field = column.field();
     if (isTextual(type)) {
-        const std::string_view t = column.textAt(row);
+        const std::string_view t = column.textOrEmpty(position);
         return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
     }
-    const Value v = column.valueAt(row, field.scale());
+    const Value v = column.value(position);
     switch (type) {
     case DataType::Date:
-        return locale_.toString(toQDate(v.asDateTime()), dateFormat_);
+        return QString::fromStdString(formatShortDate(v.asDateTime(), format_));
     case DataType::Time:
-        return locale_.toString(toQTime(v.asDateTime()), timeFormat_);
+        return QString::fromStdString(formatLongTime(v.asDateTime(), format_));
     case DataType::DateTime:
     case DataType::TimeStamp: {
         const DateTime dt = v.asDateTime();
-        const QString day = locale_.toString(toQDate(dt), dateFormat_);
-        return dt.ticks == 0 ? day : day + QLatin1Char(' ') + locale_.toString(toQTime(dt), timeFormat_);
+        std::string text = formatShortDate(dt, format_);
+        if (dt.ticks != 0)
+            text += ' ' + formatLongTime(dt, format_);
+        return QString::fromStdString(text);
     }
     case DataType::Boolean:
         return v.asBoolean() ? QStringLiteral("True") : QStringLiteral("False");
@@ -42,10 +40,10 @@ QString CellFormatter::text(const ColumnData& column, std::size_t row, const Fie
         break;
     }
     if (isFloating(type))
-        return number(v.asDouble(), field);
+        return QString::fromStdString(number(v.asDouble(), field));
     if (isIntegral(type)) {
         if (parseNumberPattern(field.displayFormat()))
-            return number(v.asDouble(), field);
+            return QString::fromStdString(number(v.asDouble(), field));
         return QString::number(v.asInt64());
     }
     return QString::fromStdString(v.asString());

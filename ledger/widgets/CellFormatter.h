@@ -1,9 +1,8 @@
 #pragma once
 
-#include "data/table/Field.h"
-#include "data/table/TableData.h"
+#include "data/dataset/VisibleRows.h"
+#include "data/format/WorkstationFormat.h"
 
-#include <QLocale>
 #include <QString>
 
 namespace kestros {
@@ -11,22 +10,18 @@ namespace kestros {
 // The text a grid cell shows: dates in the workstation's short date, times in
 // its long time, numbers with a display pattern such as "#,###,###,##0.00"
 // in its separators, other numbers plainly, texts as stored, NULL as nothing.
-// The locale's formats are read once, not per cell.
 class CellFormatter {
 public:
-    explicit CellFormatter(const QLocale& locale = QLocale());
+    explicit CellFormatter(WorkstationFormat format = {}) : format_(std::move(format)) {}
 
-    QString text(const ColumnData& column, std::size_t row, const Field& field) const;
-    const QLocale& locale() const { return locale_; }
-    const QString& dateFormat() const { return dateFormat_; }
-    const QString& timeFormat() const { return timeFormat_; }
+    // The cell at a visible position of the column.
+    QString text(const CellColumn& column, std::size_t position) const;
+    const WorkstationFormat& format() const { return format_; }
 
 private:
-    QString number(double v, const Field& field) const;
+    std::string number(double v, const Field& field) const;
 
-    QLocale locale_;
-    QString dateFormat_;
-    QString timeFormat_;
+    WorkstationFormat format_;
 };
 
 } // namespace kestros

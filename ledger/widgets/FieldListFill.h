@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/table/Field.h"
-#include "data/table/MemTable.h"
+#include "data/dataset/Field.h"
+#include "data/dataset/MemTable.h"
 
 class QComboBox;
 

@@ -1,6 +1,6 @@
 #include "ledger/widgets/LedgerGrid.h"
 
-#include "data/tavik/TTavikIBQuery.h"
+#include "data/dataset/MemTable.h"
 #include "ledger/ColumnSort.h"
 #include "ledger/GridColumnRecord.h"
 #include "ledger/widgets/TitleHeader.h"
@@ -33,16 +33,9 @@ int displayChars(const Field& f) {
     return 10;
 }
 
-LedgerColumn column(const char* field, int width = 0) {
-    LedgerColumn c;
-    c.fieldName = field;
-    c.width = width;
-    return c;
-}
-
 } // namespace
 
-LedgerGrid::LedgerGrid(QWidget* parent) : QTableView(parent), pending_(ledgerColumns()) {
+LedgerGrid::LedgerGrid(QWidget* parent) : QTableView(parent), pending_(ledgerGridColumns()) {
     setObjectName(QStringLiteral("Grade"));
     setHorizontalHeader(new TitleHeader(Qt::Horizontal, this));
     QFont f(QStringLiteral("Arial"));
@@ -88,27 +81,22 @@ LedgerGrid::~LedgerGrid() {
     model_.reset();
 }
 
-std::vector<LedgerColumn> LedgerGrid::ledgerColumns() {
-    return {column("DATA"),          column("CODIGO_FAVORECIDO"), column("HISTORICO", 425), column("VENDA"),
-            column("VALOR"),         column("DOCUMENTO"),         column("LOTE"),           column("MOTORISTA", 176),
-            column("CENTRO_CUSTO", 147), column("CODDH", 156),     column("USUARIO")};
-}
-
 const std::vector<LedgerColumn>& LedgerGrid::columns() const { return model_ ? model_->columns() : pending_; }
 
-void LedgerGrid::setTable(TTavikIBQuery* table) {
-    MemTable* t = table;
-    if (t == table_)
+void LedgerGrid::setTable(MemTable* table) {
+    if (table == table_)
         return;
     if (model_)
         pending_ = model_->columns();
     setModel(nullptr);
     model_.reset();
-    table_ = t;
+    table_ = table;
     if (!table_)
         return;
     model_ = std::make_unique<LedgerTableModel>(*table_);
     model_->setColumns(pending_);
+    if (styledTitles_)
+        model_->setTitleStyle(titleBackground(), Qt::white, true);
     model_->setTitleFont(horizontalHeader()->font());
     model_->setPalette(palette());
     setModel(model_.get());
@@ -128,7 +116,7 @@ QString LedgerGrid::gridColumnTitle(std::size_t index) const {
     if (model_)
         return model_->columnTitle(index);
     const LedgerColumn& c = pending_.at(index);
-    return c.title ? *c.title : QString::fromStdString(c.fieldName);
+    return QString::fromStdString(c.title ? *c.title : c.fieldName);
 }
 
 void LedgerGrid::setGridColumnVisible(std::size_t index, bool visible) {
@@ -144,15 +132,26 @@ int LedgerGrid::gridColumnWidth(std::size_t index) const {
 }
 
 void LedgerGrid::applyTitleStyling() {
-    for (std::size_t i = 0; i < gridColumnCount(); ++i) {
-        if (model_) {
-            model_->setTitleStyle(i, titleBackground(), Qt::white, true);
-        } else {
-            pending_[i].titleBackground = titleBackground();
-            pending_[i].titleForeground = Qt::white;
-            pending_[i].titleBold = true;
-        }
+    styledTitles_ = true;
+    if (model_)
+        model_->setTitleStyle(titleBackground(), Qt::white, true);
+}
+
+std::vector<GridColumn> LedgerGrid::shownColumns() const {
+    std::vector<GridColumn> shown;
+    if (!model_ || !table_)
+        return shown;
+    for (int col = 0; col < model_->columnCount(); ++col) {
+        const auto g = model_->gridIndexOf(col);
+        if (!g)
+            continue;
+        GridColumn c = gridColumn(*g);
+        c.title = columnTitle(c, *table_);
+        c.alignment = columnAlignment(c, *table_);
+        c.width = gridColumnWidth(*g);
+        shown.push_back(std::move(c));
     }
+    return shown;
 }
 
 std::string LedgerGrid::columnRecordSubkey() const {
@@ -204,7 +203,7 @@ int LedgerGrid::defaultWidth(std::size_t index) const {
     const Field* f = table_ ? table_->findField(c.fieldName) : nullptr;
     const int chars = f ? displayChars(*f) : 10;
     QFont bold = horizontalHeader()->font();
-    bold.setBold(c.titleBold);
+    bold.setBold(styledTitles_);
     const int title = QFontMetrics(bold).horizontalAdvance(gridColumnTitle(index));
     // Numbers, dates and times are digits, wider than a font's average letter in
     // most fonts; measuring digits keeps a full date from being cut.

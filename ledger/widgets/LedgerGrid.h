@@ -12,13 +12,13 @@
 namespace kestros {
 
 class MemTable;
-class TTavikIBQuery;
 
 // The ledger window's read-only grid "Grade": a view over one
-// LedgerTableModel of the ledger query. Titles act as buttons (a click sorts
-// by the column's field), the current row follows the table's cursor and the
-// table's cursor follows the grid, the highlighted cell is painted with black
-// text, and rows keep one height so a million of them scroll smoothly.
+// LedgerTableModel of an in-memory table (the ledger query's). Titles act as
+// buttons (a click sorts by the column's field), the current row follows the
+// table's cursor and the table's cursor follows the grid, the highlighted cell
+// is painted with black text, and rows keep one height so a million of them
+// scroll smoothly.
 //
 // The table is referred to, not owned: call setTable(nullptr) before the table
 // goes if the grid outlives it (a window should detach the grid in its
@@ -29,15 +29,13 @@ public:
     explicit LedgerGrid(QWidget* parent = nullptr);
     ~LedgerGrid() override;
 
-    void setTable(TTavikIBQuery* table);
+    void setTable(MemTable* table);
     MemTable* table() const { return table_; }
     LedgerTableModel* ledgerModel() const { return model_.get(); }
 
     // The grid's own columns, in index order, hidden ones included. Until
-    // changed they are the ledger's eleven: DATA, CODIGO_FAVORECIDO,
-    // HISTORICO, VENDA, VALOR, DOCUMENTO, LOTE, MOTORISTA, CENTRO_CUSTO, CODDH,
-    // USUARIO. Visibility and widths last as long as the grid.
-    static std::vector<LedgerColumn> ledgerColumns();
+    // changed they are the ledger's eleven (ledgerGridColumns()). Visibility
+    // and widths last as long as the grid.
     void setGridColumns(std::vector<LedgerColumn> columns);
     std::size_t gridColumnCount() const { return columns().size(); }
     const LedgerColumn& gridColumn(std::size_t index) const { return columns().at(index); }
@@ -46,6 +44,11 @@ public:
     void setGridColumnVisible(std::size_t index, bool visible);
     // The width a column shows with, its own or the one its field's display width gives.
     int gridColumnWidth(std::size_t index) const;
+
+    // The columns as the user sees them, for a list report: the visible ones
+    // whose field the table has, in the grid's order, each with the title,
+    // width and alignment it shows with.
+    std::vector<GridColumn> shownColumns() const;
 
     // Every title: background RGB(86, 125, 176), white bold text.
     void applyTitleStyling();
@@ -81,6 +84,7 @@ private:
     MemTable* table_ = nullptr;
     std::unique_ptr<LedgerTableModel> model_;
     std::vector<LedgerColumn> pending_; // the columns while no table is set
+    bool styledTitles_ = false;
     QString ownerName_;
     int lastColumn_ = 0;
     bool syncing_ = false;

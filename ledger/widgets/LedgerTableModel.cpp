@@ -1,5 +1,7 @@
 #include "ledger/widgets/LedgerTableModel.h"
 
+#include "data/widgets/WorkstationCapture.h"
+
 #include <QGuiApplication>
 
 namespace kestros {
@@ -17,18 +19,11 @@ Qt::Alignment qtAlignment(Alignment a) {
     return Qt::AlignLeft | Qt::AlignVCenter;
 }
 
-double numberIn(const ColumnData& c, std::size_t row, std::int16_t scale) {
-    if (c.isNull(row))
-        return 0.0;
-    if (c.type() == DataType::Float || c.type() == DataType::Currency)
-        return c.fixedAt<double>(row);
-    return c.valueAt(row, scale).asDouble();
-}
-
 } // namespace
 
 LedgerTableModel::LedgerTableModel(MemTable& table, QObject* parent)
-    : QAbstractTableModel(parent), table_(table), palette_(QGuiApplication::palette()) {
+    : QAbstractTableModel(parent), table_(table), formatter_(kestros::workstationFormat()),
+      palette_(QGuiApplication::palette()) {
     rebuild();
     table_.addObserver(this);
 }
@@ -91,27 +86,18 @@ void LedgerTableModel::rememberWidth(std::size_t gridIndex, int width) {
         columns_[gridIndex].width = width;
 }
 
-void LedgerTableModel::setTitleStyle(std::size_t gridIndex, QColor background, QColor foreground, bool bold) {
-    if (gridIndex >= columns_.size())
-        return;
-    LedgerColumn& c = columns_[gridIndex];
-    c.titleBackground = background;
-    c.titleForeground = foreground;
-    c.titleBold = bold;
-    const int col = modelColumnOf(gridIndex);
-    if (col >= 0)
-        emit headerDataChanged(Qt::Horizontal, col, col);
+void LedgerTableModel::setTitleStyle(QColor background, QColor foreground, bool bold) {
+    titleBackground_ = background;
+    titleForeground_ = foreground;
+    titleBold_ = bold;
+    if (!shown_.empty())
+        emit headerDataChanged(Qt::Horizontal, 0, static_cast<int>(shown_.size()) - 1);
 }
 
 QString LedgerTableModel::columnTitle(std::size_t gridIndex) const {
     if (gridIndex >= columns_.size())
         return {};
-    const LedgerColumn& c = columns_[gridIndex];
-    if (c.title)
-        return *c.title;
-    if (const Field* f = table_.findField(c.fieldName))
-        return QString::fromStdString(f->displayLabel());
-    return QString::fromStdString(c.fieldName);
+    return QString::fromStdString(kestros::columnTitle(columns_[gridIndex], table_));
 }
 
 std::optional<std::size_t> LedgerTableModel::gridIndexOf(int modelColumn) const {
@@ -134,8 +120,10 @@ const Field* LedgerTableModel::fieldAt(int modelColumn) const {
     return f < table_.fieldCount() ? &table_.field(f) : nullptr;
 }
 
-void LedgerTableModel::setLocale(const QLocale& locale) {
-    formatter_ = CellFormatter(locale);
+void LedgerTableModel::setLocale(const QLocale& locale) { setWorkstationFormat(kestros::workstationFormat(locale)); }
+
+void LedgerTableModel::setWorkstationFormat(WorkstationFormat format) {
+    formatter_ = CellFormatter(std::move(format));
     if (rows_ > 0 && !shown_.empty())
         emit QAbstractItemModel::dataChanged(index(0, 0), index(rows_ - 1, static_cast<int>(shown_.size()) - 1),
                                              {Qt::DisplayRole});
@@ -165,11 +153,10 @@ bool LedgerTableModel::rowReadable(int row) const {
     return row >= 0 && row < rows_ && table_.isActive() && static_cast<std::size_t>(row) < table_.recordCount();
 }
 
-QVariant LedgerTableModel::rowForeground(std::size_t dataRow) const {
+QVariant LedgerTableModel::rowForeground(std::size_t position) const {
     if (!valorField_ || *valorField_ >= table_.fieldCount())
         return {};
-    const Field& valor = table_.field(*valorField_);
-    const double v = numberIn(table_.data().columns[valor.column()], dataRow, valor.scale());
+    const double v = CellColumn(table_, table_.field(*valorField_)).numberOrZero(position);
     return QBrush(v > 0.0 ? creditColour() : debitColour());
 }
 
@@ -182,21 +169,17 @@ QVariant LedgerTableModel::data(const QModelIndex& index, int role) const {
         const Field* f = fieldAt(index.column());
         if (!f)
             return {};
-        const std::size_t dataRow = table_.dataRowAt(static_cast<std::size_t>(index.row()));
-        return formatter_.text(table_.data().columns[f->column()], dataRow, *f);
+        return formatter_.text(CellColumn(table_, *f), static_cast<std::size_t>(index.row()));
     }
     case Qt::TextAlignmentRole: {
         const LedgerColumn& c = columns_[shown_[static_cast<std::size_t>(index.column())].gridIndex];
-        if (c.alignment)
-            return QVariant::fromValue(qtAlignment(*c.alignment));
-        const Field* f = fieldAt(index.column());
-        return QVariant::fromValue(qtAlignment(f ? f->alignment() : Alignment::Left));
+        return QVariant::fromValue(qtAlignment(columnAlignment(c, table_)));
     }
     case Qt::BackgroundRole:
         // Record numbers count from 1: odd rows take the window colour.
         return QBrush(palette_.color(index.row() % 2 == 0 ? QPalette::Base : QPalette::Button));
     case Qt::ForegroundRole:
-        return rowForeground(table_.dataRowAt(static_cast<std::size_t>(index.row())));
+        return rowForeground(static_cast<std::size_t>(index.row()));
     default:
         return {};
     }
@@ -211,17 +194,16 @@ QVariant LedgerTableModel::headerData(int section, Qt::Orientation orientation, 
     const auto g = gridIndexOf(section);
     if (!g)
         return {};
-    const LedgerColumn& c = columns_[*g];
     switch (role) {
     case Qt::DisplayRole:
         return columnTitle(*g);
     case Qt::BackgroundRole:
-        return c.titleBackground.isValid() ? QVariant(QBrush(c.titleBackground)) : QVariant();
+        return titleBackground_.isValid() ? QVariant(QBrush(titleBackground_)) : QVariant();
     case Qt::ForegroundRole:
-        return c.titleForeground.isValid() ? QVariant(QBrush(c.titleForeground)) : QVariant();
+        return titleForeground_.isValid() ? QVariant(QBrush(titleForeground_)) : QVariant();
     case Qt::FontRole: {
         QFont f = titleFont_;
-        f.setBold(c.titleBold);
+        f.setBold(titleBold_);
         return f;
     }
     case Qt::TextAlignmentRole:

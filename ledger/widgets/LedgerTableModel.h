@@ -1,12 +1,13 @@
 #pragma once
 
-#include "data/table/MemTable.h"
-#include "data/table/TableObserver.h"
+#include "data/dataset/MemTable.h"
+#include "data/dataset/TableObserver.h"
 #include "ledger/widgets/CellFormatter.h"
 #include "ledger/widgets/LedgerColumn.h"
 
 #include <QAbstractTableModel>
 #include <QFont>
+#include <QLocale>
 #include <QPalette>
 
 #include <optional>
@@ -42,7 +43,8 @@ public:
     void setColumnVisible(std::size_t gridIndex, bool visible);
     // The column's width as last set or resized; does not reset the model.
     void rememberWidth(std::size_t gridIndex, int width);
-    void setTitleStyle(std::size_t gridIndex, QColor background, QColor foreground, bool bold);
+    // Every title's colours and weight; invalid colours leave the style's own.
+    void setTitleStyle(QColor background, QColor foreground, bool bold);
     // The caption a column shows (its own title, else its field's label).
     QString columnTitle(std::size_t gridIndex) const;
 
@@ -51,6 +53,11 @@ public:
     int modelColumnOf(std::size_t gridIndex) const; // -1 when not shown
     const Field* fieldAt(int modelColumn) const;
 
+    // How cells write dates, times and numbers; the application's locale as
+    // captured when the model was made, until set.
+    void setWorkstationFormat(WorkstationFormat format);
+    const WorkstationFormat& workstationFormat() const { return formatter_.format(); }
+    // The same from a locale's settings.
     void setLocale(const QLocale& locale);
     void setPalette(const QPalette& palette);
     void setTitleFont(const QFont& font);
@@ -82,7 +89,7 @@ private:
     void rebuild(); // between begin/endResetModel
     void relayout();
     bool rowReadable(int row) const;
-    QVariant rowForeground(std::size_t dataRow) const;
+    QVariant rowForeground(std::size_t position) const;
 
     MemTable& table_;
     std::vector<LedgerColumn> columns_;
@@ -93,6 +100,9 @@ private:
     CellFormatter formatter_;
     QPalette palette_;
     QFont titleFont_;
+    QColor titleBackground_;
+    QColor titleForeground_;
+    bool titleBold_ = false;
 };
 
 } // namespace kestros

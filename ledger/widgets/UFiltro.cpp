@@ -1,15 +1,15 @@
 #include "ledger/widgets/UFiltro.h"
 
-#include "data/format/DateTimeReading.h"
+#include "data/format/WorkstationFormat.h"
 #include "data/tavik/TTavikIBQuery.h"
 #include "data/ui/UserMessages.h"
+#include "data/widgets/BusyCursor.h"
+#include "data/widgets/EnterMovesFocus.h"
+#include "data/widgets/UpperCaseValidator.h"
 #include "data/widgets/WheelNeedsFocus.h"
 #include "ledger/FilterStatement.h"
 #include "ledger/LedgerFilter.h"
-#include "ledger/widgets/EnterMovesFocus.h"
 #include "ledger/widgets/FieldListFill.h"
-#include "module/BusyCursor.h"
-#include "module/UpperCaseValidator.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -172,8 +172,7 @@ std::string filterNotAppliedMessage(const std::string& reason) {
     return "O filtro não pôde ser aplicado: " + reason;
 }
 
-void runFilterBuilder(LedgerFilter& filter, TTavikIBQuery& q, const format::DateTimeReading& reading,
-                      QWidget* parent) {
+void runFilterBuilder(LedgerFilter& filter, TTavikIBQuery& q, const WorkstationFormat& format, QWidget* parent) {
     if (LedgerFilter::isApplied(q)) {
         BusyCursor busy;
         filter.remove(q);
@@ -186,7 +185,7 @@ void runFilterBuilder(LedgerFilter& filter, TTavikIBQuery& q, const format::Date
     FilterOutcome outcome;
     {
         BusyCursor busy;
-        outcome = filter.apply(q, choice, reading, format::currentLocalYear());
+        outcome = filter.apply(q, choice, format);
     }
     if (!outcome.applied)
         userMessages().showMessage(MessageKind::Information, "Informação", filterNotAppliedMessage(outcome.reason));

@@ -11,10 +11,8 @@ class QPushButton;
 
 namespace kestros {
 
-namespace format {
-struct DateTimeReading;
-}
 struct FilterChoice;
+struct WorkstationFormat;
 class LedgerFilter;
 class MemTable;
 class TTavikIBQuery;
@@ -74,8 +72,7 @@ private:
 // database rejected it, or a value cannot go into it) leaves the earlier list
 // and is told in an information box with the reason. Errors (a date that
 // cannot be read, a failed reopening) reach the caller.
-void runFilterBuilder(LedgerFilter& filter, TTavikIBQuery& q, const format::DateTimeReading& reading,
-                      QWidget* parent);
+void runFilterBuilder(LedgerFilter& filter, TTavikIBQuery& q, const WorkstationFormat& format, QWidget* parent);
 
 // The text of that information box.
 std::string filterNotAppliedMessage(const std::string& reason);

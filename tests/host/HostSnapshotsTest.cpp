@@ -1,8 +1,8 @@
 #include "ModuleTestWorld.h"
 
+#include "cache/HostSnapshots.h"
 #include "cache/SnapshotCache.h"
 #include "data/tavik/TTavikIBDatabase.h"
-#include "host/HostSnapshots.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ TEST(HostSnapshots, WritesTheHostsFilesFromBothDatabases) {
     TTavikIBDatabase mainDb, supportDb;
     model(mainDb, main);
     model(supportDb, support);
-    host::writeHostSnapshots(mainDb, supportDb);
+    cache::writeHostSnapshots(mainDb, supportDb);
 
     EXPECT_EQ(cache::loadServerDate(), demo::localToday());
     EXPECT_EQ(column("seg02.data", "DESCRICAO"),
@@ -52,7 +52,7 @@ TEST(HostSnapshots, AMissingSupportDatabaseFailsAfterTheMainDatabasesFiles) {
     TTavikIBDatabase mainDb, supportDb;
     model(mainDb, test::demoCentre("BORVEX").database);
     model(supportDb, (place.hostDir() / "missing.fdb").string());
-    EXPECT_ANY_THROW(host::writeHostSnapshots(mainDb, supportDb));
+    EXPECT_ANY_THROW(cache::writeHostSnapshots(mainDb, supportDb));
     EXPECT_TRUE(std::filesystem::exists(place.cacheFolder() / "seg00.data"));
     EXPECT_TRUE(std::filesystem::exists(place.cacheFolder() / "seg13.data"));
     EXPECT_FALSE(std::filesystem::exists(place.cacheFolder() / "seg07.data"));

@@ -2,7 +2,7 @@
 #include "support/MessageRecorder.h"
 
 #include "data/table/Errors.h"
-#include "data/table/MemTable.h"
+#include "data/dataset/MemTable.h"
 #include "data/table/TextCollation.h"
 #include "ledger/ColumnSort.h"
 

@@ -1,7 +1,6 @@
 #include "data/tavik/TTavikIBQuery.h"
 #include "ledger/FilterStatement.h"
 #include "ledger/LedgerQuery.h"
-#include "ledger/widgets/LocaleFormats.h"
 #include "ledger/widgets/UFiltro.h"
 
 #include <QApplication>
@@ -200,28 +199,6 @@ TEST_F(FilterDialog, TheButtonsCloseItWithTheirResult) {
     open();
     QTest::mouseClick(&dialog->BtOk(), Qt::LeftButton);
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
-}
-
-TEST(WorkstationDateReading, TakesTheOrderAndSeparatorsOfTheLocalesShortFormats) {
-    using format::DateOrder;
-    const struct {
-        QLocale locale;
-        DateOrder order;
-        char dateSeparator;
-        char timeSeparator;
-    } cases[] = {
-        {QLocale(QLocale::Portuguese, QLocale::Brazil), DateOrder::DayMonthYear, '/', ':'},
-        {QLocale(QLocale::English, QLocale::UnitedStates), DateOrder::MonthDayYear, '/', ':'},
-        {QLocale(QLocale::German, QLocale::Germany), DateOrder::DayMonthYear, '.', ':'},
-        {QLocale(QLocale::Swedish, QLocale::Sweden), DateOrder::YearMonthDay, '-', ':'},
-        {QLocale(QLocale::Finnish, QLocale::Finland), DateOrder::DayMonthYear, '.', '.'},
-    };
-    for (const auto& c : cases) {
-        const format::DateTimeReading r = dateTimeReading(c.locale);
-        EXPECT_EQ(r.order, c.order) << c.locale.name().toStdString();
-        EXPECT_EQ(r.dateSeparator, c.dateSeparator) << c.locale.name().toStdString();
-        EXPECT_EQ(r.timeSeparator, c.timeSeparator) << c.locale.name().toStdString();
-    }
 }
 
 } // namespace

@@ -12,7 +12,7 @@
 namespace kestros {
 namespace {
 
-const format::DateTimeReading kBrazil{format::DateOrder::DayMonthYear, '/', ':'};
+const WorkstationFormat kBrazil; // the defaults are Brazil's
 constexpr int kThisYear = 2012;
 
 std::vector<std::string> linesOf(const std::string& text) {
@@ -196,9 +196,11 @@ TEST(FilterLiteral, ADateOrTimeThatCannotBeReadIsAConversionError) {
 }
 
 TEST(FilterLiteral, WritesDatesAsTheDatabaseReadsThemWhateverTheWorkstationsSeparator) {
-    const format::DateTimeReading germany{format::DateOrder::DayMonthYear, '.', '.'};
-    EXPECT_EQ(filterLiteral(DataType::Date, "25.12.2012", "", "", germany, kThisYear), "'12/25/2012'");
-    EXPECT_EQ(filterLiteral(DataType::Time, "08.30", "", "", germany, kThisYear), "'08:30:00'");
+    WorkstationFormat dotted;
+    dotted.shortDatePattern = "dd.MM.yyyy";
+    dotted.longTimePattern = "HH.mm.ss";
+    EXPECT_EQ(filterLiteral(DataType::Date, "25.12.2012", "", "", dotted, kThisYear), "'12/25/2012'");
+    EXPECT_EQ(filterLiteral(DataType::Time, "08.30", "", "", dotted, kThisYear), "'08:30:00'");
 }
 
 TEST(PlainNumber, IsAnOptionalMinusDigitsAndForDecimalsAPointAndDigits) {

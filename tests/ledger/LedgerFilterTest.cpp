@@ -31,7 +31,7 @@ namespace {
 
 using test::FilterLedgerDatabase;
 
-const format::DateTimeReading kBrazil{format::DateOrder::DayMonthYear, '/', ':'};
+const WorkstationFormat kBrazil; // the defaults are Brazil's
 constexpr int kThisYear = 2012;
 
 // Everything the user and the next press of "Filtrar" can tell apart.
@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "historico = 'D''AVILA'"},
         RowsCase{"EntreOnData", "DATA", FilterCondition::Between, "01/12/2012", "15/12/2012",
                  "data between '2012-12-01' and '2012-12-15'"},
-        RowsCase{"MaiorOnDataWithoutAYear", "DATA", FilterCondition::Greater, "15/12", "", "data > '2012-12-15'"},
+        RowsCase{"MaiorOnDataWithAShortYear", "DATA", FilterCondition::Greater, "15/12/12", "", "data > '2012-12-15'"},
         RowsCase{"HoraWithoutSeconds", "HORA", FilterCondition::ExactlyEqual, "08:30", "", "hora = '08:30:00'"},
         RowsCase{"EqualOnThePayee", "CODIGO_FAVORECIDO", FilterCondition::ExactlyEqual, "9001", "",
                  "codigo_favorecido = 9001"},
@@ -229,7 +229,8 @@ TEST_F(LedgerFilterTest, TheLedgerQueryClearsTheFlagOfAFilterItReplaces) {
 // Firebird reads a date written with dots day first, so the literal keeps its
 // slashes whatever the workstation writes between day, month and year.
 TEST_F(LedgerFilterTest, ADateTypedWithAnotherSeparatorFindsThatDay) {
-    const format::DateTimeReading germany{format::DateOrder::DayMonthYear, '.', ':'};
+    WorkstationFormat germany;
+    germany.shortDatePattern = "dd.MM.yyyy";
     const FilterOutcome outcome =
         filter.apply(q, FilterChoice{&q.fieldByName("DATA"), FilterCondition::ExactlyEqual, "03.12.2012", {}}, germany,
                      kThisYear);

@@ -97,6 +97,34 @@ TEST_F(Grid, HasTheLedgerColumnsTitlesAndWidths) {
     EXPECT_EQ(grid.columnWidth(sectionOf("HISTORICO")), 425);
 }
 
+TEST_F(Grid, TellsAListReportTheColumnsAsTheyShow) {
+    grid.setGridColumnVisible(1, false); // CODIGO_FAVORECIDO
+    grid.horizontalHeader()->resizeSection(sectionOf("VALOR"), 123);
+    const std::vector<GridColumn> shown = grid.shownColumns();
+    ASSERT_EQ(shown.size(), 10u);
+    const char* fields[] = {"DATA",      "HISTORICO", "VENDA",        "VALOR", "DOCUMENTO",
+                            "LOTE",      "MOTORISTA", "CENTRO_CUSTO", "CODDH", "USUARIO"};
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_EQ(shown[i].fieldName, fields[i]);
+        EXPECT_TRUE(shown[i].visible);
+        EXPECT_EQ(shown[i].width, grid.columnWidth(sectionOf(fields[i]))) << fields[i];
+    }
+    EXPECT_EQ(shown[1].title, "Histórico");
+    EXPECT_EQ(shown[1].width, 425);
+    EXPECT_EQ(shown[3].width, 123);
+    EXPECT_EQ(shown[3].alignment, Alignment::Right);
+    EXPECT_EQ(shown[1].alignment, Alignment::Left);
+
+    // The grid's own title and alignment win over the field's.
+    std::vector<LedgerColumn> own = ledgerGridColumns();
+    own[4].title = "Quantia";
+    own[4].alignment = Alignment::Center;
+    grid.setGridColumns(own);
+    EXPECT_EQ(grid.shownColumns()[4].title, "Quantia");
+    EXPECT_EQ(grid.shownColumns()[4].alignment, Alignment::Center);
+    EXPECT_EQ(grid.model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Quantia"));
+}
+
 TEST_F(Grid, TitlesAreStyledOnRequest) {
     const auto role = [&](int section, int r) { return grid.model()->headerData(section, Qt::Horizontal, r); };
     EXPECT_FALSE(role(0, Qt::BackgroundRole).isValid());

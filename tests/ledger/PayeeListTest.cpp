@@ -1,5 +1,5 @@
 #include "data/table/Errors.h"
-#include "data/table/MemTable.h"
+#include "data/dataset/MemTable.h"
 #include "ledger/PayeeList.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "LedgerRows.h"
 
-#include "data/table/MemTable.h"
+#include "data/dataset/MemTable.h"
 #include "ledger/QuickSearch.h"
 
 #include <gtest/gtest.h>

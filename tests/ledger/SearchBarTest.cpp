@@ -2,7 +2,7 @@
 
 #include "data/tavik/TTavikIBQuery.h"
 #include "ledger/LedgerQuery.h"
-#include "ledger/widgets/EnterMovesFocus.h"
+#include "data/widgets/EnterMovesFocus.h"
 #include "ledger/widgets/FieldListFill.h"
 #include "ledger/widgets/LocaleQuickSearch.h"
 

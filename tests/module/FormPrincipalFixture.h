@@ -4,8 +4,8 @@
 #include "RecordedHostCalls.h"
 #include "support/MessageRecorder.h"
 
+#include "data/format/NumberFormat.h"
 #include "data/table/DateTime.h"
-#include "ledger/BalanceFormat.h"
 #include "module/ModuleLauncher.h"
 #include "module/UKestros.h"
 

@@ -5,7 +5,8 @@
 
 #include "cache/SnapshotCache.h"
 #include "data/ui/UserMessages.h"
-#include "ledger/BalanceFormat.h"
+#include "data/format/NumberFormat.h"
+#include "data/widgets/QtDateTime.h"
 #include "module/ModuleErrorHandler.h"
 #include "module/ModuleLauncher.h"
 #include "module/UKestros.h"
@@ -434,6 +435,30 @@ TEST_F(FormPrincipalTest, TypingInTheSearchBoxMovesToTheFirstMatchingRow) {
     QTest::keyClick(&search, Qt::Key_Return);
     EXPECT_NE(form.focusWidget(), &search);
     EXPECT_EQ(ledger.recNo(), dayRow);
+}
+
+TEST_F(FormPrincipalTest, ItsStateIsWhatItsControlsShow) {
+    place_.writeHostSnapshots();
+    TFormPrincipal& form = open();
+    const demo::DemoCentre& borvex = demoCentre("BORVEX");
+    control<QDateEdit>("Data1").setDate(asQDate(borvex.stats.firstDay));
+    pick("CFavorecidos", 1);
+
+    const MainWindowState s = form.state();
+    EXPECT_EQ(s.firstDay, borvex.stats.firstDay);
+    EXPECT_EQ(s.lastDay, fromQDate(control<QDateEdit>("Data2").date()));
+    EXPECT_EQ(s.payeeIndex, 1);
+    EXPECT_EQ(s.payeeItem, control<QComboBox>("CFavorecidos").itemText(1).toStdString());
+    EXPECT_EQ(s.payeeCode, s.payeeItem.substr(0, 4));
+    EXPECT_EQ(s.centre, "BORVEX");
+    EXPECT_EQ(s.periodBalances, control<QLabel>("LSaldo").text().toStdString());
+    EXPECT_EQ(s.generalBalance, control<QLabel>("LSaldoGeral").text().toStdString());
+    EXPECT_NE(s.generalBalance, "0,00");
+    EXPECT_EQ(s.caption, "Kestros - teste");
+
+    pick("CFavorecidos", 0);
+    EXPECT_EQ(form.state().payeeItem, "TODOS");
+    EXPECT_EQ(form.state().payeeCode, "");
 }
 
 TEST_F(FormPrincipalTest, EveryControlCarriesItsName) {

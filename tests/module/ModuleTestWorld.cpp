@@ -1,11 +1,11 @@
 #include "ModuleTestWorld.h"
 
+#include "cache/HostSnapshots.h"
 #include "cache/SnapshotCache.h"
 #include "data/fb/FbStatement.h"
 #include "data/tavik/TTavikIBDatabase.h"
 #include "data/tavik/TTavikIBQuery.h"
 #include "data/tavik/TTavikIBTransaction.h"
-#include "host/HostSnapshots.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -63,7 +63,7 @@ void HostPlace::writeSettings(std::map<std::string, std::string> general) {
 
 void HostPlace::writeHostSnapshots() const {
     TTavikIBDatabase mainDb, supportDb;
-    host::writeHostSnapshots(*model(mainDb, demoCentre("BORVEX").database),
+    cache::writeHostSnapshots(*model(mainDb, demoCentre("BORVEX").database),
                              *model(supportDb, demoWorld().supportDatabase));
 }
 

@@ -2,15 +2,15 @@
 #include "support/MessageRecorder.h"
 #include "RecordedHostCalls.h"
 
+#include "bench/remote/ByteCountingRelay.h"
+#include "cache/HostSnapshots.h"
 #include "data/fb/DatabaseError.h"
 #include "data/fb/FbAttachment.h"
+#include "data/tavik/TTavikIBDatabase.h"
 #include "data/ui/UserMessages.h"
 #include "module/ModuleLauncher.h"
 #include "module/UKestros.h"
 #include "support/FirebirdServer.h"
-#include "bench/remote/ByteCountingRelay.h"
-#include "data/tavik/TTavikIBDatabase.h"
-#include "host/HostSnapshots.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -108,7 +108,7 @@ TEST(StartupAgainstAServer, ARefusedLoginIsTriedOncePerDatabase) {
         db->setDatabaseName(throughRelay);
         db->params() = {"user_name=SYSDBA", "password=not-the-password"};
     }
-    EXPECT_THROW(host::writeHostSnapshots(mainDb, supportDb), DatabaseError);
+    EXPECT_THROW(cache::writeHostSnapshots(mainDb, supportDb), DatabaseError);
     EXPECT_EQ(relay.connections(), 2) << "one login for the main and one for the support database";
 
     RecordingMessages messages;

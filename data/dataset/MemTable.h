@@ -1,0 +1,148 @@
+#pragma once
+
+#include "data/filter/FilterExpression.h"
+#include "data/dataset/Field.h"
+#include "data/table/TableData.h"
+#include "data/dataset/TableObserver.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestros {
+
+struct IndexOptions {
+    bool descending = false;
+    bool caseInsensitive = false;
+};
+
+struct IndexDef {
+    std::string name;
+    std::string fields; // field names separated by ";"
+    IndexOptions options;
+};
+
+struct LocateOptions {
+    bool caseInsensitive = false;
+    bool partialKey = false; // a text matches when it begins with the key
+};
+
+// The in-memory table: all rows of a result held column-wise, with a cursor, run
+// time sort orders and a filter. It is read-only: rows arrive whole, by
+// loadData (from the Firebird fetcher or a result packet) and leave by close.
+//
+// Fields are either taken from each loaded result, or fixed beforehand with
+// addPersistentField; fixed fields bind by name to a loaded result's columns
+// (which must have them) and keep their presentation across loads.
+//
+// Single-threaded: every call comes from the UI thread.
+class MemTable {
+public:
+    MemTable();
+    virtual ~MemTable();
+    MemTable(const MemTable&) = delete;
+    MemTable& operator=(const MemTable&) = delete;
+
+    // Open state and data.
+    bool isActive() const { return active_; }
+    void loadData(TableData data); // opens the table on its first row
+    void close();
+    const TableData& data() const { return data_; }
+
+    // Cursor. Positions count visible rows in the current order and filter.
+    void first();
+    void next();
+    void prior();
+    void last();
+    bool eof() const;
+    bool bof() const;
+    bool isEmpty() const;
+    std::size_t recordCount() const;
+    int recNo() const;        // 1-based; 0 when the table has no visible rows
+    void setRecNo(int recNo); // clamped to the visible rows
+    // Visible position -> row of data(); the position must be below recordCount().
+    std::size_t dataRowAt(std::size_t position) const { return identity_ ? position : view_[position]; }
+    std::optional<std::size_t> currentDataRow() const;  // nullopt on an empty table
+
+    // Fields.
+    std::size_t fieldCount() const { return fields_.size(); }
+    Field& field(std::size_t index) const;
+    Field& fieldByName(std::string_view name) const; // throws "Campo 'X' não encontrado"
+    Field* findField(std::string_view name) const;
+    Field& addPersistentField(std::string name, DataType type, std::int32_t size = 0);
+    bool hasPersistentFields() const { return persistentFields_; }
+
+    // Locates the first visible row, in the current order, whose field matches.
+    bool locate(std::string_view fieldName, const Value& key, LocateOptions options = {});
+
+    // Filter expression, applied when filtered is on.
+    void setFilter(std::string expression);
+    const std::string& filter() const { return filterText_; }
+    void setFiltered(bool on);
+    bool filtered() const { return filtered_; }
+    void setFilterOptions(FilterOptions options);
+
+    // Sort orders.
+    void addIndex(std::string name, std::string fields, IndexOptions options = {});
+    void deleteIndex(std::string_view name);
+    void clearIndexDefs();
+    const std::vector<IndexDef>& indexDefs() const { return indexDefs_; }
+    void setIndexName(std::string name); // "" for the stored order
+    const std::string& indexName() const { return indexName_; }
+    void setIndexFieldNames(std::string fields); // "" for the stored order
+    const std::string& indexFieldNames() const { return indexFieldNames_; }
+
+    // Attached views.
+    void addObserver(TableObserver* observer);
+    void removeObserver(TableObserver* observer);
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const { return disableCount_ > 0; }
+
+    std::size_t memoryBytes() const;
+
+protected:
+    void checkActive() const;
+
+private:
+    struct SortKey {
+        std::size_t column;
+        bool descending;
+        bool caseInsensitive;
+    };
+    std::vector<SortKey> sortKeysFor(std::string_view fields, const IndexOptions& options) const;
+    void rebuildView();
+    void bindFields(const TableData& data, std::vector<std::unique_ptr<Field>>& out) const;
+    void notifyDataChanged();
+    void notifyCurrentChanged();
+    bool rowMatches(std::size_t row, const Field& field, const Value& key, const LocateOptions& options) const;
+
+    TableData data_;
+    bool active_ = false;
+    std::vector<std::unique_ptr<Field>> fields_;
+    bool persistentFields_ = false;
+
+    // Visible rows in order; empty with identity_ set means every row in stored order.
+    std::vector<std::uint32_t> view_;
+    bool identity_ = true;
+    std::size_t pos_ = 0;
+    bool eof_ = true;
+    bool bof_ = true;
+
+    std::string filterText_;
+    bool filtered_ = false;
+    FilterOptions filterOptions_;
+    std::optional<FilterExpression> filterExpr_;
+
+    std::vector<IndexDef> indexDefs_;
+    std::string indexName_;
+    std::string indexFieldNames_;
+
+    std::vector<TableObserver*> observers_; // not owned; observers remove themselves
+    int disableCount_ = 0;
+    bool changedWhileDisabled_ = false;
+};
+
+} // namespace kestros

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "data/dataset/Field.h"
+#include "data/dataset/MemTable.h"
+#include "data/table/TableData.h"
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace kestros {
+
+// One field's cells over the visible rows of a table: read by position in the
+// table's current order with its filter and sort in force, typed and aware of
+// NULLs, straight from the column storage. Reading never moves the cursor and
+// tells the table's views nothing, so a report or a sum can go over a million
+// rows while the grid stays where the user left it.
+//
+// Valid while the table keeps its data: until it loads or closes. A new sort
+// order or filter changes what a position reads (and the visible count), not
+// whether the column may be read. Positions must be below the table's
+// recordCount(); nothing is checked per cell.
+class CellColumn {
+public:
+    CellColumn(const MemTable& table, const Field& field)
+        : table_(&table), field_(&field), cells_(&table.data().columns[field.column()]) {}
+
+    const Field& field() const { return *field_; }
+    DataType type() const { return cells_->type(); }
+
+    bool isNull(std::size_t position) const { return cells_->isNull(row(position)); }
+
+    // Numbers of every numeric kind (whole, floating, scaled, Boolean as 0 or
+    // 1); a text is read as Value reads it (ConversionError when it is no
+    // number). nullopt for NULL.
+    std::optional<double> number(std::size_t position) const {
+        const std::size_t r = row(position);
+        if (cells_->isNull(r))
+            return std::nullopt;
+        return cells_->numberAt(r, field_->scale());
+    }
+    // The same with NULL read as zero, as every sum of the ledger counts it.
+    double numberOrZero(std::size_t position) const {
+        const std::size_t r = row(position);
+        return cells_->isNull(r) ? 0.0 : cells_->numberAt(r, field_->scale());
+    }
+    // Whole numbers; other kinds converted as Value::asInt64 does.
+    std::optional<std::int64_t> integer(std::size_t position) const {
+        const std::size_t r = row(position);
+        if (cells_->isNull(r))
+            return std::nullopt;
+        return cells_->integerAt(r, field_->scale());
+    }
+    // Dates, times and both; other kinds converted as Value::asDateTime does.
+    std::optional<DateTime> dateTime(std::size_t position) const {
+        const std::size_t r = row(position);
+        if (cells_->isNull(r))
+            return std::nullopt;
+        return cells_->dateTimeAt(r);
+    }
+    std::optional<bool> boolean(std::size_t position) const {
+        const std::size_t r = row(position);
+        if (cells_->isNull(r))
+            return std::nullopt;
+        return cells_->valueAt(r, field_->scale()).asBoolean();
+    }
+    // The stored bytes of a text column (UTF-8), viewed in place; nullopt for
+    // NULL. Throws DataSetError for a column that is not textual.
+    std::optional<std::string_view> text(std::size_t position) const;
+    // The same, NULL read as an empty text: for scans that test the bytes
+    // first and care about NULL only on a match.
+    std::string_view textOrEmpty(std::size_t position) const { return cells_->textAt(row(position)); }
+    // Any kind, as a Value; NULL gives an empty Value.
+    Value value(std::size_t position) const { return cells_->valueAt(row(position), field_->scale()); }
+
+    // Asks the processor for what a later read will need, so that a scan in
+    // a sort order, whose rows lie anywhere in memory, overlaps its reads:
+    // first the row's place in the column, a few rows later its bytes.
+    void prefetchRow(std::size_t position) const {
+        if (cells_->isVariable())
+            prefetch(cells_->offsets().data() + row(position));
+        else
+            prefetch(cells_->fixedBytes().data() + row(position) * cells_->width());
+    }
+    void prefetchText(std::size_t position) const {
+        if (cells_->isVariable())
+            prefetch(cells_->chars().data() + cells_->offsets()[row(position)]);
+    }
+
+    // The row of the table's data() a position reads.
+    std::size_t row(std::size_t position) const { return table_->dataRowAt(position); }
+
+private:
+    static void prefetch([[maybe_unused]] const void* p) {
+#if defined(__GNUC__) || defined(__clang__)
+        __builtin_prefetch(p);
+#endif
+    }
+
+    const MemTable* table_;
+    const Field* field_;
+    const ColumnData* cells_;
+};
+
+// The visible rows of an open table, for reading cells by field name. It
+// holds a reference to the table, which must outlive it; make one per pass.
+//
+//     const VisibleRows rows(ledger);
+//     const CellColumn valor = rows.column("VALOR");
+//     for (std::size_t i = 0; i < rows.size(); ++i)
+//         total += valor.numberOrZero(i);
+class VisibleRows {
+public:
+    // Throws DataSetError when the table is closed.
+    explicit VisibleRows(const MemTable& table);
+
+    // Visible rows now: the table's recordCount().
+    std::size_t size() const { return table_.recordCount(); }
+    bool empty() const { return size() == 0; }
+
+    // Throws DataSetError "Campo 'X' não encontrado" for a name the table lacks
+    // (names compare without regard to case).
+    CellColumn column(std::string_view fieldName) const;
+    // The field must be one of this table's.
+    CellColumn column(const Field& field) const { return CellColumn(table_, field); }
+    std::optional<CellColumn> findColumn(std::string_view fieldName) const;
+
+    const MemTable& table() const { return table_; }
+
+private:
+    const MemTable& table_;
+};
+
+} // namespace kestros

@@ -1,0 +1,39 @@
+#include "ledger/GridColumns.h"
+
+#include "data/dataset/MemTable.h"
+
+namespace kestros {
+namespace {
+
+GridColumn column(const char* field, int width = 0) {
+    GridColumn c;
+    c.fieldName = field;
+    c.width = width;
+    return c;
+}
+
+} // namespace
+
+std::vector<GridColumn> ledgerGridColumns() {
+    return {column("DATA"),          column("CODIGO_FAVORECIDO"), column("HISTORICO", 425), column("VENDA"),
+            column("VALOR"),         column("DOCUMENTO"),         column("LOTE"),           column("MOTORISTA", 176),
+            column("CENTRO_CUSTO", 147), column("CODDH", 156),     column("USUARIO")};
+}
+
+std::string columnTitle(const GridColumn& column, const MemTable& table) {
+    if (column.title)
+        return *column.title;
+    if (const Field* f = table.findField(column.fieldName))
+        return f->displayLabel();
+    return column.fieldName;
+}
+
+Alignment columnAlignment(const GridColumn& column, const MemTable& table) {
+    if (column.alignment)
+        return *column.alignment;
+    if (const Field* f = table.findField(column.fieldName))
+        return f->alignment();
+    return Alignment::Left;
+}
+
+} // namespace kestros
