@@ -1,10 +1,8 @@
 #include "ModuleTestWorld.h"
-#include "RecordedHostCalls.h"
-#include "support/MessageRecorder.h"
+#include "WindowHost.h"
 
 #include "ledger/widgets/LedgerGrid.h"
 #include "ledger/widgets/UFiltro.h"
-#include "module/ModuleLauncher.h"
 #include "module/UKestros.h"
 
 #include <QApplication>
@@ -12,7 +10,6 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -20,7 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 #include <string>
 
 namespace kestros {
@@ -36,34 +32,14 @@ const char* const kHint = "\r\rPara mais informações fale com o Administrador 
 class FilterWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        test::recordedHostCalls().clear();
         place.writeHostSnapshots();
-        host = std::make_unique<QWidget>();
-        host->resize(1100, 650);
-        host->show();
-        callProc({"Kestros", static_cast<std::uintptr_t>(host->winId()), 7, borvex.c_str(), "SYSDBA", "masterkey"});
-        form = currentModuleWindow();
-        ASSERT_TRUE(form);
+        form = &window.open(borvex);
         ASSERT_TRUE(messages.shown.empty()) << messages.shown.front().text;
-        control<QDateEdit>("Data1").setDate(QDate::currentDate().addDays(-30));
-        control<QPushButton>("BtConsultar").click();
+        window.control<QDateEdit>("Data1").setDate(QDate::currentDate().addDays(-30));
+        window.click("BtConsultar");
         periodRows = count("1 = 1");
         ASSERT_GT(periodRows, 0);
         ASSERT_EQ(rows(), periodRows);
-    }
-
-    void TearDown() override {
-        if (form)
-            form->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
-    template <typename W>
-    W& control(const char* name) {
-        W* w = form->findChild<W*>(QString::fromUtf8(name));
-        if (w == nullptr)
-            throw std::runtime_error(std::string("no control ") + name);
-        return *w;
     }
 
     // Presses "Filtrar". When the dialog opens, `act` gets it, active, and must
@@ -87,7 +63,7 @@ protected:
             }
         });
         watch.start(0);
-        QTest::mouseClick(&control<QPushButton>("BtFiltrar"), Qt::LeftButton);
+        QTest::mouseClick(&window.control<QPushButton>("BtFiltrar"), Qt::LeftButton);
         watch.stop(); // no dialog: nothing is left waiting for the next one
         return opened;
     }
@@ -105,13 +81,13 @@ protected:
     std::int64_t rows() const { return static_cast<std::int64_t>(form->Qry_Kestros().recordCount()); }
     // The window keeps track of its focused control also while it is not the
     // active one, as offscreen windows often are not.
-    bool gridHasFocus() { return form->window()->focusWidget() == &control<LedgerGrid>("Grade"); }
+    bool gridHasFocus() { return form->window()->focusWidget() == &window.control<LedgerGrid>("Grade"); }
 
     const std::string borvex = demoCentre("BORVEX").database;
     test::HostPlace place;
-    test::MessageRecorder messages;
-    std::unique_ptr<QWidget> host;
-    QPointer<TFormPrincipal> form;
+    test::WindowHost window; // after the place, so the window closes first
+    test::MessageRecorder& messages = window.messages;
+    TFormPrincipal* form = nullptr;
     std::int64_t periodRows = 0;
 };
 
@@ -170,8 +146,8 @@ TEST_F(FilterWindowTest, AFilterLeftOnWhenTheLedgerQueryRunsAgainIsForgotten) {
     ASSERT_EQ(form->Qry_Kestros().tag(), 1);
 
     // A shorter period while the filter is on.
-    control<QDateEdit>("Data1").setDate(QDate::currentDate().addDays(-3));
-    control<QPushButton>("BtConsultar").click();
+    window.control<QDateEdit>("Data1").setDate(QDate::currentDate().addDays(-3));
+    window.control<QPushButton>("BtConsultar").click();
     EXPECT_EQ(form->Qry_Kestros().tag(), 0);
     const std::int64_t shorter =
         countOf(borvex, "select count(*) from kestros where data between current_date - 3 and current_date");
