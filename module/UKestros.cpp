@@ -21,6 +21,7 @@
 #include "ledger/widgets/FieldListFill.h"
 #include "ledger/widgets/LedgerGrid.h"
 #include "ledger/widgets/UCampos.h"
+#include "ledger/widgets/UFiltro.h"
 #include "module/HostCallbacks.h"
 #include "module/ModuleErrorHandler.h"
 #include "module/StartupSettings.h"
@@ -277,6 +278,7 @@ void TFormPrincipal::connectEvents() {
     connect(evalor_, &QLineEdit::textChanged, this, &TFormPrincipal::EValorChange);
     connect(btLancar_, &QPushButton::clicked, this, &TFormPrincipal::BtLancarClick);
     connect(btCampos_, &QPushButton::clicked, this, &TFormPrincipal::BtCamposClick);
+    connect(btFiltrar_, &QPushButton::clicked, this, &TFormPrincipal::BtFiltrarClick);
     // CCamposKeyPress: Enter moves on to the next control in both search controls.
     EnterMovesFocus::install(*ccampos_);
     EnterMovesFocus::install(*evalor_);
@@ -509,6 +511,13 @@ void TFormPrincipal::BtLancarClick() {
 
 void TFormPrincipal::BtCamposClick() {
     runGuarded([this] { runFieldChooser(*grade_, this); });
+}
+
+void TFormPrincipal::BtFiltrarClick() {
+    runGuarded([this] {
+        runFilterBuilder(ledgerFilter_, qryKestros_, format_, this);
+        grade_->setFocus();
+    });
 }
 
 std::string TFormPrincipal::activeControlName() const {

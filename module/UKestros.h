@@ -5,6 +5,7 @@
 #include "data/tavik/TTavikIBDatabase.h"
 #include "data/tavik/TTavikIBQuery.h"
 #include "data/tavik/TTavikIBTransaction.h"
+#include "ledger/LedgerFilter.h"
 #include "ledger/MainWindowState.h"
 
 #include <QWidget>
@@ -81,6 +82,7 @@ public:
     void EValorChange();
     void BtLancarClick();
     void BtCamposClick();
+    void BtFiltrarClick();
 
     // The name of the control that has the keyboard focus, for the error log;
     // empty when none of the window's controls has it.
@@ -137,6 +139,7 @@ private:
         std::string centre;
     };
     std::optional<ShownRows> shownRows_;
+    LedgerFilter ledgerFilter_; // the statement the next "Filtrar" goes back to
 
     // Controls, owned by the window as Qt children.
     QFrame* panel1_ = nullptr;
