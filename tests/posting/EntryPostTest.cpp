@@ -113,6 +113,20 @@ TEST_F(EntryPost, DebitIsNegativeInTheLedgerAndTheCashBookCarriesTheDirection) {
     }
 }
 
+TEST_F(EntryPost, TheCashBookDocumentIsCutByCharactersNotBytes) {
+    EntryFields f = test::validEntry();
+    f.documento.clear();
+    for (int i = 0; i < 10; ++i)
+        f.documento += "ÇÃ"; // 20 characters of two bytes each
+    ASSERT_EQ(rig->post(f), std::nullopt);
+    std::string first15;
+    for (int i = 0; i < 7; ++i)
+        first15 += "ÇÃ";
+    first15 += "Ç";
+    EXPECT_EQ(ledger().at(0).at("DOCUMENTO").asString(), f.documento);
+    EXPECT_EQ(cashBook().at(0).at("DOCUMENTO").asString(), first15);
+}
+
 TEST_F(EntryPost, AChosenAccountGivesTheBankDataEvenWhenItsListIsDisabled) {
     EntryFields f = test::validEntry();
     f.conta = {false, true, "10.234-7"};
