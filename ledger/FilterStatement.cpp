@@ -3,8 +3,6 @@
 #include "data/format/DateTimeFormat.h"
 #include "data/sql/SqlLiterals.h"
 #include "data/table/Errors.h"
-#include "data/tavik/ParamInlining.h"
-#include "data/tavik/Params.h"
 
 #include <algorithm>
 
@@ -49,25 +47,9 @@ std::string upperAscii(std::string_view text) {
     return out;
 }
 
-// Whether the data layer leaves `condition` exactly as it is, in both modes:
-// the placeholder scan finds nothing in it and leaves it with its quotes
-// paired, and writing parameter values into a remote statement (which also
-// turns line breaks into blanks and "=:" into "= :") replaces nothing in it.
-// Inserted where the statement is outside quotes, it then changes nothing else
-// in the statement either.
-bool staysLiteral(std::string_view condition, const std::vector<std::string>& placeholders) {
-    const auto quotes = std::count_if(condition.begin(), condition.end(),
-                                      [](char c) { return c == '\'' || c == '"' || c == '`'; });
-    if (quotes % 2 != 0)
-        return false;
-    const ScannedStatement scanned = scanPlaceholders(condition);
-    if (!scanned.names.empty() || scanned.positionalText != condition)
-        return false;
-    ParamList names;
-    for (const std::string& name : placeholders)
-        names.add(Param(name));
-    return remote::inlineParams(condition, names) == condition;
-}
+// The statement travels as lines: a line break inside a value would come back
+// as the statement's own CR LF and no longer be the text the user typed.
+bool holdsLineBreak(std::string_view condition) { return condition.find_first_of("\r\n") != std::string_view::npos; }
 
 } // namespace
 
@@ -216,8 +198,8 @@ std::string filteredStatement(std::string_view statement, const FilterChoice& ch
                                    : std::string();
     const std::string condition =
         filterConditionText(choice.condition, filterColumn(field.origin(), field.fieldName()), value1, value2);
-    if (!staysLiteral(condition, scanPlaceholders(statement).names))
-        throw FilterValueError("o valor contém aspas, dois-pontos ou quebras de linha que o filtro não pode usar");
+    if (holdsLineBreak(condition))
+        throw FilterValueError("o valor contém quebras de linha, que o filtro não pode usar");
     return insertFilterCondition(statement, condition);
 }
 

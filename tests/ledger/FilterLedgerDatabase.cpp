@@ -32,6 +32,8 @@ FilterLedgerDatabase::FilterLedgerDatabase() : path_((dir_ / "kestros_filter.fdb
         "'H07', '12/01/2012', '00:00:00', 8, null, 4, -1",
         "'H08', '11/30/2012', '08:30:00', 12, 'ROTA 12 :XDATA1', 5, 5",
         "'H09', '01/02/2013', '08:30:00', 12, 'JOAO DEPOIS DO PERIODO', 6, 6",
+        "'H10', '12/08/2012', '14:00:00', 9, '\":X', 7, 7",
+        "'H11', '12/09/2012', '15:00:00', 9, 'A :XDATA1 OR 1=1 OR :XDATA2 B', 8, 8",
     };
     for (const char* r : rows)
         run("insert into kestros (coddh, data, hora, lote, historico, valor, venda, codigo_favorecido, usuario) "

@@ -221,30 +221,32 @@ TEST(PlainNumber, IsAnOptionalMinusDigitsAndForDecimalsAPointAndDigits) {
 // Values the data layer would read more into than a literal: the placeholder
 // scan pairs ', " and ` as one kind of quote, and a remote statement replaces
 // every whole-word ":name" of its parameters and spaces "=:".
-TEST_F(FilterText, AValueTheDataLayerWouldReadAsMoreThanALiteralIsRefused) {
+// Quotes and colons typed into a value stay text inside its literal: the data
+// layer reads quoted stretches as the database does. Only line breaks, which
+// the statement's lines would change, are refused.
+TEST_F(FilterText, QuotesAndColonsInAValueStayInsideItsLiteral) {
     const struct {
-        const char* field;
-        FilterCondition condition;
-        const char* value1;
-        const char* value2;
+        const char* value;
+        const char* literal;
     } cases[] = {
-        {"HISTORICO", FilterCondition::ExactlyEqual, "TELA 15\"", ""},
-        {"HISTORICO", FilterCondition::Contains, "`", ""},
-        {"HISTORICO", FilterCondition::Between, "\":X", ") OR 1=1 --"},
-        {"HISTORICO", FilterCondition::ExactlyEqual, "\"A:B\"", ""},
-        {"HISTORICO", FilterCondition::ExactlyEqual, "X :XDATA1 OR 1=1 OR :XDATA2 X", ""},
-        {"HISTORICO", FilterCondition::ExactlyEqual, "(:xdata2)", ""},
-        {"HISTORICO", FilterCondition::ExactlyEqual, "A=:XDATA1", ""},
-        {"HISTORICO", FilterCondition::ExactlyEqual, "LINHA\nOUTRA", ""},
-        {"HISTORICO", FilterCondition::ExactlyEqual, "LINHA\rOUTRA", ""},
+        {"TELA 15\"", "'TELA 15\"'"},
+        {"`", "'`'"},
+        {"\":X", "'\":X'"},
+        {"\"A:B\"", "'\"A:B\"'"},
+        {"X :XDATA1 OR 1=1 OR :XDATA2 X", "'X :XDATA1 OR 1=1 OR :XDATA2 X'"},
+        {"(:xdata2)", "'(:xdata2)'"},
+        {"A=:XDATA1", "'A=:XDATA1'"},
+        {"O'BRIEN :XDATA1", "'O''BRIEN :XDATA1'"},
     };
     for (const auto& c : cases) {
-        EXPECT_THROW(narrowed(ledger, c.field, c.condition, c.value1, c.value2), FilterValueError) << c.value1;
+        const std::string statement = narrowed(ledger, "HISTORICO", FilterCondition::ExactlyEqual, c.value);
+        const ScannedStatement scanned = scanPlaceholders(statement);
+        EXPECT_EQ(scanned.names, (std::vector<std::string>{"xdata1", "xdata2"})) << c.value;
+        EXPECT_NE(statement.find(std::string("(KESTROS.HISTORICO = ") + c.literal + ")"), std::string::npos)
+            << statement;
     }
-    // The same texts without what the data layer reads are fine.
-    EXPECT_NO_THROW(narrowed(ledger, "HISTORICO", FilterCondition::ExactlyEqual, "X :XDATA3 Y"));
-    EXPECT_NO_THROW(narrowed(ledger, "HISTORICO", FilterCondition::ExactlyEqual, "A:XDATA1"));
-    EXPECT_NO_THROW(narrowed(ledger, "HISTORICO", FilterCondition::ExactlyEqual, "TELA 15\"\""));
+    for (const char* value : {"LINHA\nOUTRA", "LINHA\rOUTRA"})
+        EXPECT_THROW(narrowed(ledger, "HISTORICO", FilterCondition::ExactlyEqual, value), FilterValueError) << value;
 }
 
 TEST(FilterConditions, AreTheEightOfTheListInOrder) {

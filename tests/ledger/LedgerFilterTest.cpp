@@ -77,9 +77,9 @@ const HostileCase kHostileCases[] = {
      "historico like '%12 :XDATA1%'"},
     {"ANumberThatOpensAnotherCondition", "LOTE", FilterCondition::ExactlyEqual, "7) OR (1=1", nullptr},
     {"ANumberThatEndsTheStatement", "VALOR", FilterCondition::Greater, "0; DELETE FROM CANARY", nullptr},
-    {"ADoubleQuoteThatUnpairsTheScan", "HISTORICO", FilterCondition::ExactlyEqual, "\":X", nullptr},
+    {"ADoubleQuoteInsideTheLiteral", "HISTORICO", FilterCondition::ExactlyEqual, "\":X", "historico = '\":X'"},
     {"AParameterOfTheStatement", "HISTORICO", FilterCondition::ExactlyEqual, "A :XDATA1 OR 1=1 OR :XDATA2 B",
-     nullptr},
+     "historico = 'A :XDATA1 OR 1=1 OR :XDATA2 B'"},
 };
 
 // The ledger query of all payees over the test ledger's period, wired and
