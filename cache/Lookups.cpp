@@ -1,6 +1,6 @@
 #include "cache/Lookups.h"
 
-#include "cache/PrivateQuery_p.h"
+#include "cache/PrivateQuery.h"
 
 namespace kestros::lookup {
 namespace {

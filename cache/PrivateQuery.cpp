@@ -1,4 +1,4 @@
-#include "cache/PrivateQuery_p.h"
+#include "cache/PrivateQuery.h"
 
 namespace kestros::cache {
 

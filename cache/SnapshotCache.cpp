@@ -1,6 +1,6 @@
 #include "cache/SnapshotCache.h"
 
-#include "cache/PrivateQuery_p.h"
+#include "cache/PrivateQuery.h"
 #include "data/packet/ResultPacket.h"
 #include "data/platform/PlatformPaths.h"
 #include "data/tavik/QnvConsts.h"

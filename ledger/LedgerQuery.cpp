@@ -71,6 +71,7 @@ void prepareLedgerStatement(TTavikIBQuery& q, int payeeIndex, const std::string&
     if (onePayee && !isPlainPayeeCode(payeeCode))
         throw LedgerError("Código de favorecido inválido: '" + payeeCode + "'");
     q.close();
+    q.setTag(0);
     q.sqlClear();
     q.sqlAdd("select * from kestros");
     q.sqlAdd("where (data between :xdata1 and :xdata2)");

@@ -33,6 +33,9 @@ TableData emptyLedgerTable();
 // midnight, so both days are included whatever time of day the pickers hold.
 // A payee code that is not a whole number raises LedgerError before the query
 // is touched: the code goes into the statement text.
+// The new statement has no filter, so the filter flag (the query's tag) is
+// cleared too: the next press of "Filtrar" asks for a new filter instead of
+// bringing back a statement of an earlier period or payee.
 void prepareLedgerStatement(TTavikIBQuery& q, int payeeIndex, const std::string& payeeCode, DateTime first,
                             DateTime last);
 

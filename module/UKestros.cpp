@@ -21,11 +21,13 @@
 #include "ledger/widgets/FieldListFill.h"
 #include "ledger/widgets/LedgerGrid.h"
 #include "ledger/widgets/UCampos.h"
+#include "ledger/widgets/UFiltro.h"
 #include "module/HostCallbacks.h"
 #include "module/ListReport.h"
 #include "module/ModuleErrorHandler.h"
 #include "module/StartupSettings.h"
 #include "module/StatementReport.h"
+#include "posting/widgets/ULancamentos.h"
 
 #include <QAction>
 #include <QApplication>
@@ -277,7 +279,9 @@ void TFormPrincipal::connectEvents() {
     connect(ccds_, &QComboBox::activated, this, &TFormPrincipal::CCDsClick);
     connect(ccds_, &QComboBox::currentIndexChanged, this, &TFormPrincipal::markStaleRows);
     connect(evalor_, &QLineEdit::textChanged, this, &TFormPrincipal::EValorChange);
+    connect(btLancar_, &QPushButton::clicked, this, &TFormPrincipal::BtLancarClick);
     connect(btCampos_, &QPushButton::clicked, this, &TFormPrincipal::BtCamposClick);
+    connect(btFiltrar_, &QPushButton::clicked, this, &TFormPrincipal::BtFiltrarClick);
     const auto onMenu = [this](const char* name, void (TFormPrincipal::*handler)()) {
         connect(popupMenu1_->findChild<QAction*>(q(name)), &QAction::triggered, this, handler);
     };
@@ -490,8 +494,39 @@ void TFormPrincipal::EValorChange() {
     });
 }
 
+void TFormPrincipal::BtLancarClick() {
+    runGuarded([this] {
+        PostingContext context;
+        context.mainDb = &aibqnv_;
+        context.supportDb = &dbSuporte_;
+        context.sharedQuery = &qryGeral_;
+        context.sharedTransaction = &trGeral_;
+        context.centre = state().centre;
+        context.format = format_;
+        context.reportError = [](const std::exception& e) { handleModuleError(e); };
+        std::unique_ptr<TFormLancamentos> window;
+        {
+            BusyCursor busy; // the snapshots and the cost-centre tree
+            window = openPostingWindow(context, this);
+        }
+        // Entries posted while "Continuar Lançando" kept the window open end
+        // with Cancel: only a window closed by OK refreshes the grid.
+        if (window->exec() != QDialog::Accepted)
+            return;
+        ledgerQuery();
+        grade_->setFocus();
+    });
+}
+
 void TFormPrincipal::BtCamposClick() {
     runGuarded([this] { runFieldChooser(*grade_, this); });
+}
+
+void TFormPrincipal::BtFiltrarClick() {
+    runGuarded([this] {
+        runFilterBuilder(ledgerFilter_, qryKestros_, format_, this);
+        grade_->setFocus();
+    });
 }
 
 void TFormPrincipal::Extrato1Click() {

@@ -5,6 +5,7 @@
 #include "data/tavik/TTavikIBDatabase.h"
 #include "data/tavik/TTavikIBQuery.h"
 #include "data/tavik/TTavikIBTransaction.h"
+#include "ledger/LedgerFilter.h"
 #include "ledger/MainWindowState.h"
 
 #include <QWidget>
@@ -82,7 +83,9 @@ public:
     void Label2Click();
     void CCDsClick();
     void EValorChange();
+    void BtLancarClick();
     void BtCamposClick();
+    void BtFiltrarClick();
     void Extrato1Click();
     void Imprimir1Click();
     void EditarModelo1Click();
@@ -145,6 +148,7 @@ private:
         std::string centre;
     };
     std::optional<ShownRows> shownRows_;
+    LedgerFilter ledgerFilter_; // the statement the next "Filtrar" goes back to
     std::unique_ptr<reports::ReportSession> frxReport1_;
 
     // Controls, owned by the window as Qt children.

@@ -114,4 +114,20 @@ struct LargeLedgerStats {
 // database without ledger entries for the same days. Throws DatabaseError.
 LargeLedgerStats fillLargeLedger(const std::string& path, std::size_t rows, const LargeLedgerOptions& options = {});
 
+// How much a posting catalogue adds: the sizes of a large distributor.
+struct PostingCatalogSize {
+    int costCentres = 2000;   // under the posting root, groups and their leaves
+    int payees = 5000;        // most of them active
+    int bankAccounts = 500;
+    std::uint64_t seed = 11;
+};
+
+// Adds a large, realistic posting catalogue to an existing support database
+// and main database of the demo kind (createSupportDatabase,
+// createMainDatabase): cost centres in groups of leaves under the posting
+// root, payees with supplier codes after the codes already there, and bank
+// accounts of a few banks and many branches. Throws DatabaseError.
+void addPostingCatalog(const std::string& supportPath, const std::string& mainPath,
+                       const PostingCatalogSize& size = {});
+
 } // namespace kestros::demo

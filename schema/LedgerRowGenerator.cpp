@@ -1,6 +1,6 @@
 #include "schema/LedgerRowGenerator.h"
 
-#include "schema/Coddh.h"
+#include "data/format/EntryIdentifier.h"
 
 #include <algorithm>
 #include <cmath>
@@ -126,7 +126,7 @@ void LedgerRowGenerator::generateDay(DateTime day, int count, std::vector<Ledger
         const auto seconds = static_cast<std::uint32_t>(m / kMsPerSecond);
         row.stamp = DateTime{row.data.days, static_cast<std::uint32_t>(m) * (DateTime::kTicksPerSecond / 1000)};
         row.hora = DateTime{0, seconds * DateTime::kTicksPerSecond};
-        row.coddh = formatCoddh(row.stamp, "PL");
+        row.coddh = formatEntryIdentifier(row.stamp, kLedgerEntrySuffix);
 
         const Kind kind = pickKind(random_);
         const bool forDriver = kind == Kind::Freight || kind == Kind::Advance || kind == Kind::AdvanceBack;

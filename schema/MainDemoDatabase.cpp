@@ -3,7 +3,7 @@
 
 #include "data/fb/FbStatement.h"
 #include "data/fb/FbTransaction.h"
-#include "schema/Coddh.h"
+#include "data/format/EntryIdentifier.h"
 #include "schema/DemoCatalog.h"
 #include "schema/DemoRandom.h"
 #include "schema/ForcedWrites.h"
@@ -188,7 +188,7 @@ private:
                         {DataType::String, row.documento.substr(0, 15)},
                         {DataType::String, random_.chance(0.8) ? "P" : "D"},
                         {DataType::String, closed ? "SIM" : "NÃO"},
-                        {DataType::String, formatCoddh(stamp, "MV")},
+                        {DataType::String, formatEntryIdentifier(stamp, kCashBookSuffix)},
                         {DataType::String, row.centroCusto},
                         {DataType::Integer, 0},
                         {DataType::Integer, 0},

@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
         grid.setTable(&q);
         grid.resize(1016, 440);
         grid.show();
-        PaintWatch watch;
+        bench::PaintWatch watch; // the end of each paint of the grid's viewport
         grid.viewport()->installEventFilter(&watch);
         QCoreApplication::processEvents();
 

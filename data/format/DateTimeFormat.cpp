@@ -405,4 +405,19 @@ std::optional<DateTime> readTime(std::string_view text, const WorkstationFormat&
     return DateTime::fromTime(hour, parts[1], parts[2]);
 }
 
+std::optional<DateTime> readDateAndTime(std::string_view text, const WorkstationFormat& format, int thisYear) {
+    if (const auto date = readDate(text, format, thisYear))
+        return date;
+    // A date pattern may hold blanks itself ("25. 12. 2024."), so every blank
+    // is tried as the one between the date and the time, the last first.
+    for (std::size_t blank = text.rfind(' '); blank != std::string_view::npos && blank > 0;
+         blank = text.rfind(' ', blank - 1)) {
+        const auto date = readDate(text.substr(0, blank), format, thisYear);
+        const auto time = date ? readTime(text.substr(blank + 1), format) : std::nullopt;
+        if (time)
+            return DateTime{date->days, time->ticks};
+    }
+    return std::nullopt;
+}
+
 } // namespace kestros

@@ -62,6 +62,10 @@ std::optional<DateTime> readDate(std::string_view text, const WorkstationFormat&
 // The same, with this year taken from the workstation's clock.
 std::optional<DateTime> readDate(std::string_view text, const WorkstationFormat& format);
 
+// A date as readDate reads it, optionally followed by blanks and a time of
+// day as readTime reads it: 25/12/2024 and 25/12/2024 10:15 in Brazil.
+std::optional<DateTime> readDateAndTime(std::string_view text, const WorkstationFormat& format, int thisYear);
+
 // A time of day typed as hours, minutes and optionally seconds, separated by
 // ":" or by the separators of the workstation's long time pattern, with an
 // optional AM/PM marker before or after it (then hours count 1 to 12).

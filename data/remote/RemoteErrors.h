@@ -44,6 +44,14 @@ public:
     using RemoteError::RemoteError;
 };
 
+// The server ran the statement and it failed: the message is the server's own,
+// from its error page. Raised only for callers that ask for it; the others see
+// the page in an error box.
+class ServerError : public RemoteError {
+public:
+    using RemoteError::RemoteError;
+};
+
 // A request body that is not the form encoding both sides speak.
 class FormError : public RemoteError {
 public:

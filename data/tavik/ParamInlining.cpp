@@ -30,8 +30,8 @@ bool equalsIgnoringCase(std::string_view text, std::size_t at, std::string_view 
     return true;
 }
 
-// The statement as stretches of its own text and inserted literals; only the
-// former are searched. A neighbour across a stretch boundary still counts for
+// The statement as stretches of its own unquoted text, its quoted stretches
+// and inserted literals; only the first kind is searched. A neighbour across a stretch boundary still counts for
 // the whole-word test, since the server sees one text.
 struct Piece {
     std::string text;
@@ -144,17 +144,28 @@ std::string paramLiteral(const Param& p) {
 }
 
 std::string inlineParams(std::string_view statement, const ParamList& params) {
-    std::string text;
-    text.reserve(statement.size() + 16);
-    for (std::size_t i = 0; i < statement.size(); ++i) {
-        const char c = statement[i];
-        if (c == '\r' || c == '\n') {
-            text += ' ';
-        } else if (c == '=' && i + 1 < statement.size() && statement[i + 1] == ':') {
-            text += "= ";
-        } else {
-            text += c;
+    // Quoted stretches (a value the caller wrote in as a literal, a quoted
+    // name) go to the server exactly as they are: neither the blanks put in
+    // for line breaks, nor the spacing of "=:", nor any placeholder's value may
+    // change what a user typed into a literal.
+    std::vector<Piece> pieces;
+    for (const TextStretch& stretch : splitQuotedStretches(statement)) {
+        if (stretch.quoted) {
+            pieces.push_back(Piece{std::string(stretch.text), true});
+            continue;
         }
+        std::string text;
+        text.reserve(stretch.text.size() + 4);
+        for (std::size_t i = 0; i < stretch.text.size(); ++i) {
+            const char c = stretch.text[i];
+            if (c == '\r' || c == '\n')
+                text += ' ';
+            else if (c == '=' && i + 1 < stretch.text.size() && stretch.text[i + 1] == ':')
+                text += "= ";
+            else
+                text += c;
+        }
+        pieces.push_back(Piece{std::move(text), false});
     }
 
     std::vector<std::string> literals;
@@ -162,7 +173,6 @@ std::string inlineParams(std::string_view statement, const ParamList& params) {
     for (const Param& p : params)
         literals.push_back(paramLiteral(p));
 
-    std::vector<Piece> pieces{Piece{std::move(text), false}};
     std::size_t index = 0;
     for (const Param& p : params)
         replaceWholeWord(pieces, ":" + p.name(), literals[index++]);

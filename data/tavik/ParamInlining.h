@@ -21,9 +21,12 @@ std::string paramLiteral(const Param& param);
 
 // The statement with its line breaks turned into blanks, "=:" spaced to "= :",
 // and, parameter by parameter in list order, every whole-word ":name" (name
-// compared without regard to case) replaced by the parameter's literal. Text
-// that came in as a literal is never searched again. Every literal is formed
-// first, so a value that cannot be written fails before anything else happens.
+// compared without regard to case) replaced by the parameter's literal. All of
+// that happens outside quoted stretches only (splitQuotedStretches), and text
+// that came in as a literal is never searched again, so no value, typed into
+// the statement or given as a parameter, can change another. Every literal is
+// formed first, so a value that cannot be written fails before anything else
+// happens.
 std::string inlineParams(std::string_view statement, const ParamList& params);
 
 // Tab, LF, CR, space, "!", "(", ")", ",", "." and "?": what may stand next to a

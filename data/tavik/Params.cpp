@@ -26,31 +26,70 @@ Param& ParamList::paramByName(std::string_view name) {
     throw DataSetError("Parâmetro '" + std::string(name) + "' não encontrado");
 }
 
-ScannedStatement scanPlaceholders(std::string_view text) {
-    auto endsName = [](char c) { return c == ' ' || c == ',' || c == ';' || c == ')' || c == '\r' || c == '\n'; };
-    ScannedStatement out;
-    out.positionalText.reserve(text.size());
-    bool quoted = false;
+namespace {
+
+bool endsPlaceholderName(char c) { return c == ' ' || c == ',' || c == ';' || c == ')' || c == '\r' || c == '\n'; }
+bool isQuote(char c) { return c == '\'' || c == '"' || c == '`'; }
+
+// Where a placeholder starting at `colon` ends. Its name may hold quote
+// characters: it runs to the next delimiter whatever comes before.
+std::size_t placeholderEnd(std::string_view text, std::size_t colon) {
+    std::size_t end = colon + 1;
+    while (end < text.size() && !endsPlaceholderName(text[end]))
+        ++end;
+    return end;
+}
+
+} // namespace
+
+std::vector<TextStretch> splitQuotedStretches(std::string_view text) {
+    std::vector<TextStretch> out;
+    std::size_t start = 0; // of the unquoted stretch being read
     std::size_t i = 0;
     while (i < text.size()) {
         const char c = text[i];
-        if (c == '\'' || c == '"' || c == '`') {
-            quoted = !quoted;
-            out.positionalText += c;
-            ++i;
-        } else if (quoted || c != ':') {
-            out.positionalText += c;
-            ++i;
-        } else if (i + 1 < text.size() && text[i + 1] == ':') {
-            out.positionalText += ':';
+        if (c == ':' && i + 1 < text.size() && text[i + 1] == ':') {
             i += 2;
+        } else if (c == ':') {
+            i = placeholderEnd(text, i);
+        } else if (isQuote(c)) {
+            if (i > start)
+                out.push_back({text.substr(start, i - start), false});
+            const std::size_t close = text.find(c, i + 1);
+            const std::size_t end = close == std::string_view::npos ? text.size() : close + 1;
+            out.push_back({text.substr(i, end - i), true});
+            i = start = end;
         } else {
-            std::size_t end = i + 1;
-            while (end < text.size() && !endsName(text[end]))
-                ++end;
-            out.names.emplace_back(text.substr(i + 1, end - i - 1));
-            out.positionalText += '?';
-            i = end;
+            ++i;
+        }
+    }
+    if (start < text.size())
+        out.push_back({text.substr(start), false});
+    return out;
+}
+
+ScannedStatement scanPlaceholders(std::string_view text) {
+    ScannedStatement out;
+    out.positionalText.reserve(text.size());
+    for (const TextStretch& stretch : splitQuotedStretches(text)) {
+        const std::string_view part = stretch.text;
+        if (stretch.quoted) {
+            out.positionalText += part;
+            continue;
+        }
+        std::size_t i = 0;
+        while (i < part.size()) {
+            if (part[i] != ':') {
+                out.positionalText += part[i++];
+            } else if (i + 1 < part.size() && part[i + 1] == ':') {
+                out.positionalText += ':';
+                i += 2;
+            } else {
+                const std::size_t end = placeholderEnd(part, i);
+                out.names.emplace_back(part.substr(i + 1, end - i - 1));
+                out.positionalText += '?';
+                i = end;
+            }
         }
     }
     return out;

@@ -67,11 +67,21 @@ private:
     std::vector<Param> params_;
 };
 
-// The placeholders of a statement text, found by the rules the module's
-// statements are written for: inside '…', "…" or `…` nothing counts (each of the
-// three characters switches in and out of a quoted stretch, whichever opened
-// it); "::" is a literal colon; any other ":" starts a placeholder whose name
-// runs up to a blank, ",", ";", ")", CR, LF or the end.
+// A statement text cut where quoted stretches begin and end: '…', "…" or `…`,
+// each closed only by the character that opened it, as the database reads
+// them. A doubled quote inside a stretch closes and reopens it, which leaves
+// its content whole. A stretch left open runs to the end of the text. The
+// quoted pieces keep their quote characters.
+struct TextStretch {
+    std::string_view text;
+    bool quoted;
+};
+std::vector<TextStretch> splitQuotedStretches(std::string_view text);
+
+// The placeholders of a statement text: inside a quoted stretch (above)
+// nothing counts, so a value written into the text as a literal can never turn
+// into a placeholder; "::" is a literal colon; any other ":" starts a
+// placeholder whose name runs up to a blank, ",", ";", ")", CR, LF or the end.
 struct ScannedStatement {
     std::vector<std::string> names;   // one per occurrence, in text order
     std::string positionalText;       // the text with each placeholder as "?" and "::" as ":"

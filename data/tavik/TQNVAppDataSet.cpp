@@ -77,7 +77,10 @@ void TQNVAppDataSet::remoteStatement(const std::string& statementText, bool show
         std::vector<std::string> secrets = secretForms(settings_.password);
         for (std::string& form : secretForms(settings_.proxyPass))
             secrets.push_back(std::move(form));
-        userMessages().showMessage(MessageKind::Error, "Error", withoutSecrets(outcome.message, secrets));
+        std::string message = withoutSecrets(outcome.message, secrets);
+        if (serverErrors_ == ServerErrors::Raise)
+            throw remote::ServerError(std::move(message));
+        userMessages().showMessage(MessageKind::Error, "Error", message);
         break;
     }
     case remote::ReplyOutcome::Kind::Nothing:

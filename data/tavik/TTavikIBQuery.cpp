@@ -55,8 +55,19 @@ void TTavikIBQuery::setSQLText(std::string_view text) {
 
 std::string TTavikIBQuery::sqlText() const { return joinLines(lines_); }
 
+void TTavikIBQuery::setParamCheck(bool on) {
+    paramCheck_ = on;
+    rebuildParams();
+}
+
+std::string TTavikIBQuery::localText() const {
+    return paramCheck_ ? scanPlaceholders(sqlText()).positionalText : sqlText();
+}
+
 void TTavikIBQuery::rebuildParams() {
     params().clear();
+    if (!paramCheck_)
+        return;
     for (auto& name : scanPlaceholders(sqlText()).names)
         params().add(Param(std::move(name)));
 }
@@ -111,7 +122,7 @@ void TTavikIBQuery::open() {
     prepareLocal();
     const fb::Transaction& tra = transaction_->handle();
     TableData rows = database_->onAttachment([&] {
-        return fb::Statement::prepare(database_->attachment(), tra, scanPlaceholders(sqlText()).positionalText)
+        return fb::Statement::prepare(database_->attachment(), tra, localText())
             .fetchAll(tra, boundParams());
     });
     loadData(std::move(rows));
@@ -128,7 +139,7 @@ void TTavikIBQuery::execSQL() {
     prepareLocal();
     const fb::Transaction& tra = transaction_->handle();
     database_->onAttachment([&] {
-        fb::Statement::prepare(database_->attachment(), tra, scanPlaceholders(sqlText()).positionalText)
+        fb::Statement::prepare(database_->attachment(), tra, localText())
             .execute(tra, boundParams());
     });
 }

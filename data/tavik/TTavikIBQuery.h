@@ -38,6 +38,14 @@ public:
     TTavikIBTransaction* transaction() const { return transaction_; }
     void setTransaction(TTavikIBTransaction* transaction) { transaction_ = transaction; }
 
+    // Whether the statement is read for placeholders (on by default). Off, the
+    // text has no parameters and runs locally exactly as it stands: a
+    // statement that carries its values as literals may hold user text whose
+    // colons and quote characters the placeholder rules would misread. (A
+    // remote run still goes through the protocol's rewriting of the text.)
+    bool paramCheck() const { return paramCheck_; }
+    void setParamCheck(bool on);
+
     int tag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
 
@@ -50,11 +58,13 @@ private:
     void copyRemoteSettings();
     std::vector<fb::BoundParam> boundParams() const;
     void prepareLocal();
+    std::string localText() const;
 
     std::vector<std::string> lines_;
     TTavikIBDatabase* database_ = nullptr;
     TTavikIBTransaction* transaction_ = nullptr;
     int tag_ = 0;
+    bool paramCheck_ = true;
 };
 
 } // namespace kestros

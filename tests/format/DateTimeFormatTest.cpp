@@ -202,6 +202,22 @@ TEST(ReadTime, ReadsHoursMinutesAndSecondsWithTheWorkstationsSeparators) {
         EXPECT_EQ(readTime(c.text, c.format), c.time) << '"' << c.text << "\" in " << c.format.longTimePattern;
 }
 
+TEST(ReadDateAndTime, ReadsADateWithAnOptionalTimeOfDay) {
+    const ReadDateCase cases[] = {
+        {"25/12/2024", kBrazil, on(2024, 12, 25)},
+        {"25/12/2024 10:15", kBrazil, DateTime::fromParts(2024, 12, 25, 10, 15, 0)},
+        {" 25/12/2024   10:15:30 ", kBrazil, DateTime::fromParts(2024, 12, 25, 10, 15, 30)},
+        {"25. 12. 2024. 8:30", kCroatia, DateTime::fromParts(2024, 12, 25, 8, 30, 0)},
+        {"12/25/2024 1:00 PM", kUnitedStates, DateTime::fromParts(2024, 12, 25, 13, 0, 0)},
+        {"25/12/2024 25:00", kBrazil, std::nullopt},
+        {"25/12/2024 10:15 X", kBrazil, std::nullopt},
+        {"10:15", kBrazil, std::nullopt},
+        {"", kBrazil, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(readDateAndTime(c.text, c.format, 2024), c.date) << '"' << c.text << '"';
+}
+
 TEST(ReadDate, WithoutAYearGivenTakesTheWorkstationsClock) {
     // Four digits need no clock; two digits land within fifty years of now.
     EXPECT_EQ(readDate("25/12/2024", kBrazil), on(2024, 12, 25));

@@ -91,20 +91,6 @@ void writePayees(const HostileText& hostile, bool asCode) {
     cache::saveSnapshot(t, qnv::kSnapshotPayees);
 }
 
-// The `q` of every statement a request carried.
-std::vector<std::string> statementsIn(const std::vector<std::string>& requests) {
-    std::vector<std::string> out;
-    for (const std::string& raw : requests) {
-        const std::size_t body = raw.find("\r\n\r\n");
-        if (body == std::string::npos)
-            continue;
-        for (const auto& [name, value] : remote::formDecode(std::string_view(raw).substr(body + 4)))
-            if (name == "q")
-                out.push_back(value);
-    }
-    return out;
-}
-
 class HostileWindow : public ::testing::TestWithParam<std::tuple<HostileText, bool>> {
 protected:
     static void SetUpTestSuite() {
@@ -146,7 +132,7 @@ protected:
         emit payees().activated(index);
     }
     std::vector<std::string> statementsSent() const {
-        return relay_ ? statementsIn(relay_->requests()) : std::vector<std::string>{};
+        return relay_ ? test::statementsIn(relay_->requests()) : std::vector<std::string>{};
     }
 
     static test::InProcessWebServer* server_;

@@ -2,6 +2,7 @@
 
 #include "data/fb/FbStatement.h"
 #include "data/fb/FbTransaction.h"
+#include "data/remote/FormDecoding.h"
 
 #include <algorithm>
 
@@ -90,6 +91,19 @@ const std::vector<HostileText>& hostileTexts() {
         invalidUtf8("OverlongEncoding", "\xC0\xAF"),
     };
     return texts;
+}
+
+std::vector<std::string> statementsIn(const std::vector<std::string>& requests) {
+    std::vector<std::string> out;
+    for (const std::string& raw : requests) {
+        const std::size_t body = raw.find("\r\n\r\n");
+        if (body == std::string::npos)
+            continue;
+        for (const auto& [name, value] : remote::formDecode(std::string_view(raw).substr(body + 4)))
+            if (name == "q")
+                out.push_back(value);
+    }
+    return out;
 }
 
 std::string hostileTextName(const ::testing::TestParamInfo<HostileText>& info) { return info.param.name; }

@@ -51,6 +51,10 @@ struct HostileText {
 // controls) and characters beyond it.
 const std::vector<HostileText>& hostileTexts();
 
+// The statement (field "q") of each request to the web server among raw HTTP
+// requests as a relay saw them (FaultRelay::requests()), in order: point 4.
+std::vector<std::string> statementsIn(const std::vector<std::string>& requests);
+
 // For INSTANTIATE_TEST_SUITE_P.
 std::string hostileTextName(const ::testing::TestParamInfo<HostileText>& info);
 void PrintTo(const HostileText& t, std::ostream* os);

@@ -93,6 +93,11 @@ INSTANTIATE_TEST_SUITE_P(
                    [] { return paramsOf({integer("a", 9)}); }, "(9,9).9!9?"},
         InlineCase{"a word merely starting with the name", "where :ab = :a", [] { return paramsOf({integer("a", 1)}); },
                    "where :ab = 1"},
+        InlineCase{"a literal typed into the statement is left as it is",
+                   "where h = 'A\" :a OR 1=1 =:a\r\nB' and a =:a", [] { return paramsOf({text("a", "x'y")}); },
+                   "where h = 'A\" :a OR 1=1 =:a\r\nB' and a = 'x''y'"},
+        InlineCase{"a quoted name stays", "select \"A:B\" from t where a = :a",
+                   [] { return paramsOf({integer("a", 4)}); }, "select \"A:B\" from t where a = 4"},
         InlineCase{"no parameters", "select 1 from rdb$database", [] { return ParamList(); },
                    "select 1 from rdb$database"}),
     [](const ::testing::TestParamInfo<InlineCase>& param) { return "case" + std::to_string(param.index); });

@@ -29,9 +29,14 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"x = ':x' and y = :y", {"y"}, "x = ':x' and y = ?"},
         ScanCase{"cast(a as time) = '10::00' || a::b", {}, "cast(a as time) = '10::00' || a:b"},
         ScanCase{":a,:b;:c\r\n:d\n:e", {"a", "b", "c", "d", "e"}, "?,?;?\r\n?\n?"},
-        // Any of the three quote characters closes a stretch, whichever opened it:
-        // here " closes what ' opened, and ` closes the stretch the second ' opened.
-        ScanCase{"'it\"s' :x `a:b` :y", {"b`", "y"}, "'it\"s' :x `a? ?"},
+        // A stretch closes only with the quote that opened it, as the database
+        // reads it: a double quote or a colon typed into a literal is text.
+        ScanCase{"'it\"s' :x `a:b` :y", {"x", "y"}, "'it\"s' ? `a:b` ?"},
+        ScanCase{"h = 'A\" :XDATA1 OR 1=1 OR :XDATA2 B' and d = :d", {"d"},
+                 "h = 'A\" :XDATA1 OR 1=1 OR :XDATA2 B' and d = ?"},
+        ScanCase{"h = 'O''Brien :x' and n = \"it's\" and v = :v", {"v"},
+                 "h = 'O''Brien :x' and n = \"it's\" and v = ?"},
+        ScanCase{"h = 'never closed :x", {}, "h = 'never closed :x"},
         ScanCase{":a and :a", {"a", "a"}, "? and ?"},
         ScanCase{"v = :xdata1||'x'", {"xdata1||'x'"}, "v = ?"}));
 

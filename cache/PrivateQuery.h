@@ -1,6 +1,8 @@
 #pragma once
 
-// A query on a private connection of its own, for one operation; internal to cache/.
+// A query on a private connection of its own, for one operation: the lookups,
+// the snapshot refreshes and the checks that must not disturb the transactions
+// of the shared connections.
 
 #include "data/tavik/TTavikIBDatabase.h"
 #include "data/tavik/TTavikIBQuery.h"

@@ -1,14 +1,14 @@
-#include "schema/Coddh.h"
+#include "data/format/EntryIdentifier.h"
 
 #include <cstdio>
 #include <stdexcept>
 
-namespace kestros::demo {
+namespace kestros {
 
-std::string formatCoddh(DateTime when, std::string_view suffix) {
+std::string formatEntryIdentifier(DateTime when, std::string_view suffix) {
     if (suffix.size() != 2)
         throw std::invalid_argument("um identificador de lançamento termina em duas letras");
-    int y, mo, d, h, mi, s, ms;
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, ms = 0;
     when.toDate(y, mo, d);
     when.toTime(h, mi, s, ms);
     char buf[32];
@@ -18,4 +18,4 @@ std::string formatCoddh(DateTime when, std::string_view suffix) {
     return out;
 }
 
-} // namespace kestros::demo
+} // namespace kestros

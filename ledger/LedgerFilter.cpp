@@ -1,0 +1,66 @@
+#include "ledger/LedgerFilter.h"
+
+#include "data/platform/LocalClock.h"
+
+#include <exception>
+
+namespace kestros {
+namespace {
+
+// A new statement text rebuilds the parameter list empty; the values given
+// before go back by name.
+void replaceStatement(TTavikIBQuery& q, const std::string& text) {
+    ParamList before = q.params();
+    q.setSQLText(text);
+    for (std::size_t i = 0; i < q.params().count(); ++i) {
+        Param& p = q.params()[i];
+        if (const Param* old = before.findParam(p.name())) {
+            p.setDataType(old->dataType());
+            p.setKind(old->kind());
+            p.setValue(old->value());
+        }
+    }
+}
+
+} // namespace
+
+FilterOutcome LedgerFilter::apply(TTavikIBQuery& q, const FilterChoice& choice, const WorkstationFormat& format,
+                                  int thisYear) {
+    const std::string statement = q.sqlText();
+    std::string filtered;
+    try {
+        filtered = filteredStatement(statement, choice, format, thisYear);
+    } catch (const FilterValueError& e) {
+        return {false, e.what()};
+    }
+
+    q.close();
+    saved_ = statement;
+    replaceStatement(q, filtered);
+    try {
+        q.open();
+    } catch (const std::exception& e) {
+        FilterOutcome refused{false, e.what()};
+        replaceStatement(q, saved_);
+        q.open();
+        q.setTag(0);
+        return refused;
+    }
+    q.setTag(1);
+    return {true, {}};
+}
+
+FilterOutcome LedgerFilter::apply(TTavikIBQuery& q, const FilterChoice& choice, const WorkstationFormat& format) {
+    int year = 0, month = 0, day = 0;
+    platform::localNow().toDate(year, month, day);
+    return apply(q, choice, format, year);
+}
+
+void LedgerFilter::remove(TTavikIBQuery& q) {
+    q.close();
+    replaceStatement(q, saved_);
+    q.open();
+    q.setTag(0);
+}
+
+} // namespace kestros

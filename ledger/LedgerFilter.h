@@ -1,0 +1,51 @@
+#pragma once
+
+#include "data/format/WorkstationFormat.h"
+#include "data/tavik/TTavikIBQuery.h"
+#include "ledger/FilterStatement.h"
+
+#include <string>
+
+namespace kestros {
+
+// What became of a filter that was asked for.
+struct FilterOutcome {
+    bool applied = false;
+    std::string reason; // why not, when not applied: the database's message or the value's fault
+};
+
+// The ledger query's filter: one condition on one field, on and off in turn.
+// The flag is the query's tag (0: no filter, 1: applied); the statement from
+// just before the filter is kept here, for the press that removes it. The
+// ledger query itself clears the flag whenever it writes a new statement.
+//
+// Parameter values survive every change of the statement text: each parameter
+// of the new text gets the value of the one of the same name before.
+class LedgerFilter {
+public:
+    static bool isApplied(const TTavikIBQuery& q) { return q.tag() != 0; }
+
+    // Narrows the open query by the choice and runs it again. Every value is
+    // read and checked before the query is touched: a date or time that cannot
+    // be read raises ConversionError, and a value that cannot go into the
+    // statement is refused (not applied, with the reason), in both cases with
+    // the list as it was. When the database rejects the narrowed statement,
+    // the earlier one is opened again and the outcome says why it was not
+    // applied; an error of that second opening reaches the caller.
+    FilterOutcome apply(TTavikIBQuery& q, const FilterChoice& choice, const WorkstationFormat& format, int thisYear);
+    // The same, with this year (for dates typed with a short year) from the workstation's clock.
+    FilterOutcome apply(TTavikIBQuery& q, const FilterChoice& choice, const WorkstationFormat& format);
+
+    // Puts back the statement from before the filter and runs it again; the
+    // flag is cleared once that has worked. Its errors reach the caller with
+    // the flag as it was.
+    void remove(TTavikIBQuery& q);
+
+    // The statement the next removal goes back to (empty before any filter).
+    const std::string& savedStatement() const { return saved_; }
+
+private:
+    std::string saved_;
+};
+
+} // namespace kestros

@@ -1,0 +1,213 @@
+#include "posting/EntryPost.h"
+
+#include "cache/SnapshotCache.h"
+#include "data/format/EntryIdentifier.h"
+#include "data/table/Errors.h"
+#include "data/dataset/MemTable.h"
+#include "data/tavik/QnvConsts.h"
+#include "data/tavik/TTavikIBDatabase.h"
+#include "data/tavik/TTavikIBQuery.h"
+#include "data/tavik/TTavikIBTransaction.h"
+#include "ledger/FixedWidth.h"
+#include "posting/CostCentreCode.h"
+#include "posting/EntryClock.h"
+#include "posting/PostingStatements.h"
+
+#include <charconv>
+
+namespace kestros {
+namespace {
+
+constexpr std::size_t kCashBookDocumentChars = 15;
+constexpr const char* kDebit = "DÉBITO";
+
+// Reads the first column of a statement's first row through the shared
+// query, already pointed at the main database; nullopt without a row.
+std::optional<Value> firstValue(TTavikIBQuery& query, const std::string& sql) {
+    query.close();
+    query.setSQLText(sql);
+    query.open();
+    std::optional<Value> v;
+    if (!query.isEmpty() && query.fieldCount() > 0)
+        v = query.field(0).value();
+    query.close();
+    return v;
+}
+
+// The payee's supplier code; nullopt when no payee has the code.
+std::optional<std::int32_t> supplierOf(std::int32_t code, PostingTarget& t) {
+    if (t.payees != nullptr && t.payees->isActive() && t.payees->findField("COD_FORNECEDOR") != nullptr) {
+        t.payees->first();
+        if (t.payees->locate("CODIGO", Value(code)))
+            return t.payees->fieldByName("COD_FORNECEDOR").asInteger();
+    }
+    // Not in the table (it holds active payees only) or the table lacks the
+    // column: the payee's own row says.
+    const std::optional<Value> row = firstValue(t.query, posting::supplierStatement(code));
+    if (!row)
+        return std::nullopt;
+    return row->isNull() ? 0 : row->asInteger();
+}
+
+// The day the cash book records: the snapshot of the server's date first,
+// the server's current date when the snapshot is missing or holds none.
+DateTime cashBookDay(PostingTarget& t) {
+    Value snapshot;
+    cache::fieldLookup(qnv::kSnapshotServerDate, "CURRENT_DATE", "", snapshot);
+    if (!snapshot.isNull() && snapshot.isDateTime() && snapshot.asDateTime().days != 0)
+        return snapshot.asDateTime().dateOnly();
+    const std::optional<Value> server = firstValue(t.query, posting::serverDateStatement());
+    if (!server || server->isNull())
+        throw DataSetError("O servidor não informou a data atual");
+    return server->asDateTime().dateOnly();
+}
+
+void rollbackQuietly(TTavikIBTransaction& transaction) noexcept {
+    try {
+        if (transaction.inTransaction())
+            transaction.rollback();
+    } catch (...) {
+        // A broken connection takes its transaction with it.
+    }
+}
+
+// Switches the query's placeholder reading off for a scope.
+class NoParamCheck {
+public:
+    explicit NoParamCheck(TTavikIBQuery& q) : q_(q) { q_.setParamCheck(false); }
+    ~NoParamCheck() { q_.setParamCheck(true); }
+    NoParamCheck(const NoParamCheck&) = delete;
+    NoParamCheck& operator=(const NoParamCheck&) = delete;
+
+private:
+    TTavikIBQuery& q_;
+};
+
+void writeLocally(const LedgerEntry& entry, const std::optional<CashBookRecord>& cashBook, PostingTarget& t) {
+    t.transaction.setActive(false);
+    t.transaction.startTransaction();
+    try {
+        TTavikIBQuery& q = t.query;
+        q.close();
+        q.sqlClear();
+        for (const std::string& line : posting::ledgerInsert())
+            q.sqlAdd(line);
+        posting::assignByName(q.params(), posting::ledgerInsertValues(entry));
+        q.execSQL();
+        if (cashBook) {
+            // The record's text carries its values, quotes and all: it runs as
+            // it stands, as nothing in it is a placeholder.
+            NoParamCheck literal(q);
+            q.close();
+            q.setSQLText(posting::cashBookInsert(*cashBook));
+            q.execSQL();
+        }
+        t.transaction.commit();
+    } catch (...) {
+        rollbackQuietly(t.transaction);
+        throw;
+    }
+}
+
+// Restores the shared query's way with server error pages when the post is done.
+class RaisedServerErrors {
+public:
+    explicit RaisedServerErrors(TTavikIBQuery& q) : q_(q), saved_(q.serverErrors()) {
+        q_.setServerErrors(TQNVAppDataSet::ServerErrors::Raise);
+    }
+    ~RaisedServerErrors() { q_.setServerErrors(saved_); }
+    RaisedServerErrors(const RaisedServerErrors&) = delete;
+    RaisedServerErrors& operator=(const RaisedServerErrors&) = delete;
+
+private:
+    TTavikIBQuery& q_;
+    TQNVAppDataSet::ServerErrors saved_;
+};
+
+void writeRemotely(const LedgerEntry& entry, const std::optional<CashBookRecord>& cashBook, PostingTarget& t) {
+    const posting::RemotePost post = posting::remotePost(entry, cashBook);
+    TTavikIBQuery& q = t.query;
+    q.close();
+    q.setSQL(post.lines);
+    posting::assignByName(q.params(), post.values);
+    // A failed write comes back as the server's error page; raised, it keeps
+    // the window from taking the entry as written.
+    RaisedServerErrors raised(q);
+    q.execSQL();
+}
+
+} // namespace
+
+std::optional<std::int32_t> payeeCodeOf(std::string_view typed) {
+    if (typed.empty() || typed.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    std::int32_t code = 0;
+    const auto [end, error] = std::from_chars(typed.data(), typed.data() + typed.size(), code);
+    if (error != std::errc() || end != typed.data() + typed.size())
+        return std::nullopt;
+    return code;
+}
+
+LedgerEntry ledgerEntryOf(const EntryFields& f, std::int32_t payeeCode, const EntryClock& clock) {
+    LedgerEntry e;
+    e.coddh = newEntryIdentifier(clock, kLedgerEntrySuffix);
+    e.codigoFavorecido = payeeCode;
+    e.historico = f.historico;
+    e.valor = f.debCre == kDebit ? -f.valor : f.valor;
+    e.centroCusto = costCentreCode(f.centroCustos);
+    e.documento = f.documento;
+    return e;
+}
+
+CashBookRecord cashBookRecordOf(const EntryFields& f, std::int32_t supplierCode, DateTime day,
+                                const EntryClock& clock) {
+    CashBookRecord r;
+    r.data = day;
+    r.debCre = f.debCre;
+    r.despesa = f.despesa;
+    r.valor = f.valor;
+    r.descricao = f.historico;
+    r.movimento = f.movimento.text;
+    r.codFornecedor = supplierCode;
+    r.documento = std::string(utf8Prefix(f.documento, kCashBookDocumentChars));
+    r.tpPagto = f.local.text;
+    r.centroCusto = costCentreCode(f.centroCustos);
+    // The account counts when one is chosen, whether or not its list is enabled.
+    if (f.conta.selected) {
+        r.conta = f.conta.text;
+        r.agencia = f.agencia;
+        r.nomeBanco = f.banco;
+    }
+    r.cd = f.cd;
+    r.coddh = newEntryIdentifier(clock, kCashBookSuffix);
+    return r;
+}
+
+std::optional<CheckFailure> postEntry(const EntryFields& fields, PostingTarget& t) {
+    t.query.close();
+    rollbackQuietly(t.transaction); // whatever the shared transaction still had open is not ours
+    t.transaction.setDefaultDatabase(&t.mainDb);
+    t.query.setDatabase(&t.mainDb);
+    t.query.setTransaction(&t.transaction);
+
+    const CheckFailure unknownPayee{EntryControl::EFavorecido, "Favorecido não encontrado"};
+    const std::optional<std::int32_t> code = payeeCodeOf(fields.favorecido);
+    if (!code)
+        return unknownPayee;
+    const std::optional<std::int32_t> supplier = supplierOf(*code, t);
+    if (!supplier)
+        return unknownPayee;
+
+    const LedgerEntry entry = ledgerEntryOf(fields, *code, t.clock);
+    std::optional<CashBookRecord> cashBook;
+    if (fields.lancarMovimento)
+        cashBook = cashBookRecordOf(fields, *supplier, cashBookDay(t), t.clock);
+
+    if (t.mainDb.isMultiTier())
+        writeRemotely(entry, cashBook, t);
+    else
+        writeLocally(entry, cashBook, t);
+    return std::nullopt;
+}
+
+} // namespace kestros
