@@ -23,8 +23,10 @@
 #include "ledger/widgets/UCampos.h"
 #include "ledger/widgets/UFiltro.h"
 #include "module/HostCallbacks.h"
+#include "module/ListReport.h"
 #include "module/ModuleErrorHandler.h"
 #include "module/StartupSettings.h"
+#include "module/StatementReport.h"
 #include "posting/widgets/ULancamentos.h"
 
 #include <QAction>
@@ -119,6 +121,7 @@ TFormPrincipal::TFormPrincipal(QWidget* parent) : QWidget(parent), format_(works
     defineLedgerFields(qryKestros_);
     qryGeral_.setDatabase(&aibqnv_);
     qryGeral_.setTransaction(&trGeral_);
+    frxReport1_ = makeStatementReport(qryKestros_, format_);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -279,6 +282,13 @@ void TFormPrincipal::connectEvents() {
     connect(btLancar_, &QPushButton::clicked, this, &TFormPrincipal::BtLancarClick);
     connect(btCampos_, &QPushButton::clicked, this, &TFormPrincipal::BtCamposClick);
     connect(btFiltrar_, &QPushButton::clicked, this, &TFormPrincipal::BtFiltrarClick);
+    const auto onMenu = [this](const char* name, void (TFormPrincipal::*handler)()) {
+        connect(popupMenu1_->findChild<QAction*>(q(name)), &QAction::triggered, this, handler);
+    };
+    onMenu("Extrato1", &TFormPrincipal::Extrato1Click);
+    onMenu("Imprimir1", &TFormPrincipal::Imprimir1Click);
+    onMenu("EditarModelo1", &TFormPrincipal::EditarModelo1Click);
+    onMenu("AbrirapartirdeModelo1", &TFormPrincipal::AbrirapartirdeModelo1Click);
     // CCamposKeyPress: Enter moves on to the next control in both search controls.
     EnterMovesFocus::install(*ccampos_);
     EnterMovesFocus::install(*evalor_);
@@ -332,8 +342,7 @@ void TFormPrincipal::startUp(const StartParameters& start) {
     if (ccampos_->count() > 0)
         ccampos_->setCurrentIndex(0);
 
-    // The statement report, with its export formats, is set up by the reports
-    // when they are added to this window.
+    reports::setUpExportFilters(*frxReport1_);
 
     show();
     raise();
@@ -517,6 +526,26 @@ void TFormPrincipal::BtFiltrarClick() {
     runGuarded([this] {
         runFilterBuilder(ledgerFilter_, qryKestros_, format_, this);
         grade_->setFocus();
+    });
+}
+
+void TFormPrincipal::Extrato1Click() {
+    runGuarded([this] { showStatement(*frxReport1_, state(), this); });
+}
+
+void TFormPrincipal::Imprimir1Click() {
+    runGuarded([this] { showListReport(state(), format_, *grade_, qryKestros_, {}, false, this); });
+}
+
+void TFormPrincipal::EditarModelo1Click() {
+    runGuarded([this] { showListReport(state(), format_, *grade_, qryKestros_, {}, true, this); });
+}
+
+void TFormPrincipal::AbrirapartirdeModelo1Click() {
+    runGuarded([this] {
+        std::string model = chooseListReportModel(this);
+        if (!model.empty())
+            showListReport(state(), format_, *grade_, qryKestros_, std::move(model), false, this);
     });
 }
 

@@ -26,6 +26,9 @@ class QPushButton;
 class QAction;
 
 namespace kestros {
+namespace reports {
+class ReportSession;
+}
 
 class ClickableLabel;
 class LedgerGrid;
@@ -83,6 +86,10 @@ public:
     void BtLancarClick();
     void BtCamposClick();
     void BtFiltrarClick();
+    void Extrato1Click();
+    void Imprimir1Click();
+    void EditarModelo1Click();
+    void AbrirapartirdeModelo1Click();
 
     // The name of the control that has the keyboard focus, for the error log;
     // empty when none of the window's controls has it.
@@ -102,6 +109,8 @@ public:
     MemTable* centres() const { return centres_.get(); }
     const std::string& rememberedCentre() const { return rememberedCentre_; }
     std::int32_t instance() const { return instance_; }
+    // The statement report, bound to Qry_Kestros.
+    reports::ReportSession& frxReport1() { return *frxReport1_; }
     // The workstation's regional settings, captured when the window was made.
     const WorkstationFormat& workstationSettings() const { return format_; }
 
@@ -140,6 +149,7 @@ private:
     };
     std::optional<ShownRows> shownRows_;
     LedgerFilter ledgerFilter_; // the statement the next "Filtrar" goes back to
+    std::unique_ptr<reports::ReportSession> frxReport1_;
 
     // Controls, owned by the window as Qt children.
     QFrame* panel1_ = nullptr;

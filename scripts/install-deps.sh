@@ -18,6 +18,15 @@ packages=(
   # Tests and benchmarks; Python runs the check of the layers' includes.
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev python3
   tinyproxy xvfb xauth
+  # Reports: Liberation Sans has Arial's metrics, so layouts measure as
+  # designed; pdftotext and pdffonts read back the PDF we write.
+  fonts-liberation fontconfig poppler-utils
+  # Report exports: spreadsheets and multi-page TIFF, and the readers the
+  # tests open them with (openpyxl, tiffinfo, LibreOffice headless).
+  libxlsxwriter-dev libtiff-dev libtiff-tools qt6-image-formats-plugins python3-openpyxl
+  libreoffice-writer-nogui libreoffice-calc-nogui
+  # Printing tests run a private print scheduler with a PDF queue.
+  cups printer-driver-cups-pdf
 )
 
 SUDO=""
@@ -34,3 +43,6 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -q
 $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+# A fresh font cache now, or the first Qt program after a font install spends
+# half a minute building it.
+if command -v fc-cache >/dev/null; then fc-cache -f >/dev/null; fi

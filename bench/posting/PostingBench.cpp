@@ -13,7 +13,7 @@
 // this program) and kept. Runs on the offscreen platform unless
 // QT_QPA_PLATFORM says otherwise.
 
-#include "bench/common/PaintWatch.h"
+#include "bench/common/WidgetTiming.h"
 #include "cache/HostSnapshots.h"
 #include "cache/SnapshotCache.h"
 #include "data/fb/FbStatement.h"
@@ -45,11 +45,10 @@
 #include <vector>
 
 using namespace kestros;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::msSince;
 
 namespace {
-
-double msSince(Clock::time_point from) { return std::chrono::duration<double, std::milli>(Clock::now() - from).count(); }
 
 double median(std::vector<double> samples) {
     std::sort(samples.begin(), samples.end());

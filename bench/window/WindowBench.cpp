@@ -10,7 +10,7 @@
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
 #include "bench/common/LocalQuery.h"
-#include "bench/common/PaintWatch.h"
+#include "bench/common/WidgetTiming.h"
 #include "data/tavik/TTavikIBQuery.h"
 #include "ledger/LedgerQuery.h"
 #include "ledger/widgets/LedgerGrid.h"
@@ -30,13 +30,11 @@
 #include <vector>
 
 using namespace kestros;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::msSince;
+using bench::PaintWatch;
 
 namespace {
-
-double msSince(Clock::time_point from) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
-}
 
 std::string generatedLedger(std::size_t rows) {
     const char* env = std::getenv("BENCH_DATA");

@@ -18,11 +18,29 @@ VisibleRows::VisibleRows(const MemTable& table) : table_(table) {
         throw DataSetError(kClosedDataSetMessage);
 }
 
-CellColumn VisibleRows::column(std::string_view fieldName) const { return CellColumn(table_, table_.fieldByName(fieldName)); }
+VisibleRows VisibleRows::kept(const MemTable& table) {
+    VisibleRows rows(table);
+    const std::size_t count = table.recordCount();
+    rows.keptSize_ = count;
+    if (count == table.data().rowCount) {
+        bool stored = true;
+        for (std::size_t p = 0; p < count && stored; ++p)
+            stored = table.dataRowAt(p) == p;
+        if (stored)
+            return rows;
+    }
+    auto order = std::make_shared<std::vector<std::uint32_t>>(count);
+    for (std::size_t p = 0; p < count; ++p)
+        (*order)[p] = static_cast<std::uint32_t>(table.dataRowAt(p));
+    rows.order_ = std::move(order);
+    return rows;
+}
+
+CellColumn VisibleRows::column(std::string_view fieldName) const { return column(table_.fieldByName(fieldName)); }
 
 std::optional<CellColumn> VisibleRows::findColumn(std::string_view fieldName) const {
     if (const Field* f = table_.findField(fieldName))
-        return CellColumn(table_, *f);
+        return column(*f);
     return std::nullopt;
 }
 

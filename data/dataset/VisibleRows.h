@@ -5,8 +5,10 @@
 #include "data/table/TableData.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace kestros {
 
@@ -22,8 +24,10 @@ namespace kestros {
 // recordCount(); nothing is checked per cell.
 class CellColumn {
 public:
-    CellColumn(const MemTable& table, const Field& field)
-        : table_(&table), field_(&field), cells_(&table.data().columns[field.column()]) {}
+    // `order`, when given, is the data row of each position (a kept order,
+    // VisibleRows::kept) and must outlive the column.
+    CellColumn(const MemTable& table, const Field& field, const std::uint32_t* order = nullptr)
+        : table_(&table), field_(&field), cells_(&table.data().columns[field.column()]), order_(order) {}
 
     const Field& field() const { return *field_; }
     DataType type() const { return cells_->type(); }
@@ -88,7 +92,7 @@ public:
     }
 
     // The row of the table's data() a position reads.
-    std::size_t row(std::size_t position) const { return table_->dataRowAt(position); }
+    std::size_t row(std::size_t position) const { return order_ ? order_[position] : table_->dataRowAt(position); }
 
 private:
     static void prefetch([[maybe_unused]] const void* p) {
@@ -100,6 +104,7 @@ private:
     const MemTable* table_;
     const Field* field_;
     const ColumnData* cells_;
+    const std::uint32_t* order_;
 };
 
 // The visible rows of an open table, for reading cells by field name. It
@@ -114,21 +119,35 @@ public:
     // Throws DataSetError when the table is closed.
     explicit VisibleRows(const MemTable& table);
 
-    // Visible rows now: the table's recordCount().
-    std::size_t size() const { return table_.recordCount(); }
+    // The visible rows as they are now, kept: a later sort or filter does not
+    // change what a position reads, so pages prepared from them keep their
+    // rows. The table must keep its data (no load, no close) while they are
+    // read; the order costs four bytes a row unless it is the stored one.
+    static VisibleRows kept(const MemTable& table);
+
+    // Visible rows: the table's recordCount(), or the count when kept.
+    std::size_t size() const { return keptSize_ ? *keptSize_ : table_.recordCount(); }
     bool empty() const { return size() == 0; }
 
     // Throws DataSetError "Campo 'X' não encontrado" for a name the table lacks
     // (names compare without regard to case).
     CellColumn column(std::string_view fieldName) const;
-    // The field must be one of this table's.
-    CellColumn column(const Field& field) const { return CellColumn(table_, field); }
+    // The field must be one of this table's. A kept order's columns read
+    // through this object, which must outlive them.
+    CellColumn column(const Field& field) const { return CellColumn(table_, field, orderData()); }
     std::optional<CellColumn> findColumn(std::string_view fieldName) const;
 
     const MemTable& table() const { return table_; }
+    // Bytes the kept order holds beyond the table's own.
+    std::size_t memoryBytes() const { return order_ ? order_->capacity() * sizeof(std::uint32_t) : 0; }
 
 private:
+    const std::uint32_t* orderData() const { return order_ ? order_->data() : nullptr; }
+
     const MemTable& table_;
+    std::optional<std::size_t> keptSize_; // set when kept
+    // The data row of each position, when kept and not the stored order.
+    std::shared_ptr<const std::vector<std::uint32_t>> order_;
 };
 
 } // namespace kestros

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/format/DateTimeFormat.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,11 +13,7 @@ namespace kestros::format_detail {
 // resolved. A run of letters longer than its field takes is split the way
 // Qt splits it ("yyyyy" is "yyyy" and a literal "y"), so a captured pattern
 // writes what the workstation writes. "AP" and "ap" are {'a' or 'A', 2}.
-struct PatternPiece {
-    char letter = '\0'; // '\0' for literal text
-    int count = 0;
-    std::string literal;
-};
+using PatternPiece = DateTimePattern::Piece;
 
 std::vector<PatternPiece> splitPattern(std::string_view pattern);
 

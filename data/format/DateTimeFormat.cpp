@@ -17,6 +17,24 @@ std::string digits(int value, int width) {
     return buf;
 }
 
+// Zero-padded to `width`, written by hand: a report writes millions of them.
+void appendDigits(std::string& out, int value, int width) {
+    if (value < 0) {
+        out.push_back('-');
+        value = -value;
+    }
+    char buf[12];
+    int n = 0;
+    do {
+        buf[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value > 0 && n < 11);
+    for (int i = n; i < width; ++i)
+        out.push_back('0');
+    while (n > 0)
+        out.push_back(buf[--n]);
+}
+
 char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool sameLetters(std::string_view a, std::string_view b) {
@@ -30,50 +48,70 @@ bool sameLetters(std::string_view a, std::string_view b) {
 
 // Milliseconds as the fraction of a second they are, without trailing zeros
 // ("z": 40 ms is "04", 400 ms is "4", none is "0").
-std::string fraction(int msec) {
-    std::string out = digits(msec, 3);
-    while (out.size() > 1 && out.back() == '0')
+void appendFraction(std::string& out, int msec) {
+    const std::size_t start = out.size();
+    appendDigits(out, msec, 3);
+    while (out.size() > start + 1 && out.back() == '0')
         out.pop_back();
-    return out;
 }
 
-std::string field(const PatternPiece& p, DateTime value, const WorkstationFormat& f, bool twelveHour) {
+// A value taken apart once for all the fields of a pattern.
+struct Parts {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, msec = 0;
-    value.toDate(year, month, day);
-    value.toTime(hour, minute, second, msec);
-    const int hour12 = hour % 12 == 0 ? 12 : hour % 12;
+    explicit Parts(DateTime value) {
+        value.toDate(year, month, day);
+        value.toTime(hour, minute, second, msec);
+    }
+};
+
+void appendField(std::string& out, const PatternPiece& p, DateTime value, const Parts& v, const WorkstationFormat& f,
+                 bool twelveHour) {
     switch (p.letter) {
     case 'd':
         if (p.count >= 3) {
-            const auto weekday = static_cast<std::size_t>(value.dayOfWeek() - 1);
-            return p.count == 3 ? f.shortDayNames[weekday] : f.longDayNames[weekday];
+            const auto weekday = static_cast<std::size_t>(value.dayOfWeek() - 1) % 7;
+            out += p.count == 3 ? f.shortDayNames[weekday] : f.longDayNames[weekday];
+            return;
         }
-        return digits(day, p.count);
+        appendDigits(out, v.day, p.count);
+        return;
     case 'M':
         if (p.count >= 3) {
-            const auto m = static_cast<std::size_t>(month - 1);
-            return p.count == 3 ? f.shortMonthNames[m] : f.longMonthNames[m];
+            const auto m = static_cast<std::size_t>(v.month - 1) % 12;
+            out += p.count == 3 ? f.shortMonthNames[m] : f.longMonthNames[m];
+            return;
         }
-        return digits(month, p.count);
+        appendDigits(out, v.month, p.count);
+        return;
     case 'y':
-        return p.count == 4 ? digits(year, 4) : digits(year % 100, 2);
+        appendDigits(out, p.count == 4 ? v.year : v.year % 100, p.count == 4 ? 4 : 2);
+        return;
     case 'h':
-        return digits(twelveHour ? hour12 : hour, p.count);
+        appendDigits(out, twelveHour ? (v.hour % 12 == 0 ? 12 : v.hour % 12) : v.hour, p.count);
+        return;
     case 'H':
-        return digits(hour, p.count);
+        appendDigits(out, v.hour, p.count);
+        return;
     case 'm':
-        return digits(minute, p.count);
+        appendDigits(out, v.minute, p.count);
+        return;
     case 's':
-        return digits(second, p.count);
+        appendDigits(out, v.second, p.count);
+        return;
     case 'z':
-        return p.count == 3 ? digits(msec, 3) : fraction(msec);
+        if (p.count == 3)
+            appendDigits(out, v.msec, 3);
+        else
+            appendFraction(out, v.msec);
+        return;
     case 'a':
+        out += v.hour < 12 ? f.amLowerText : f.pmLowerText;
+        return;
     case 'A':
-        if (p.letter == 'A')
-            return hour < 12 ? f.amText : f.pmText;
-        return hour < 12 ? f.amLowerText : f.pmLowerText;
+        out += v.hour < 12 ? f.amText : f.pmText;
+        return;
     default: // 't': a time of day here belongs to no zone
-        return {};
+        return;
     }
 }
 
@@ -232,13 +270,27 @@ PatternEnds patternEnds(std::string_view pattern) {
 
 } // namespace
 
-std::string formatWithPattern(DateTime value, std::string_view pattern, const WorkstationFormat& format) {
-    const std::vector<PatternPiece> pieces = format_detail::splitPattern(pattern);
-    const bool twelveHour = format_detail::hasAmPm(pieces);
+DateTimePattern::DateTimePattern(std::string_view pattern)
+    : pieces_(format_detail::splitPattern(pattern)), twelveHour_(format_detail::hasAmPm(pieces_)) {}
+
+void DateTimePattern::append(std::string& out, DateTime value, const WorkstationFormat& format) const {
+    const Parts parts(value);
+    for (const PatternPiece& p : pieces_) {
+        if (p.letter == '\0')
+            out += p.literal;
+        else
+            appendField(out, p, value, parts, format, twelveHour_);
+    }
+}
+
+std::string DateTimePattern::format(DateTime value, const WorkstationFormat& format) const {
     std::string out;
-    for (const PatternPiece& p : pieces)
-        out += p.letter == '\0' ? p.literal : field(p, value, format, twelveHour);
+    append(out, value, format);
     return out;
+}
+
+std::string formatWithPattern(DateTime value, std::string_view pattern, const WorkstationFormat& format) {
+    return DateTimePattern(pattern).format(value, format);
 }
 
 std::string formatShortDate(DateTime value, const WorkstationFormat& format) {
@@ -250,9 +302,13 @@ std::string formatLongTime(DateTime value, const WorkstationFormat& format) {
 }
 
 std::string numericDate(DateTime value, DateOrder order, const WorkstationFormat& format) {
+    return numericDate(value, order, format.dateSeparator());
+}
+
+std::string numericDate(DateTime value, DateOrder order, std::string_view separator) {
     int year = 0, month = 0, day = 0;
     value.toDate(year, month, day);
-    const std::string sep = format.dateSeparator();
+    const std::string sep(separator);
     switch (order) {
     case DateOrder::MonthDayYear:
         return digits(month, 2) + sep + digits(day, 2) + sep + digits(year, 4);

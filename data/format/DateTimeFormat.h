@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Dates and times as the workstation writes and reads them.
 namespace kestros {
@@ -14,6 +15,30 @@ namespace kestros {
 // ("dd/MM/yyyy", "h:mm:ss AP"), month and day names and AM/PM texts taken
 // from `format`.
 std::string formatWithPattern(DateTime value, std::string_view pattern, const WorkstationFormat& format);
+
+// A pattern read once, to write many values with it: what formatWithPattern
+// does, without reading the pattern again for each of a report's million
+// dates. A default-made pattern writes nothing.
+class DateTimePattern {
+public:
+    DateTimePattern() = default;
+    explicit DateTimePattern(std::string_view pattern);
+
+    void append(std::string& out, DateTime value, const WorkstationFormat& format) const;
+    std::string format(DateTime value, const WorkstationFormat& format) const;
+    bool empty() const { return pieces_.empty(); }
+
+    // A field (a letter and how often it stands) or literal text (letter '\0').
+    struct Piece {
+        char letter = '\0';
+        int count = 0;
+        std::string literal;
+    };
+
+private:
+    std::vector<Piece> pieces_;
+    bool twelveHour_ = false;
+};
 
 // The date in the workstation's short date pattern (25/12/2024 in Brazil).
 std::string formatShortDate(DateTime value, const WorkstationFormat& format);
@@ -24,6 +49,8 @@ std::string formatLongTime(DateTime value, const WorkstationFormat& format);
 // order, joined by the workstation's date separator: what a report writes as
 // "dd/mm/yyyy" whatever the short date pattern says.
 std::string numericDate(DateTime value, DateOrder order, const WorkstationFormat& format);
+// The same with a separator of the caller's choice.
+std::string numericDate(DateTime value, DateOrder order, std::string_view separator);
 
 // A date typed the way the workstation writes one: day, month and year in its
 // date order, separated by its date separator (blanks around it allowed), and

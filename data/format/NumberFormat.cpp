@@ -208,6 +208,8 @@ std::string formatPlainNumber(double value, const NumberSeparators& sep) {
         return "NAN";
     if (std::isinf(value))
         return value < 0 ? "-INF" : "INF";
+    if (value == 0)
+        return "0"; // a negative zero too: "-0" is no amount anyone typed
     char buf[40];
     std::snprintf(buf, sizeof buf, "%.15g", value);
     std::string out;

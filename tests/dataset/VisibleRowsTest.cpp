@@ -128,6 +128,32 @@ TEST(VisibleRows, FollowsTheOrderAndFilterInForceAndNeverMovesTheCursor) {
     t.removeObserver(&views);
 }
 
+TEST(VisibleRows, AKeptOrderReadsTheRowsOfWhenItWasTaken) {
+    MemTable t;
+    t.loadData(everyKind());
+    const VisibleRows stored = VisibleRows::kept(t);
+    EXPECT_EQ(stored.memoryBytes(), 0u); // the stored order costs nothing
+    t.setIndexFieldNames("CODIGO");
+    t.setFilter("VALOR < 11");
+    t.setFiltered(true);
+    const VisibleRows sorted = VisibleRows::kept(t);
+    EXPECT_EQ(sorted.memoryBytes(), 2 * sizeof(std::uint32_t));
+    t.setIndexFieldNames("");
+    t.setFiltered(false);
+
+    const auto codes = [](const VisibleRows& rows) {
+        const CellColumn codigo = rows.column("CODIGO");
+        std::vector<std::int64_t> out;
+        for (std::size_t pos = 0; pos < rows.size(); ++pos)
+            out.push_back(codigo.integer(pos).value_or(-1));
+        return out;
+    };
+    EXPECT_EQ(codes(stored), (std::vector<std::int64_t>{7, 3, 12}));
+    EXPECT_EQ(codes(sorted), (std::vector<std::int64_t>{7, 12}));
+    const VisibleRows copy = sorted; // copies share the order
+    EXPECT_EQ(copy.column("NOME").text(1), "Zé");
+}
+
 TEST(VisibleRows, SaysWhatItCannotRead) {
     MemTable t;
     try {

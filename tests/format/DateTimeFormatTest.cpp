@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 
 namespace kestros {
 namespace {
@@ -89,8 +90,15 @@ TEST(FormatWithPattern, WritesWhatTheWorkstationWrites) {
         {"H\xE6\x99\x82mm\xE5\x88\x86", kJapan, morning, "8\xE6\x99\x82" "05\xE5\x88\x86"},
         {"dd/MM/yyyy", kBrazil, DateTime{}, "30/12/1899"}, // day zero
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(formatWithPattern(c.value, c.pattern, c.format), c.text) << c.pattern;
+        // Read once and written again and again, as a report writes a column.
+        const DateTimePattern compiled(c.pattern);
+        std::string column = "|";
+        compiled.append(column, c.value, c.format);
+        compiled.append(column, c.value, c.format);
+        EXPECT_EQ(column, "|" + std::string(c.text) + c.text) << c.pattern;
+    }
     EXPECT_EQ(formatShortDate(morning, kGermany), "05.03.24");
     EXPECT_EQ(formatLongTime(morning, kUnitedStates), "8:05:03 AM");
 }
@@ -102,6 +110,8 @@ TEST(NumericDate, TwoDigitDayAndMonthFourDigitYearInTheWorkstationsSeparator) {
     EXPECT_EQ(numericDate(day, DateOrder::MonthDayYear, kBrazil), "12/05/2012");
     EXPECT_EQ(numericDate(day, DateOrder::YearMonthDay, kSweden), "2012-12-05");
     EXPECT_EQ(numericDate(day, DateOrder::DayMonthYear, kUnitedStates), "05/12/2012");
+    EXPECT_EQ(numericDate(day, DateOrder::DayMonthYear, "-"), "05-12-2012");
+    EXPECT_EQ(numericDate(day, DateOrder::DayMonthYear, ". "), "05. 12. 2012");
 }
 
 struct ReadDateCase {

@@ -97,6 +97,7 @@ TEST(PlainNumber, FifteenDigitsNoGroupingTheWorkstationsDecimal) {
     const NumberSeparators br{'.', ','};
     EXPECT_EQ(formatPlainNumber(1234.5, br), "1234,5");
     EXPECT_EQ(formatPlainNumber(-0.25, br), "-0,25");
+    EXPECT_EQ(formatPlainNumber(-0.0, br), "0");
     EXPECT_EQ(formatPlainNumber(1e20, br), "1e+20");
     EXPECT_EQ(formatPlainNumber(0.1 + 0.2, br), "0,3");
     EXPECT_EQ(formatPlainNumber(std::numeric_limits<double>::quiet_NaN(), br), "NAN");

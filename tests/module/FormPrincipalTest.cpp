@@ -475,6 +475,7 @@ TEST_F(FormPrincipalTest, EveryControlCarriesItsName) {
     EXPECT_EQ(menu, (std::vector<std::string>{"Extrato1=Extrato", "N1=", "Imprimir1=Imprimir",
                                               "EditarModelo1=Editar Modelo",
                                               "AbrirapartirdeModelo1=Abrir a Partir de Modelo"}));
+    EXPECT_TRUE(control<QPushButton>("BtImprimir").menu()->actions()[1]->isSeparator());
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 namespace kestros {
@@ -112,6 +114,60 @@ TEST(QtUserMessages, ShowsOneBoxWithTheKindsIconTitleAndText) {
     EXPECT_EQ(icon, QMessageBox::Critical);
     EXPECT_EQ(buttons, 1);
 }
+
+
+// Each way out of a question, pressed as a user would: a button clicked with
+// the mouse, or Escape.
+struct QuestionCase {
+    const char* name;
+    QuestionButtons buttons;
+    const char* press; // a button's text, or nullptr for Escape
+    Answer expected;
+};
+void PrintTo(const QuestionCase& c, std::ostream* os) { *os << c.name; }
+
+class QtUserMessagesQuestion : public ::testing::TestWithParam<QuestionCase> {};
+
+TEST_P(QtUserMessagesQuestion, GivesTheAnswerOfWhatWasPressed) {
+    const QuestionCase& c = GetParam();
+    QtUserMessages messages;
+    QStringList shownButtons;
+    QString text;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        text = box->text();
+        for (QAbstractButton* b : box->buttons())
+            shownButtons << b->text();
+        if (!c.press) {
+            QTest::keyClick(box, Qt::Key_Escape);
+            return;
+        }
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == QString::fromUtf8(c.press))
+                QTest::mouseClick(b, Qt::LeftButton);
+    });
+    const Answer answer = messages.ask("Designer", "Salvar as alterações?\rModelo1", c.buttons);
+    EXPECT_EQ(answer, c.expected);
+    EXPECT_EQ(text, QStringLiteral("Salvar as alterações?\nModelo1"));
+    shownButtons.sort();
+    QStringList wanted{QStringLiteral("Não"), QStringLiteral("Sim")};
+    if (c.buttons == QuestionButtons::YesNoCancel)
+        wanted << QStringLiteral("Cancelar");
+    wanted.sort();
+    EXPECT_EQ(shownButtons, wanted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, QtUserMessagesQuestion,
+    ::testing::Values(QuestionCase{"YesOfThree", QuestionButtons::YesNoCancel, "Sim", Answer::Yes},
+                      QuestionCase{"NoOfThree", QuestionButtons::YesNoCancel, "Não", Answer::No},
+                      QuestionCase{"CancelOfThree", QuestionButtons::YesNoCancel, "Cancelar", Answer::Cancel},
+                      QuestionCase{"EscapeOfThree", QuestionButtons::YesNoCancel, nullptr, Answer::Cancel},
+                      QuestionCase{"YesOfTwo", QuestionButtons::YesNo, "Sim", Answer::Yes},
+                      QuestionCase{"NoOfTwo", QuestionButtons::YesNo, "Não", Answer::No},
+                      QuestionCase{"EscapeOfTwo", QuestionButtons::YesNo, nullptr, Answer::No}),
+    [](const ::testing::TestParamInfo<QuestionCase>& p) { return std::string(p.param.name); });
 
 } // namespace
 } // namespace kestros

@@ -1,0 +1,39 @@
+#include "bench/reports/BareFormatLoop.h"
+
+#include "data/format/DateTimeFormat.h"
+#include "reports/engine/NumberFormat.h"
+
+#include <string>
+
+namespace kestros::bench {
+
+std::size_t formatStatementFields(const MemTable& table) {
+    const TableData& data = table.data();
+    const ColumnData& date = data.columns[table.fieldByName("DATA").column()];
+    const ColumnData& text = data.columns[table.fieldByName("HISTORICO").column()];
+    const ColumnData& lote = data.columns[table.fieldByName("LOTE").column()];
+    const ColumnData& venda = data.columns[table.fieldByName("VENDA").column()];
+    const ColumnData& valor = data.columns[table.fieldByName("VALOR").column()];
+    const WorkstationFormat workstation;
+    const DateTimePattern day(workstation.shortDatePattern);
+    const auto money = *reports::parseNumberFormat("%2.2n", workstation.numbers);
+    std::size_t bytes = 0;
+    std::string out;
+    for (std::size_t p = 0; p < table.recordCount(); ++p) {
+        const std::size_t row = table.dataRowAt(p);
+        out.clear();
+        if (!date.isNull(row))
+            day.append(out, DateTime{date.fixedAt<std::int32_t>(row), 0}, workstation);
+        out.append(text.textAt(row));
+        if (!lote.isNull(row))
+            out += std::to_string(lote.fixedAt<std::int32_t>(row));
+        if (!venda.isNull(row))
+            reports::appendNumber(out, venda.fixedAt<double>(row), money);
+        if (!valor.isNull(row))
+            reports::appendNumber(out, valor.fixedAt<double>(row), money);
+        bytes += out.size();
+    }
+    return bytes;
+}
+
+} // namespace kestros::bench

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace kestros::reports {
+
+class PreparedReport;
+class TextMeasurer;
+
+enum class ExportFormat : std::uint8_t { Text, Html, Spreadsheet, Pdf, Tiff, Jpeg, Bmp, Rtf, Xml };
+
+// Pages 1-based and inclusive; last 0 means to the end.
+struct PageRange {
+    std::size_t first = 1;
+    std::size_t last = 0;
+};
+
+struct ExportOptions {
+    QString fileName; // for formats of one file per page, the pattern's base (see the exporter)
+    PageRange pages;
+    int dotsPerInch = 150; // images
+    QString title;         // document title where the format has one
+};
+
+// Told after each page; answering false stops the export, which then leaves
+// no file behind.
+class ExportProgress {
+public:
+    virtual ~ExportProgress() = default;
+    virtual bool pageWritten(std::size_t done, std::size_t total) = 0;
+};
+
+enum class ExportResult : std::uint8_t { Written, Cancelled };
+
+// One output format. Exporters work on prepared pages, never on the data:
+// they wait for the preparation to end and refuse a report that did not
+// complete. Errors are ExportError with a message for the user. An exporter
+// holds no state between exports, so one object may serve every export.
+class Exporter {
+public:
+    virtual ~Exporter() = default;
+    virtual ExportFormat format() const = 0;
+    virtual QString title() const = 0;        // "Arquivo PDF"
+    virtual QString fileSuffix() const = 0;   // "pdf", without the dot
+    ExportResult write(const PreparedReport& report, const ExportOptions& options, const TextMeasurer& measurer,
+                       ExportProgress* progress = nullptr) const {
+        return writeFile(report, options, measurer, progress);
+    }
+
+protected:
+    virtual ExportResult writeFile(const PreparedReport& report, const ExportOptions& options,
+                                   const TextMeasurer& measurer, ExportProgress* progress) const = 0;
+};
+
+// Every exporter, in the order the preview offers them. Listed in one place
+// on purpose: no exporter registers itself.
+std::vector<std::unique_ptr<Exporter>> makeExporters();
+
+} // namespace kestros::reports

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "data/format/WorkstationFormat.h"
+#include "data/table/DateTime.h"
+#include "ledger/MainWindowState.h"
+#include "reports/model/Report.h"
+
+#include <QByteArrayView>
+
+#include <string>
+#include <string_view>
+
+namespace kestros::reports {
+
+// The statement of the ledger's rows ("Extrato"). Its layout ships as a model
+// file built into the program; its data is the ledger query under this alias.
+inline constexpr std::string_view kStatementAlias = "DBKestros";
+
+QByteArrayView statementModelXml();
+Report statementLayout(); // read from the built-in model
+
+// The texts a run writes into the layout, from what the main window shows.
+struct StatementTexts {
+    DateTime firstDay;
+    DateTime lastDay;
+    std::string payeeItem;      // the payee list's selected entry: "TODOS", "0007 - ANA"
+    std::string periodBalances; // the caption of LSaldo, printed unchanged
+    std::string generalBalance; // the caption of LSaldoGeral, printed unchanged
+    std::string dateSeparator = "/"; // the workstation's
+};
+
+// The texts as the main window shows them now, the dates with the
+// workstation's date separator.
+StatementTexts statementTexts(const MainWindowState& window, const WorkstationFormat& workstation);
+
+// "Período: dd/mm/yyyy até dd/mm/yyyy", the "/" being `dateSeparator`: how
+// the statement and the list report name the period they print.
+std::string periodText(DateTime firstDay, DateTime lastDay, std::string_view dateSeparator);
+
+// "Período: dd/mm/yyyy até dd/mm/yyyy - Representante: " and the payee entry.
+std::string statementSubtitle(const StatementTexts& texts);
+
+// Writes the subtitle into SubTitulo and the two captions into MIndices and
+// MSaldo, as literal text: a payee's name or a caption prints as it is, even
+// with brackets in it.
+void setStatementTexts(Report& statement, const StatementTexts& texts);
+
+} // namespace kestros::reports

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "support/TempDir.h"
+
+#include <QProcess>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace kestros::test {
+
+// A print scheduler of the test's own, with a PDF queue as the default
+// printer: everything (configuration, spool, the PDFs) lives in a temporary
+// folder. The PDF driver reads its settings from one fixed system path, so the
+// scheduler runs in a private mount namespace where a copy of ours covers it;
+// the system's file is never touched. CUPS_SERVER points this process at it.
+//
+// Where the namespace cannot be made (an unprivileged sandbox), available()
+// says why and the tests print to a PDF file through QPrinter instead.
+class PrivateCups {
+public:
+    static constexpr const char* kQueue = "KestrosPDF";
+
+    PrivateCups();
+    ~PrivateCups();
+    PrivateCups(const PrivateCups&) = delete;
+    PrivateCups& operator=(const PrivateCups&) = delete;
+
+    bool available() const { return running_; }
+    const std::string& whyNot() const { return whyNot_; }
+
+    void addQueue() const;    // kQueue, the default printer
+    void removeQueue() const;
+
+    // A finished job: the file the scheduler was given, and its copies.
+    struct Job {
+        std::filesystem::path document; // the spooled original (a PDF from Qt)
+        int copies = 1;
+        std::filesystem::path output; // what the PDF driver wrote
+    };
+    // Waits for job `id` to finish; nullopt after the limit.
+    std::optional<Job> waitForJob(int id, int timeoutMs = 20000) const;
+    // The id of the last job the scheduler took, 0 for none.
+    int lastJobId() const;
+
+private:
+    bool start();
+    std::string run(const QString& program, const QStringList& arguments) const;
+
+    TempDir dir_;
+    QProcess cupsd_;
+    bool running_ = false;
+    std::string whyNot_;
+};
+
+} // namespace kestros::test
