@@ -9,8 +9,6 @@
 #include "RecordedHostCalls.h"
 #include "WindowHost.h"
 
-#include "data/fb/DatabaseError.h"
-#include "data/fb/FbAttachment.h"
 #include "data/platform/Cp1252.h"
 #include "data/remote/ErrorPage.h"
 #include "data/remote/FormEncoding.h"
@@ -18,8 +16,8 @@
 #include "data/ui/UserMessages.h"
 #include "module/UKestros.h"
 #include "schema/DemoData.h"
+#include "support/EmptyServerDatabase.h"
 #include "support/FaultRelay.h"
-#include "support/FirebirdServer.h"
 #include "tests/remote/RecordingServer.h"
 #include "tests/remote/TinyProxy.h"
 
@@ -135,16 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Road{"LocalWrongPasswordAtStartUp",
              [](Secrets& s) {
-                 const std::string name = "kestros_secrets.fdb";
-                 fb::AttachOptions sysdba;
-                 sysdba.user = "SYSDBA";
-                 sysdba.password = test::FirebirdServer::sysdbaPassword();
-                 try {
-                     fb::Attachment::attach(test::FirebirdServer::connectionString(name), sysdba).detach();
-                 } catch (const DatabaseError&) {
-                     fb::Attachment::create(test::FirebirdServer::connectionString(name), sysdba).detach();
-                 }
-                 s.open(test::FirebirdServer::connectionString(name));
+                 const test::EmptyServerDatabase database("kestros_secrets");
+                 s.open(database.connectionString());
              },
              1},
         Road{"LocalDatabaseGoneInTheSession",

@@ -10,6 +10,7 @@
 #include "data/ui/UserMessages.h"
 #include "module/ModuleLauncher.h"
 #include "module/UKestros.h"
+#include "support/EmptyServerDatabase.h"
 #include "support/FirebirdServer.h"
 
 #include <QApplication>
@@ -26,28 +27,14 @@ namespace {
 
 using RecordingMessages = test::MessageRecorder;
 
-// A database on the tests' Firebird server, which checks passwords (embedded
-// access takes any).
-std::string serverDatabase() {
-    const std::string name = "kestros_module_startup.fdb";
-    fb::AttachOptions sysdba;
-    sysdba.user = "SYSDBA";
-    sysdba.password = test::FirebirdServer::sysdbaPassword();
-    try {
-        fb::Attachment::attach(test::FirebirdServer::connectionString(name), sysdba).detach();
-    } catch (const DatabaseError&) {
-        fb::Attachment::create(test::FirebirdServer::connectionString(name), sysdba).detach();
-    }
-    return test::FirebirdServer::connectionString(name);
-}
-
 TEST(StartupAgainstAServer, AWrongPasswordShowsTheServersMessageAndKeepsTheWindow) {
     test::HostPlace place;
     place.writeHostSnapshots();
     RecordingMessages messages;
     installUserMessages(&messages);
     test::recordedHostCalls().clear();
-    const std::string database = serverDatabase();
+    const test::EmptyServerDatabase serverDatabase("kestros_module_startup");
+    const std::string& database = serverDatabase.connectionString();
 
     // What the server answers to that password, asked directly.
     std::string refusal;
@@ -97,7 +84,8 @@ TEST(StartupAgainstAServer, AWrongPasswordShowsTheServersMessageAndKeepsTheWindo
 // refused ones from the same place wait for seconds, with nothing on screen.
 TEST(StartupAgainstAServer, ARefusedLoginIsTriedOncePerDatabase) {
     test::HostPlace place;
-    const std::string file = serverDatabase();
+    const test::EmptyServerDatabase serverDatabase("kestros_module_startup");
+    const std::string& file = serverDatabase.connectionString();
     const std::string path = file.substr(file.find(':') + 1);
     bench::ByteCountingRelay relay(KESTROS_TEST_FB_PORT);
     const std::string throughRelay = "127.0.0.1/" + std::to_string(relay.port()) + ":" + path;
