@@ -65,9 +65,7 @@ class FullAcceptQueue {
 public:
     FullAcceptQueue() {
         listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        sockaddr_in addr = test::loopbackAddress(0);
         socklen_t len = sizeof addr;
         ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
         ::listen(listener_, 0);

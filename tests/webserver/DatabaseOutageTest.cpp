@@ -3,30 +3,14 @@
 #include "bench/soak/FirebirdServerControl.h"
 #include "bench/soak/OutageFigures.h"
 #include "bench/soak/SoakLoad.h"
+#include "support/LoopbackPort.h"
 #include "support/TempDir.h"
 #include "webserver/WebServer.h"
 
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 namespace kestros {
 namespace {
-
-// A port no one listens on now.
-int freePort() {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(s);
-    return ntohs(a.sin_port);
-}
 
 // The database server killed (SIGKILL) under load and started again: while
 // it is down every request gets an error and none a result cut short; the
@@ -38,7 +22,7 @@ TEST(DatabaseServerOutage, ErrorsWhileItIsDownRightRepliesAfterAndNoLostInsert) 
     // The server runs as user firebird, which must reach its folder inside.
     std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all | std::filesystem::perms::group_exec |
                                                  std::filesystem::perms::others_exec);
-    soak::FirebirdServerControl firebird(KESTROS_FB_SERVER_SCRIPT, dir / "firebird", freePort());
+    soak::FirebirdServerControl firebird(KESTROS_FB_SERVER_SCRIPT, dir / "firebird", test::freeLoopbackPort());
     firebird.start();
     struct Stop {
         soak::FirebirdServerControl& f;
