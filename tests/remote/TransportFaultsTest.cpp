@@ -9,6 +9,7 @@
 #include "support/LoopbackPort.h"
 #include "support/MessageRecorder.h"
 #include "tests/packet/StreamOf.h"
+#include "tests/packet/ZlibOf.h"
 #include "tests/remote/RecordingServer.h"
 #include "tests/remote/SampleTable.h"
 #include "tests/remote/TinyProxy.h"
@@ -20,8 +21,6 @@
 #include "data/tavik/TTavikIBQuery.h"
 
 #include <gtest/gtest.h>
-
-#include <zlib.h>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -47,15 +46,6 @@ std::string streamedReply() {
     // when the connection does.
     return "HTTP/1.0 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n" +
            test::streamOf(test::sampleTable(kRows), {2000, 8000, 10000});
-}
-
-std::string zlibOf(std::string_view bytes) {
-    uLongf n = compressBound(static_cast<uLong>(bytes.size()));
-    std::string out(n, '\0');
-    compress2(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(bytes.data()),
-              static_cast<uLong>(bytes.size()), 1);
-    out.resize(n);
-    return out;
 }
 
 // A listener whose accept queue is full: the kernel drops further SYNs, so a
@@ -193,7 +183,8 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"CompressedReplyCutShort",
                   [](World& w, TQNVAppDataSet& ds) {
                       ds.settings().compressed = true;
-                      const std::string z = zlibOf(test::streamOf(test::sampleTable(kRows), {8000, 8000, 4000}));
+                      const std::string z =
+                          test::zlibOf(test::streamOf(test::sampleTable(kRows), {8000, 8000, 4000}), Z_BEST_SPEED);
                       w.server.respondWith("HTTP/1.0 200 OK\r\n\r\n" + z);
                       w.relay.cutReplyAfter(z.size() / 2);
                   },
