@@ -1,5 +1,7 @@
 # Shell steps the benchmark scripts share; sourced, never run.
 
+firebird_server_script=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/tests/support/firebird-server.sh
+
 # ensure_large_ledger BUILD_DIR FILE ROWS: the generated ledger of ROWS rows in
 # FILE, made with kestros-demo-data when it is not there yet and kept.
 ensure_large_ledger() {
@@ -24,6 +26,18 @@ start_webserver() {
     sleep 0.05
   done
   [ -n "$webport" ] || { echo "o qnv-webserver não iniciou:" >&2; cat "$folder/webserver.err" >&2; exit 1; }
+}
+
+# start_firebird FOLDER PORT: a private Firebird server on loopback, its files in FOLDER.
+start_firebird() {
+  bash "$firebird_server_script" start "$1" "$2" >&2
+}
+
+# stop_servers FOLDER: the web server of start_webserver, if one started, and
+# the private Firebird server in FOLDER; for the caller's EXIT trap.
+stop_servers() {
+  [ -n "${webpid:-}" ] && kill "$webpid" 2>/dev/null && wait "$webpid" 2>/dev/null
+  bash "$firebird_server_script" stop "$1" >/dev/null 2>&1 || true
 }
 
 # sysdba_password: the Firebird server's SYSDBA password, as its package wrote it.

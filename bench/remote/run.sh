@@ -33,13 +33,9 @@ fast=
 if [ "${BENCH_FAST:-0}" = 1 ]; then fast=--fast; fi
 
 webpid=
-cleanup() {
-  [ -n "$webpid" ] && kill "$webpid" 2>/dev/null && wait "$webpid" 2>/dev/null
-  bash "$root/tests/support/firebird-server.sh" stop "$fbdir" >/dev/null 2>&1 || true
-}
-trap cleanup EXIT
+trap 'stop_servers "$fbdir"' EXIT
 
-bash "$root/tests/support/firebird-server.sh" start "$fbdir" "$fbport" >&2
+start_firebird "$fbdir" "$fbport"
 served=$fbdir/db/ledger-$rows.fdb
 if [ ! -f "$served" ] || [ "$ledger" -nt "$served" ]; then
   cp "$ledger" "$served"

@@ -18,7 +18,6 @@ mkdir -p "${2:?data folder}"
 data=$(cd "$2" && pwd)
 fbport=${BENCH_SOAK_FB_PORT:-3072}
 fbdir=$data/soak-fb
-script=$root/tests/support/firebird-server.sh
 
 ledger=$data/ledger-100000.fdb
 mkdir -p "$data/lock"
@@ -29,13 +28,9 @@ seconds=(--seconds 60 --outage-seconds 20)
 if [ "${BENCH_FAST:-0}" = 1 ]; then seconds=(--seconds 10 --outage-seconds 12); fi
 
 webpid=
-cleanup() {
-  [ -n "$webpid" ] && kill "$webpid" 2>/dev/null && wait "$webpid" 2>/dev/null
-  bash "$script" stop "$fbdir" >/dev/null 2>&1 || true
-}
-trap cleanup EXIT
+trap 'stop_servers "$fbdir"' EXIT
 
-bash "$script" start "$fbdir" "$fbport" >&2
+start_firebird "$fbdir" "$fbport"
 # A fresh copy each run: the soak adds its own table of entries.
 served=$fbdir/db/soak.fdb
 cp "$ledger" "$served"
@@ -44,4 +39,4 @@ chown firebird:firebird "$served"
 start_webserver "$build" "$fbdir" --quiet
 
 KESTROS_BENCH_PASSWORD=$(sysdba_password) \
-  "$build/bench/soak/kestros-bench-soak" "$script" "$fbdir" "$fbport" "$served" "$webport" "$webpid" "${seconds[@]}"
+  "$build/bench/soak/kestros-bench-soak" "$firebird_server_script" "$fbdir" "$fbport" "$served" "$webport" "$webpid" "${seconds[@]}"
