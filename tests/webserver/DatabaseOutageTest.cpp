@@ -1,11 +1,10 @@
-#include "tests/webserver/LedgerOnServer.h"
+#include "tests/webserver/SoakRig.h"
 
 #include "bench/soak/FirebirdServerControl.h"
 #include "bench/soak/OutageFigures.h"
 #include "bench/soak/SoakLoad.h"
 #include "support/LoopbackPort.h"
 #include "support/TempDir.h"
-#include "webserver/WebServer.h"
 
 #include <gtest/gtest.h>
 
@@ -30,15 +29,7 @@ TEST(DatabaseServerOutage, ErrorsWhileItIsDownRightRepliesAfterAndNoLostInsert) 
     } stopAtEnd{firebird};
     const test::LedgerOnServer ledger(firebird.databasePath("outage.fdb"), firebird.connectionString("outage.fdb"),
                                       20000);
-    webserver::ServerConfig config;
-    config.port = 0;
-    config.quiet = true;
-    webserver::WebServer server(config, nullptr);
-    const int port = server.start();
-
-    const fb::AttachOptions sysdba = test::LedgerOnServer::sysdba();
-    const soak::SoakReference reference = soak::SoakReference::prepare(ledger.connectionString(), sysdba);
-    const soak::SoakTarget target = soak::loopbackTarget(port, ledger.connectionString(), sysdba);
+    const test::SoakRig rig(ledger);
     double killedAt = -1, restartedAt = -1;
     const auto start = std::chrono::steady_clock::now();
     const auto now = [start] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
@@ -54,7 +45,7 @@ TEST(DatabaseServerOutage, ErrorsWhileItIsDownRightRepliesAfterAndNoLostInsert) 
             restartedAt = now();
         }
     };
-    const soak::SoakResults r = soak::runSoak(target, reference, options);
+    const soak::SoakResults r = soak::runSoak(rig.target(), rig.reference(), options);
     ASSERT_GE(restartedAt, 0);
     const soak::OutageFigures f = soak::outageFigures(r.events, killedAt, restartedAt);
 
@@ -63,7 +54,7 @@ TEST(DatabaseServerOutage, ErrorsWhileItIsDownRightRepliesAfterAndNoLostInsert) 
     ASSERT_GE(f.recoverySeconds, 0);           // good replies came back
     EXPECT_GT(f.requestsAfterRecovery, 0u);
     EXPECT_EQ(f.failuresAfterRecovery, 0u) << r.firstError; // and no dead attachment was handed out again
-    const soak::EntryCount entries = soak::countEntries(ledger.connectionString(), sysdba, r.acknowledged);
+    const soak::EntryCount entries = soak::countEntries(ledger.connectionString(), test::LedgerOnServer::sysdba(), r.acknowledged);
     EXPECT_EQ(entries.missing, 0u);
 }
 
