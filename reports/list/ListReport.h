@@ -43,7 +43,7 @@ struct ListReportSpec {
 Report listReportLayout(const ListReportSpec& spec, const MemTable& table);
 
 // The layout a run prints or designs: the one made from the grid, or, when
-// the spec names a model file and does not ask for the designer, the model
+// `spec` names a model file and does not ask for the designer, the model
 // read from it (it replaces everything made from the grid). Throws
 // ModelFileMissing when the file is not there and ModelFileError when it
 // cannot be read.

@@ -50,6 +50,11 @@ ReportDesigner::ReportDesigner(Report layout, const DataSources& sources, Design
 }
 
 ReportDesigner::~ReportDesigner() {
+    // The document outlives the file session (members go in reverse order),
+    // and its undo stack says it is clean again as it dies: the title must
+    // not be rebuilt from a session already gone.
+    disconnect(&document_->undoStack(), nullptr, this, nullptr);
+    disconnect(document_.get(), nullptr, this, nullptr);
     // The panels and the canvas follow the document: they go first.
     delete window_;
     delete scene_;
