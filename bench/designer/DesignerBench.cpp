@@ -16,6 +16,8 @@
 // window (as the module's main window is), so the font cache is warm.
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
+#include "bench/common/BenchApp.h"
+#include "bench/common/Median.h"
 #include "bench/common/WidgetTiming.h"
 #include "tests/designer/ListLikeLayout.h"
 
@@ -34,8 +36,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <vector>
 
@@ -43,13 +43,10 @@ using namespace kestros;
 using bench::Clock;
 using bench::msSince;
 using bench::PaintWatch;
+using bench::median;
+using bench::waitForPaint;
 
 namespace {
-
-void waitForPaint(PaintWatch& watch) {
-    while (!watch.painted)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-}
 
 // The designer on `layout`, shown, after its canvas's first paint; the time it took.
 double openDesigner(const reports::Report& layout, const reports::DataSources& sources,
@@ -111,8 +108,7 @@ double dragStep(reports::ReportDesigner& designer) {
     if (!moved || designer.scene().selectedItems().size() < 408)
         std::fprintf(stderr, "the drag did not move the selection\n");
     mouse(view.viewport(), QEvent::MouseButtonRelease, at, Qt::NoButton);
-    std::sort(steps.begin(), steps.end());
-    return steps[steps.size() / 2];
+    return median(steps);
 }
 
 // An arrow key with every object selected, to the end of the repaint.
@@ -130,15 +126,13 @@ double nudgeStep(reports::ReportDesigner& designer) {
         steps.push_back(msSince(start));
         designer.view().viewport()->removeEventFilter(&watch);
     }
-    std::sort(steps.begin(), steps.end());
-    return steps[steps.size() / 2];
+    return median(steps);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessTold();
     QApplication app(argc, argv);
 
     // The module opens the designer from its main window: the platform and
@@ -164,9 +158,8 @@ int main(int argc, char** argv) {
         designer.reset();
         again.push_back(openDesigner(test::listLikeLayout(), sources, designer));
     }
-    std::sort(again.begin(), again.end());
     std::printf("# a layout the size of the list report: opened in %.1f ms, again in a median %.1f ms\n", first,
-                again[again.size() / 2]);
+                median(again));
 
     designer.reset();
     const reports::Report large = test::listLikeLayout(17);

@@ -8,6 +8,7 @@
 // 100,000 rows, for smoke runs.
 // Prints "name: value" lines. The machines are shared and noisy, so each
 // figure is the best of several runs; its median follows as a detail line.
+#include "bench/common/BenchApp.h"
 #include "bench/ledger/LedgerBenchRows.h"
 #include "data/dataset/VisibleRows.h"
 #include "data/tavik/TTavikIBQuery.h"
@@ -67,8 +68,7 @@ Times timed(LedgerGrid& grid, int runs, const std::function<void()>& prepare, co
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessTold();
     QApplication app(argc, argv);
 
     const auto envOn = [](const char* name) {

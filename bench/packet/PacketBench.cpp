@@ -8,6 +8,7 @@
 //   table_bytes_per_raw_byte: <memoryBytes() of the decoded table / bytes of its real values>
 // BENCH_FAST=1 or --fast: 100,000 rows instead of 1,000,000, for smoke runs.
 
+#include "bench/common/FastMode.h"
 #include "bench/packet/LedgerTable.h"
 #include "data/packet/ResultPacket.h"
 
@@ -58,10 +59,7 @@ private:
 };
 
 bool fastMode(int& argc, char** argv) {
-    bool fast = false;
-    // The same switch as bench/run's smoke pass.
-    if (const char* env = std::getenv("BENCH_FAST"); env != nullptr && std::strcmp(env, "1") == 0)
-        fast = true;
+    bool fast = bench::fastFromEnvironment();
     int out = 1;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--fast") == 0)

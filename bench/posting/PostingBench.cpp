@@ -13,6 +13,9 @@
 // this program) and kept. Runs on the offscreen platform unless
 // QT_QPA_PLATFORM says otherwise.
 
+#include "bench/common/BenchApp.h"
+#include "bench/common/FastMode.h"
+#include "bench/common/Median.h"
 #include "bench/common/WidgetTiming.h"
 #include "cache/HostSnapshots.h"
 #include "cache/SnapshotCache.h"
@@ -35,8 +38,6 @@
 #include <QLocale>
 #include <QTreeWidget>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -46,14 +47,10 @@
 
 using namespace kestros;
 using bench::Clock;
+using bench::median;
 using bench::msSince;
 
 namespace {
-
-double median(std::vector<double> samples) {
-    std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2];
-}
 
 struct BenchDatabases {
     std::string main;
@@ -106,20 +103,16 @@ EntryFields benchEntry(const std::string& payeeCode) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessTold();
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    bool fast = std::getenv("BENCH_FAST") != nullptr && std::string_view(std::getenv("BENCH_FAST")) == "1";
+    bool fast = bench::fastFromEnvironment();
     for (int i = 1; i < argc; ++i)
         if (std::string_view(argv[i]) == "--fast")
             fast = true;
 
     try {
-        const char* env = std::getenv("BENCH_DATA");
-        const std::filesystem::path folder =
-            env && *env ? std::filesystem::path(env)
-                        : std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "bench-data";
+        const std::filesystem::path folder = bench::benchDataFolder();
         const BenchDatabases dbs = benchDatabases(folder);
 
         // The host's places in the bench folder; no settings file, so local mode.

@@ -1,5 +1,7 @@
 #include "bench/remote/ByteCountingRelay.h"
 
+#include "tests/support/LoopbackPort.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -11,19 +13,11 @@
 namespace kestros::bench {
 namespace {
 
-sockaddr_in loopback(int port) {
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(static_cast<std::uint16_t>(port));
-    return a;
-}
-
 } // namespace
 
 ByteCountingRelay::ByteCountingRelay(int targetPort) : target_(targetPort) {
     listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a = loopback(0);
+    sockaddr_in a = test::loopbackAddress(0);
     socklen_t len = sizeof a;
     if (::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(listener_, 64) != 0 ||
         ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
@@ -50,7 +44,7 @@ void ByteCountingRelay::acceptLoop() {
             continue;
         ++connections_;
         const int server = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a = loopback(target_);
+        sockaddr_in a = test::loopbackAddress(target_);
         if (::connect(server, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
             ::close(client);
             ::close(server);

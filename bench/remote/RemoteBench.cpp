@@ -9,6 +9,7 @@
 // Usage: KESTROS_BENCH_PASSWORD=... kestros-bench-remote FB_PORT DATABASE_PATH WEBSERVER_PORT [--fast]
 // (bench/remote/run.sh starts both servers and calls this.)
 
+#include "bench/common/FastMode.h"
 #include "bench/remote/ByteCountingRelay.h"
 
 #include "data/fb/FbStatement.h"
@@ -133,7 +134,7 @@ int main(int argc, char** argv) {
     s.fbPort = std::atoi(argv[1]);
     s.databasePath = argv[2];
     s.webPort = std::atoi(argv[3]);
-    s.fast = (argc > 4 && std::string(argv[4]) == "--fast") || (std::getenv("BENCH_FAST") && std::string(std::getenv("BENCH_FAST")) == "1");
+    s.fast = (argc > 4 && std::string(argv[4]) == "--fast") || bench::fastFromEnvironment();
     if (const char* p = std::getenv("KESTROS_BENCH_PASSWORD"))
         s.password = p;
     CountingMessages messages;

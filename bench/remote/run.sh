@@ -12,6 +12,7 @@
 # runs as user firebird) and ports 127.0.0.1:$BENCH_FB_PORT (default 3071).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+. "$root/bench/common/server-steps.sh"
 # Absolute, since the Firebird server runs in a folder of its own.
 build=$(cd "${1:?build folder}" && pwd)
 mkdir -p "${2:?data folder}"
@@ -23,9 +24,7 @@ fbdir=$data/remote-fb
 ledger=$data/ledger-$rows.fdb
 mkdir -p "$data/lock"
 export FIREBIRD_LOCK=$data/lock
-if [ ! -f "$ledger" ]; then
-  "$build/schema/kestros-demo-data" --large-ledger "$ledger" --rows "$rows" >&2
-fi
+ensure_large_ledger "$build" "$ledger" "$rows"
 
 # BENCH_WEB_LOG=1 keeps the web server's line per request, in remote-fb/webserver.err.
 quiet=--quiet
@@ -34,13 +33,9 @@ fast=
 if [ "${BENCH_FAST:-0}" = 1 ]; then fast=--fast; fi
 
 webpid=
-cleanup() {
-  [ -n "$webpid" ] && kill "$webpid" 2>/dev/null && wait "$webpid" 2>/dev/null
-  bash "$root/tests/support/firebird-server.sh" stop "$fbdir" >/dev/null 2>&1 || true
-}
-trap cleanup EXIT
+trap 'stop_servers "$fbdir"' EXIT
 
-bash "$root/tests/support/firebird-server.sh" start "$fbdir" "$fbport" >&2
+start_firebird "$fbdir" "$fbport"
 served=$fbdir/db/ledger-$rows.fdb
 if [ ! -f "$served" ] || [ "$ledger" -nt "$served" ]; then
   cp "$ledger" "$served"
@@ -52,15 +47,7 @@ fi
 echo "# opening the module with a refused login"
 QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$build/bench/startup/kestros-bench-startup" "$fbport" "$served" 2>/dev/null
 
-"$build/webserver/qnv-webserver" --port 0 --wire-crypt off $quiet >"$fbdir/webserver.out" 2>"$fbdir/webserver.err" &
-webpid=$!
-webport=
-for _ in $(seq 1 100); do
-  webport=$(sed -n 's|.*127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$fbdir/webserver.out")
-  [ -n "$webport" ] && break
-  sleep 0.05
-done
-[ -n "$webport" ] || { echo "o qnv-webserver não iniciou:" >&2; cat "$fbdir/webserver.err" >&2; exit 1; }
+start_webserver "$build" "$fbdir" --wire-crypt off $quiet
 
-KESTROS_BENCH_PASSWORD=$(sed -n 's/^ISC_PASSWORD="\{0,1\}\([^"]*\)"\{0,1\}$/\1/p' /etc/firebird/3.0/SYSDBA.password) \
+KESTROS_BENCH_PASSWORD=$(sysdba_password) \
   "$build/bench/remote/kestros-bench-remote" "$fbport" "$served" "$webport" $fast

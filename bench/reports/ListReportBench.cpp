@@ -15,7 +15,9 @@
 // kestros table, as bench/run makes). Runs on the offscreen platform unless
 // QT_QPA_PLATFORM says otherwise.
 
+#include "bench/common/BenchApp.h"
 #include "bench/common/LedgerWindow.h"
+#include "bench/common/Median.h"
 #include "bench/common/WidgetTiming.h"
 #include "ledger/widgets/LedgerGrid.h"
 #include "reports/data/MemTableSource.h"
@@ -29,7 +31,6 @@
 #include <QLocale>
 #include <QTimer>
 
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <stdexcept>
@@ -37,6 +38,7 @@
 
 using namespace kestros;
 using bench::Clock;
+using bench::median;
 using bench::msSince;
 
 namespace {
@@ -84,11 +86,6 @@ Run prepareAndWrite(const reports::Report& layout, const reports::DataSources& s
     run.written = writeAllTexts(*report);
     run.totalMs = msSince(start);
     return run;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 void benchPreparing(TFormPrincipal& form, const LedgerGrid& grid) {
@@ -166,7 +163,7 @@ void benchDesigner(QApplication& app, TFormPrincipal& form) {
         form.EditarModelo1Click(); // returns when the designer closes
         if (!watch.seen)
             throw std::runtime_error("the designer painted nothing");
-        samples.push_back(std::chrono::duration<double, std::milli>(watch.painted - start).count());
+        samples.push_back(bench::msBetween(start, watch.painted));
     }
     app.removeEventFilter(&watch);
     const double first = samples.front();
@@ -178,8 +175,7 @@ void benchDesigner(QApplication& app, TFormPrincipal& form) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessTold();
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     if (argc < 2) {
@@ -195,8 +191,7 @@ int main(int argc, char** argv) {
         form->show();
         bench::PaintWatch shown;
         grid->viewport()->installEventFilter(&shown);
-        while (!shown.painted)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        bench::waitForPaint(shown);
         grid->viewport()->removeEventFilter(&shown);
 
         benchDesigner(app, *form);

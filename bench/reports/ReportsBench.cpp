@@ -17,7 +17,10 @@
 // kestros table, as bench/run makes). Runs on the offscreen platform unless
 // QT_QPA_PLATFORM says otherwise.
 
+#include "bench/common/BenchApp.h"
 #include "bench/common/LocalQuery.h"
+#include "bench/common/Median.h"
+#include "bench/common/WidgetTiming.h"
 #include "bench/reports/BareFormatLoop.h"
 #include "bench/reports/BarePdf.h"
 #include "ledger/LedgerQuery.h"
@@ -33,29 +36,27 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <vector>
 
 using namespace kestros;
 using namespace kestros::reports;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 
 namespace {
 
 double msOf(const std::function<void()>& work) {
     const auto start = Clock::now();
     work();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    return bench::msSince(start);
 }
 
 double medianMs(int runs, const std::function<void()>& work) {
     std::vector<double> samples;
     for (int i = 0; i < runs; ++i)
         samples.push_back(msOf(work));
-    std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2];
+    return bench::median(samples);
 }
 
 Report statement() {
@@ -155,8 +156,7 @@ void benchPdf(const TTavikIBQuery& full) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessTold();
     QGuiApplication app(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: kestros-bench-reports DATABASE\n");

@@ -6,7 +6,10 @@
 // filled kestros table, as bench/run makes). Runs on the offscreen platform
 // unless QT_QPA_PLATFORM says otherwise.
 
+#include "bench/common/BenchApp.h"
 #include "bench/common/LedgerWindow.h"
+#include "bench/common/Median.h"
+#include "bench/common/WidgetTiming.h"
 #include "reports/widgets/PageView.h"
 #include "reports/widgets/PreviewWindow.h"
 #include "reports/widgets/ReportSession.h"
@@ -16,13 +19,11 @@
 #include <QLocale>
 #include <QTimer>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <vector>
 
 using namespace kestros;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 
 namespace {
 
@@ -53,8 +54,7 @@ protected:
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessTold();
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     if (argc < 2) {
@@ -76,11 +76,10 @@ int main(int argc, char** argv) {
             form->Extrato1Click(); // returns when the preview closes
             if (!watch.seen)
                 throw std::runtime_error("the preview painted no page");
-            samples.push_back(std::chrono::duration<double, std::milli>(watch.painted - start).count());
+            samples.push_back(bench::msBetween(start, watch.painted));
         }
-        std::sort(samples.begin(), samples.end());
         std::printf("# statement preview, %zu rows\n", form->Qry_Kestros().recordCount());
-        std::printf("statement_first_page_ms: %.2f\n", samples[samples.size() / 2]);
+        std::printf("statement_first_page_ms: %.2f\n", bench::median(samples));
         app.removeEventFilter(&watch);
         return 0;
     } catch (const std::exception& e) {

@@ -11,6 +11,7 @@
 // logs in, so the server has not seen refused logins yet.)
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
+#include "bench/common/BenchApp.h"
 #include "bench/remote/ByteCountingRelay.h"
 #include "cache/HostSnapshots.h"
 #include "data/tavik/TTavikIBDatabase.h"
@@ -55,8 +56,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s FB_PORT DATABASE_PATH\n", argv[0]);
         return 2;
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessTold();
     QApplication app(argc, argv);
 
     bench::ByteCountingRelay relay(std::atoi(argv[1]));

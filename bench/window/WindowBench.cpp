@@ -9,7 +9,10 @@
 //             this program) and kept.
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
+#include "bench/common/BenchApp.h"
+#include "bench/common/FastMode.h"
 #include "bench/common/LocalQuery.h"
+#include "bench/common/Median.h"
 #include "bench/common/WidgetTiming.h"
 #include "data/tavik/TTavikIBQuery.h"
 #include "ledger/LedgerQuery.h"
@@ -20,10 +23,7 @@
 #include <QEvent>
 #include <QLocale>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -37,9 +37,7 @@ using bench::PaintWatch;
 namespace {
 
 std::string generatedLedger(std::size_t rows) {
-    const char* env = std::getenv("BENCH_DATA");
-    const std::filesystem::path folder =
-        env && *env ? std::filesystem::path(env) : std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "bench-data";
+    const std::filesystem::path folder = bench::benchDataFolder();
     const std::filesystem::path file = folder / ("window-ledger-" + std::to_string(rows) + ".fdb");
     if (std::filesystem::exists(file))
         return file.string();
@@ -64,12 +62,11 @@ std::string generatedLedger(std::size_t rows) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessTold();
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
 
-    bool fast = std::getenv("BENCH_FAST") != nullptr && std::string_view(std::getenv("BENCH_FAST")) == "1";
+    bool fast = bench::fastFromEnvironment();
     std::string database;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -113,9 +110,8 @@ int main(int argc, char** argv) {
                 QCoreApplication::processEvents();
             samples.push_back(msSince(start));
         }
-        std::sort(samples.begin(), samples.end());
         std::printf("# ledger grid, %zu rows (Open itself took %.0f ms)\n", rows.rowCount, openMs);
-        std::printf("grid_first_paint_ms: %.2f\n", samples[samples.size() / 2]);
+        std::printf("grid_first_paint_ms: %.2f\n", bench::median(samples));
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "kestros-bench-window: %s\n", e.what());

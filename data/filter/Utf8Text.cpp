@@ -1,5 +1,7 @@
 #include "data/filter/Utf8Text.h"
 
+#include "data/table/Blanks.h"
+
 namespace kestros::filter {
 namespace {
 
@@ -136,13 +138,7 @@ bool startsWithText(std::string_view s, std::string_view prefix, bool foldCase) 
     return compareText(s.substr(0, prefix.size()), prefix, foldCase) == 0;
 }
 
-std::string_view trimText(std::string_view s) {
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ')
-        s.remove_prefix(1);
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
-        s.remove_suffix(1);
-    return s;
-}
+std::string_view trimText(std::string_view s) { return trimBlanksAndControls(s); }
 
 std::string substringChars(std::string_view s, std::int64_t from, std::int64_t count, bool toEnd) {
     if (!toEnd && count <= 0)

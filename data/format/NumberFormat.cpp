@@ -1,5 +1,7 @@
 #include "data/format/NumberFormat.h"
 
+#include "data/table/Blanks.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -61,14 +63,6 @@ bool isBlankSeparator(std::string_view s) {
     return s == " " || s == "\u00A0" || s == "\u202F" || s == "\u2007";
 }
 
-std::string_view trimmedBlanks(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The length of a group separator at the start of `s`, or 0. A blank of any
@@ -100,7 +94,7 @@ std::string groupSeparatorFor(std::string_view group, std::string_view decimal, 
 // The digits of a typed number, its sign and its decimals, in plain ASCII
 // ("-1234.5"), or nullopt when the text is no number in these separators.
 std::optional<std::string> plainDigits(std::string_view text, const NumberSeparators& sep, bool decimalsAllowed) {
-    std::string_view s = trimmedBlanks(text);
+    std::string_view s = trimBlanks(text);
     std::string out;
     if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
         if (s.front() == '-')

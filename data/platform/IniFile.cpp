@@ -1,6 +1,7 @@
 #include "data/platform/IniFile.h"
 
 #include "data/platform/Cp1252.h"
+#include "data/table/Blanks.h"
 
 #include <fstream>
 #include <ios>
@@ -10,16 +11,7 @@
 namespace kestros {
 namespace {
 
-constexpr std::string_view kBlanks = " \t";
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-
-std::string_view trimBlanks(std::string_view s) {
-    const auto first = s.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = s.find_last_not_of(kBlanks);
-    return s.substr(first, last - first + 1);
-}
 
 std::string foldCase(std::string_view s) {
     std::string out(s);

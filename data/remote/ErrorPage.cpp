@@ -1,19 +1,8 @@
 #include "data/remote/ErrorPage.h"
 
+#include "data/table/Blanks.h"
+
 namespace kestros::remote {
-namespace {
-
-bool isBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && isBlankOrControl(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && isBlankOrControl(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
-} // namespace
 
 bool isErrorPage(std::string_view reply) { return reply.find(kErrorPageTitle) != std::string_view::npos; }
 
@@ -21,7 +10,7 @@ std::string extractServerMessage(std::string_view reply) {
     const std::size_t open = reply.find(kMessageOpen);
     if (open == std::string_view::npos)
         return {};
-    const std::string_view tail = trimmed(reply.substr(open)).substr(kMessageOpen.size());
+    const std::string_view tail = trimBlanksAndControls(reply.substr(open)).substr(kMessageOpen.size());
     const std::size_t close = tail.find(kMessageClose);
     if (close == std::string_view::npos)
         return {};

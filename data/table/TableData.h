@@ -72,13 +72,10 @@ public:
             return fixedAt<double>(row);
         case DataType::Integer:
         case DataType::AutoInc:
-            return fixedAt<std::int32_t>(row);
         case DataType::SmallInt:
-            return fixedAt<std::int16_t>(row);
         case DataType::Word:
-            return fixedAt<std::uint16_t>(row);
         case DataType::LargeInt:
-            return static_cast<double>(fixedAt<std::int64_t>(row));
+            return static_cast<double>(integerAt(row, scale));
         case DataType::BCD:
         case DataType::FMTBcd:
             return scaledToDouble(fixedAt<std::int64_t>(row), scale);

@@ -1,5 +1,6 @@
 #include "data/table/Value.h"
 
+#include "data/table/Blanks.h"
 #include "data/table/Errors.h"
 
 #include <charconv>
@@ -9,14 +10,6 @@
 
 namespace kestros {
 namespace {
-
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
 
 // Reads `count` decimal digits at `pos`, nothing else.
 bool digits(std::string_view s, std::size_t pos, std::size_t count, int& out) {
@@ -33,7 +26,7 @@ bool digits(std::string_view s, std::size_t pos, std::size_t count, int& out) {
 
 // yyyy-mm-dd, optionally followed by a blank and hh:nn or hh:nn:ss.
 std::optional<DateTime> parseIsoDateTime(std::string_view text) {
-    const std::string_view t = trimmed(text);
+    const std::string_view t = trimBlanks(text);
     int y = 0, m = 0, d = 0, h = 0, n = 0, sec = 0;
     if (!digits(t, 0, 4, y) || t.size() < 10 || t[4] != '-' || !digits(t, 5, 2, m) || t[7] != '-' ||
         !digits(t, 8, 2, d) || !isValidDate(y, m, d))
@@ -98,7 +91,7 @@ std::int64_t Value::asInt64() const {
                     throw ConversionError("valor fora dos limites de um inteiro");
                 return std::llround(x);
             } else if constexpr (std::is_same_v<T, std::string>) {
-                const auto t = trimmed(x);
+                const auto t = trimBlanks(x);
                 std::int64_t out = 0;
                 const auto* first = t.data();
                 if (!t.empty() && t.front() == '+')
@@ -133,7 +126,7 @@ double Value::asDouble() const {
             else if constexpr (std::is_same_v<T, double>)
                 return x;
             else if constexpr (std::is_same_v<T, std::string>) {
-                const auto t = trimmed(x);
+                const auto t = trimBlanks(x);
                 double out = 0;
                 const auto res = std::from_chars(t.data(), t.data() + t.size(), out);
                 if (t.empty() || res.ec != std::errc{} || res.ptr != t.data() + t.size())

@@ -1,5 +1,6 @@
 #include "reports/engine/TextExpression.h"
 
+#include "data/table/Blanks.h"
 #include "reports/data/NameMatch.h"
 
 #include <array>
@@ -9,17 +10,9 @@
 namespace kestros::reports {
 namespace {
 
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
-
 std::optional<Variable> variableNamed(std::string_view name) {
     if (name.size() >= 2 && name.front() == '<' && name.back() == '>')
-        name = trimmed(name.substr(1, name.size() - 2));
+        name = trimBlanks(name.substr(1, name.size() - 2));
     static constexpr std::array<std::pair<std::string_view, Variable>, 6> kNames{{
         {"Date", Variable::Date},
         {"Time", Variable::Time},
@@ -47,7 +40,7 @@ std::optional<std::string> readName(std::string_view s, std::size_t& at, bool un
     const std::size_t end = untilDot ? s.find('.', at) : s.size();
     if (end == std::string_view::npos || end == at)
         return std::nullopt;
-    std::string name(trimmed(s.substr(at, end - at)));
+    std::string name(trimBlanks(s.substr(at, end - at)));
     at = end;
     return name.empty() ? std::nullopt : std::optional<std::string>(std::move(name));
 }
@@ -69,7 +62,7 @@ std::optional<TextPart> fieldOf(std::string_view expr) {
 }
 
 TextPart partOf(std::string_view expr, std::size_t position) {
-    const std::string_view e = trimmed(expr);
+    const std::string_view e = trimBlanks(expr);
     if (e.empty())
         throw TextSyntaxError(position, "há colchetes vazios");
     if (const auto v = variableNamed(e)) {

@@ -7,8 +7,7 @@
 #include "data/remote/ErrorPage.h"
 #include "data/remote/FormEncoding.h"
 #include "packet/StreamOf.h"
-
-#include <zlib.h>
+#include "packet/ZlibOf.h"
 
 #include <filesystem>
 #include <fstream>
@@ -20,15 +19,6 @@ namespace {
 void write(const std::filesystem::path& file, const std::string& bytes) {
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::string zlibOf(const std::string& bytes) {
-    uLongf n = compressBound(static_cast<uLong>(bytes.size()));
-    std::string out(n, '\0');
-    compress2(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(bytes.data()),
-              static_cast<uLong>(bytes.size()), 1);
-    out.resize(n);
-    return out;
 }
 
 } // namespace
@@ -53,18 +43,18 @@ int main(int argc, char** argv) {
     const std::string packet = packet::encode(t);
     const char plainQuery = 2, compressedQuery = 3, plainStatement = 0;
     write(dir / "reply" / "plain-packet.bin", std::string(1, plainQuery) + packet);
-    write(dir / "reply" / "zlib-packet.bin", std::string(1, compressedQuery) + zlibOf(packet));
+    write(dir / "reply" / "zlib-packet.bin", std::string(1, compressedQuery) + test::zlibOf(packet, Z_BEST_SPEED));
     write(dir / "reply" / "error-page.bin", std::string(1, compressedQuery) + remote::buildErrorPage("Table unknown <T>"));
     write(dir / "reply" / "ok.bin", std::string(1, plainStatement) + "OK");
     // The way qnv-webserver answers: the streamed form, in blocks, plain or
     // compressed, ending in its row count or in the error page.
     const std::string stream = test::streamOf(t, {7, 13});
     write(dir / "reply" / "stream.bin", std::string(1, plainQuery) + stream);
-    write(dir / "reply" / "zlib-stream.bin", std::string(1, compressedQuery) + zlibOf(stream));
+    write(dir / "reply" / "zlib-stream.bin", std::string(1, compressedQuery) + test::zlibOf(stream, Z_BEST_SPEED));
     const std::string failed = test::streamOf(t, {7, 13}).substr(0, stream.size() - packet::streamEnd(0).size()) +
                                packet::streamFailure(remote::buildErrorPage("Integer divide by zero"));
     write(dir / "reply" / "failed-stream.bin", std::string(1, plainQuery) + failed);
-    std::string broken = zlibOf(packet);
+    std::string broken = test::zlibOf(packet, Z_BEST_SPEED);
     broken[broken.size() / 2] ^= 0x55;
     write(dir / "reply" / "broken-zlib.bin", std::string(1, compressedQuery) + broken);
     return 0;

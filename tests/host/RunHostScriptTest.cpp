@@ -1,6 +1,7 @@
 // scripts/run-host.sh as a user runs it without a display: the demo
 // databases, the host's configuration (its own only when none is there), the
 // local and the multi-tier way, and the screenshot it leaves.
+#include "support/LoopbackPort.h"
 #include "support/TempDir.h"
 
 #include <QFile>
@@ -11,9 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -68,17 +66,6 @@ Ink ledgerInk(const QImage& shot) {
     return ink;
 }
 
-bool somethingListensOn(int port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<std::uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool open = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    ::close(fd);
-    return open;
-}
-
 QString readText(const std::filesystem::path& file) {
     QFile f(QString::fromStdString(file.string()));
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
@@ -97,7 +84,7 @@ TEST(RunHostScript, MultiTierServesTheWindowThroughTheWebServerAndStopsIt) {
     const QRegularExpressionMatch url =
         QRegularExpression(QStringLiteral("URLBase=http://127\\.0\\.0\\.1:(\\d+)")).match(settings);
     ASSERT_TRUE(url.hasMatch()) << settings.toStdString();
-    EXPECT_FALSE(somethingListensOn(url.captured(1).toInt())) << "the web server stopped with the window";
+    EXPECT_FALSE(test::somethingListensOn(url.captured(1).toInt())) << "the web server stopped with the window";
     // The module asked the web server for the ledger: its log has the request.
     const QString log = readText(data / "qnv" / "webserver.log");
     EXPECT_TRUE(log.contains(QRegularExpression(QStringLiteral("POST /iqnvwebserver.dll/sql 200 .*kestros_borvex\\.fdb"))))

@@ -12,7 +12,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
+#include <QDateEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -62,7 +64,7 @@ protected:
 
     TFormPrincipal& open(const std::string& password = "masterkey",
                          const std::string& database = demoCentre("BORVEX").database) {
-        callProc({"Kestros - teste", static_cast<std::uintptr_t>(host_->winId()), 42, database.c_str(), "SYSDBA",
+        callProc({caption_.c_str(), static_cast<std::uintptr_t>(host_->winId()), 42, database.c_str(), "SYSDBA",
                   password.c_str()});
         form_ = currentModuleWindow();
         if (!form_)
@@ -85,6 +87,13 @@ protected:
         emit combo.activated(index);
     }
 
+    // The user sets the period and presses "Consultar".
+    void query(DateTime first, DateTime last) {
+        control<QDateEdit>("Data1").setDate(asQDate(first));
+        control<QDateEdit>("Data2").setDate(asQDate(last));
+        control<QPushButton>("BtConsultar").click();
+    }
+
     int indexStartingWith(const char* comboName, const std::string& prefix) {
         const auto items = itemsOf(control<QComboBox>(comboName));
         for (std::size_t i = 0; i < items.size(); ++i)
@@ -93,6 +102,7 @@ protected:
         throw std::runtime_error("no entry " + prefix);
     }
 
+    std::string caption_ = "Kestros - teste"; // what the host hands CallProc for the window's caption
     HostPlace place_;
     MessageRecorder messages_;
     std::unique_ptr<QWidget> host_;

@@ -2,10 +2,8 @@
 // demo database: "Imprimir" prints the grid as it stands, "Editar Modelo"
 // opens it in the designer, and "Abrir a Partir de Modelo" prints the rows as
 // they stand with a saved model.
-#include "ModuleTestWorld.h"
-#include "RecordedHostCalls.h"
+#include "FormPrincipalFixture.h"
 #include "ReportWindow.h"
-#include "support/MessageRecorder.h"
 #include "support/TempDir.h"
 
 #include "ledger/widgets/LedgerGrid.h"
@@ -69,7 +67,7 @@ std::vector<PlacedColumn> dataColumns(const reports::Report& layout) {
     return out;
 }
 
-class ListReportWindowTest : public ::testing::Test {
+class ListReportWindowTest : public test::FormPrincipalFixture {
 protected:
     void SetUp() override {
         // The field chooser writes its record under the user's settings.
@@ -79,26 +77,16 @@ protected:
         cwd_ = std::filesystem::current_path();
         std::filesystem::create_directories(dir_ / "work");
         std::filesystem::current_path(dir_ / "work");
-        test::recordedHostCalls().clear();
-        host_ = std::make_unique<QWidget>();
-        host_->resize(1100, 650);
-        host_->show();
+        FormPrincipalFixture::SetUp();
         place_.writeHostSnapshots();
-        callProc({"Kestros - Lançamentos", static_cast<std::uintptr_t>(host_->winId()), 42,
-                  demoCentre("BORVEX").database.c_str(), "SYSDBA", "masterkey"});
-        form_ = currentModuleWindow();
-        ASSERT_TRUE(form_);
+        caption_ = "Kestros - Lançamentos";
+        ASSERT_NO_THROW(open());
         const demo::DemoCentre& borvex = demoCentre("BORVEX");
-        control<QDateEdit>("Data1").setDate(asQDate(borvex.stats.firstDay));
-        control<QDateEdit>("Data2").setDate(asQDate(borvex.stats.lastDay));
-        control<QPushButton>("BtConsultar").click();
+        query(borvex.stats.firstDay, borvex.stats.lastDay);
         ASSERT_GT(form_->Qry_Kestros().recordCount(), 100) << "more than one page";
     }
     void TearDown() override {
-        if (form_)
-            form_->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        host_.reset();
+        FormPrincipalFixture::TearDown();
         std::filesystem::current_path(cwd_);
         if (savedConfig_)
             ::setenv("XDG_CONFIG_HOME", savedConfig_->c_str(), 1);
@@ -106,12 +94,6 @@ protected:
             ::unsetenv("XDG_CONFIG_HOME");
     }
 
-    template <typename W> W& control(const char* name) {
-        W* w = form_->findChild<W*>(QString::fromUtf8(name));
-        if (!w)
-            throw std::runtime_error(std::string("no control ") + name);
-        return *w;
-    }
     LedgerGrid& grid() { return control<LedgerGrid>("Grade"); }
 
     // Drops down "Imprimir" and clicks the entry, as a user does.
@@ -202,10 +184,6 @@ protected:
     test::TempDir dir_;
     std::filesystem::path cwd_;
     std::optional<std::string> savedConfig_;
-    test::HostPlace place_;
-    test::MessageRecorder messages_;
-    std::unique_ptr<QWidget> host_;
-    QPointer<TFormPrincipal> form_;
     QStringList fileTypes_;
 };
 

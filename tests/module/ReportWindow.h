@@ -2,10 +2,7 @@
 
 // What the report tests of the main window share: waiting for a modal window
 // and reading what a prepared report prints.
-#include "data/table/DateTime.h"
 #include "reports/pages/PreparedReport.h"
-
-#include <QDate>
 
 #include <QApplication>
 #include <QTest>
@@ -55,12 +52,6 @@ private:
     QTimer timer_;
     int count_ = 0;
 };
-
-inline QDate asQDate(DateTime d) {
-    int y = 0, m = 0, day = 0;
-    d.toDate(y, m, day);
-    return QDate(y, m, day);
-}
 
 inline bool waitFor(const std::function<bool()>& condition) {
     for (int i = 0; i < 4000 && !condition(); ++i)

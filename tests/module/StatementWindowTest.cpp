@@ -1,10 +1,8 @@
 // "Extrato" from the main window's "Imprimir" menu, end to end on the demo
 // database: the preview of the ledger query as it stands, with the texts the
 // window shows, the query left open, and errors reaching the module's handler.
-#include "ModuleTestWorld.h"
-#include "RecordedHostCalls.h"
+#include "FormPrincipalFixture.h"
 #include "ReportWindow.h"
-#include "support/MessageRecorder.h"
 
 #include "data/ui/UserMessages.h"
 #include "module/ModuleLauncher.h"
@@ -39,33 +37,12 @@ using test::rowTexts;
 using test::waitFor;
 using test::whenShown;
 
-class StatementWindowTest : public ::testing::Test {
+class StatementWindowTest : public test::FormPrincipalFixture {
 protected:
     void SetUp() override {
-        installUserMessages(&messages_);
-        test::recordedHostCalls().clear();
-        host_ = std::make_unique<QWidget>();
-        host_->resize(1100, 650);
-        host_->show();
+        FormPrincipalFixture::SetUp();
         place_.writeHostSnapshots();
-        callProc({"Kestros - teste", static_cast<std::uintptr_t>(host_->winId()), 42,
-                  demoCentre("BORVEX").database.c_str(), "SYSDBA", "masterkey"});
-        form_ = currentModuleWindow();
-        ASSERT_TRUE(form_);
-    }
-    void TearDown() override {
-        if (form_)
-            form_->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        host_.reset();
-        installUserMessages(nullptr);
-    }
-
-    template <typename W> W& control(const char* name) {
-        W* w = form_->findChild<W*>(QString::fromUtf8(name));
-        if (!w)
-            throw std::runtime_error(std::string("no control ") + name);
-        return *w;
+        ASSERT_NO_THROW(open());
     }
 
     // Drops down "Imprimir", picks "Extrato", and hands the preview to
@@ -86,17 +63,6 @@ protected:
         QTest::mouseClick(&control<QPushButton>("BtImprimir"), Qt::LeftButton);
         EXPECT_TRUE(waitFor([&] { return inspected; })) << "the preview never showed";
     }
-
-    void query(DateTime first, DateTime last) {
-        control<QDateEdit>("Data1").setDate(asQDate(first));
-        control<QDateEdit>("Data2").setDate(asQDate(last));
-        control<QPushButton>("BtConsultar").click();
-    }
-
-    test::HostPlace place_;
-    test::MessageRecorder messages_;
-    std::unique_ptr<QWidget> host_;
-    QPointer<TFormPrincipal> form_;
 };
 
 TEST_F(StatementWindowTest, ThePreviewShowsTheLedgerAsItStandsWithTheWindowsTexts) {

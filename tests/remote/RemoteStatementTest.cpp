@@ -1,4 +1,5 @@
 #include "support/MessageRecorder.h"
+#include "tests/packet/ZlibOf.h"
 #include "tests/remote/RecordingServer.h"
 #include "tests/remote/SampleTable.h"
 
@@ -15,23 +16,13 @@
 
 #include <gtest/gtest.h>
 
-#include <zlib.h>
-
 #include <mutex>
 
 namespace kestros {
 namespace {
 
 using test::RecordingServer;
-
-std::string zlibOf(std::string_view bytes) {
-    uLongf n = compressBound(static_cast<uLong>(bytes.size()));
-    std::string out(n, '\0');
-    compress2(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(bytes.data()),
-              static_cast<uLong>(bytes.size()), 6);
-    out.resize(n);
-    return out;
-}
+using test::zlibOf;
 
 const std::string kPacket = packet::encode(test::sampleTable());
 

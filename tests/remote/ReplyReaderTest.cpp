@@ -3,13 +3,14 @@
 #include "data/remote/RemoteErrors.h"
 #include "data/remote/ReplyReader.h"
 #include "packet/StreamOf.h"
+#include "packet/ZlibOf.h"
 
 #include <gtest/gtest.h>
 
-#include <zlib.h>
-
 namespace kestros::remote {
 namespace {
+
+using test::zlibOf;
 
 TableData sampleTable() {
     TableData t;
@@ -18,15 +19,6 @@ TableData sampleTable() {
     for (int i = 0; i < 300; ++i)
         t.appendRow({Value(i), i % 7 ? Value("Ação " + std::to_string(i)) : Value()});
     return t;
-}
-
-std::string zlibOf(std::string_view bytes, int level = 6) {
-    uLongf n = compressBound(static_cast<uLong>(bytes.size()));
-    std::string out(n, '\0');
-    compress2(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(bytes.data()),
-              static_cast<uLong>(bytes.size()), level);
-    out.resize(n);
-    return out;
 }
 
 // Feeds the body in pieces of `step` bytes, the way it comes off the network.

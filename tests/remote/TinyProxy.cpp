@@ -2,11 +2,8 @@
 
 #include "support/LoopbackPort.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,17 +18,6 @@ namespace kestros::test {
 namespace {
 
 constexpr const char* kTinyProxy = "/usr/bin/tinyproxy";
-
-bool accepts(int port) {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(static_cast<std::uint16_t>(port));
-    const bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-    ::close(s);
-    return ok;
-}
 
 } // namespace
 
@@ -51,7 +37,7 @@ TinyProxy::TinyProxy(const std::string& user, const std::string& password) {
     if (posix_spawn(&pid_, kTinyProxy, nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
         throw std::runtime_error("tinyproxy could not be started");
     for (int i = 0; i < 500; ++i) {
-        if (accepts(port_))
+        if (somethingListensOn(port_))
             return;
         int status = 0;
         if (::waitpid(pid_, &status, WNOHANG) == pid_) {

@@ -9,6 +9,7 @@
 #include "support/LoopbackPort.h"
 #include "support/MessageRecorder.h"
 #include "tests/packet/StreamOf.h"
+#include "tests/packet/ZlibOf.h"
 #include "tests/remote/RecordingServer.h"
 #include "tests/remote/SampleTable.h"
 #include "tests/remote/TinyProxy.h"
@@ -20,8 +21,6 @@
 #include "data/tavik/TTavikIBQuery.h"
 
 #include <gtest/gtest.h>
-
-#include <zlib.h>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -49,15 +48,6 @@ std::string streamedReply() {
            test::streamOf(test::sampleTable(kRows), {2000, 8000, 10000});
 }
 
-std::string zlibOf(std::string_view bytes) {
-    uLongf n = compressBound(static_cast<uLong>(bytes.size()));
-    std::string out(n, '\0');
-    compress2(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(bytes.data()),
-              static_cast<uLong>(bytes.size()), 1);
-    out.resize(n);
-    return out;
-}
-
 // A listener whose accept queue is full: the kernel drops further SYNs, so a
 // new connection neither succeeds nor fails until the client gives up, as with
 // a server behind a firewall that swallows packets.
@@ -65,9 +55,7 @@ class FullAcceptQueue {
 public:
     FullAcceptQueue() {
         listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        sockaddr_in addr = test::loopbackAddress(0);
         socklen_t len = sizeof addr;
         ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
         ::listen(listener_, 0);
@@ -195,7 +183,8 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"CompressedReplyCutShort",
                   [](World& w, TQNVAppDataSet& ds) {
                       ds.settings().compressed = true;
-                      const std::string z = zlibOf(test::streamOf(test::sampleTable(kRows), {8000, 8000, 4000}));
+                      const std::string z =
+                          test::zlibOf(test::streamOf(test::sampleTable(kRows), {8000, 8000, 4000}), Z_BEST_SPEED);
                       w.server.respondWith("HTTP/1.0 200 OK\r\n\r\n" + z);
                       w.relay.cutReplyAfter(z.size() / 2);
                   },

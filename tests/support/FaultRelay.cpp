@@ -1,5 +1,7 @@
 #include "support/FaultRelay.h"
 
+#include "support/LoopbackPort.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -11,14 +13,6 @@
 
 namespace kestros::test {
 namespace {
-
-sockaddr_in loopback(int port) {
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(static_cast<std::uint16_t>(port));
-    return addr;
-}
 
 bool sendAll(int fd, const char* data, std::size_t size) {
     while (size > 0) {
@@ -57,7 +51,7 @@ void FaultRelay::listen() {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     const int on = 1;
     ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in addr = loopback(port_);
+    sockaddr_in addr = loopbackAddress(port_);
     socklen_t len = sizeof addr;
     if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 64) != 0 ||
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
@@ -158,7 +152,7 @@ void FaultRelay::serve(int client, Fault fault, std::size_t index) {
     }
 
     const int server = ::socket(AF_INET, SOCK_STREAM, 0);
-    const sockaddr_in addr = loopback(upstream_);
+    const sockaddr_in addr = loopbackAddress(upstream_);
     if (server < 0 || ::connect(server, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
         if (server >= 0)
             ::close(server);

@@ -1,7 +1,5 @@
 #include "support/LoopbackPort.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -11,9 +9,7 @@ namespace kestros::test {
 
 int freeLoopbackPort() {
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sockaddr_in addr = loopbackAddress(0);
     socklen_t len = sizeof addr;
     const bool ok = s >= 0 && ::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
                     ::getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len) == 0;
@@ -22,6 +18,14 @@ int freeLoopbackPort() {
     if (!ok)
         throw std::runtime_error("no free port on loopback");
     return ntohs(addr.sin_port);
+}
+
+bool somethingListensOn(int port) {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    const sockaddr_in addr = loopbackAddress(port);
+    const bool accepted = ::connect(s, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
+    ::close(s);
+    return accepted;
 }
 
 } // namespace kestros::test

@@ -1,32 +1,15 @@
-#include "tests/webserver/LedgerOnServer.h"
+#include "tests/webserver/SoakRig.h"
 
 #include "bench/soak/FirebirdServerControl.h"
 #include "bench/soak/OutageFigures.h"
 #include "bench/soak/SoakLoad.h"
+#include "support/LoopbackPort.h"
 #include "support/TempDir.h"
-#include "webserver/WebServer.h"
 
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 namespace kestros {
 namespace {
-
-// A port no one listens on now.
-int freePort() {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(s);
-    return ntohs(a.sin_port);
-}
 
 // The database server killed (SIGKILL) under load and started again: while
 // it is down every request gets an error and none a result cut short; the
@@ -38,7 +21,7 @@ TEST(DatabaseServerOutage, ErrorsWhileItIsDownRightRepliesAfterAndNoLostInsert) 
     // The server runs as user firebird, which must reach its folder inside.
     std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all | std::filesystem::perms::group_exec |
                                                  std::filesystem::perms::others_exec);
-    soak::FirebirdServerControl firebird(KESTROS_FB_SERVER_SCRIPT, dir / "firebird", freePort());
+    soak::FirebirdServerControl firebird(KESTROS_FB_SERVER_SCRIPT, dir / "firebird", test::freeLoopbackPort());
     firebird.start();
     struct Stop {
         soak::FirebirdServerControl& f;
@@ -46,15 +29,7 @@ TEST(DatabaseServerOutage, ErrorsWhileItIsDownRightRepliesAfterAndNoLostInsert) 
     } stopAtEnd{firebird};
     const test::LedgerOnServer ledger(firebird.databasePath("outage.fdb"), firebird.connectionString("outage.fdb"),
                                       20000);
-    webserver::ServerConfig config;
-    config.port = 0;
-    config.quiet = true;
-    webserver::WebServer server(config, nullptr);
-    const int port = server.start();
-
-    const fb::AttachOptions sysdba = test::LedgerOnServer::sysdba();
-    const soak::SoakReference reference = soak::SoakReference::prepare(ledger.connectionString(), sysdba);
-    const soak::SoakTarget target = soak::loopbackTarget(port, ledger.connectionString(), sysdba);
+    const test::SoakRig rig(ledger);
     double killedAt = -1, restartedAt = -1;
     const auto start = std::chrono::steady_clock::now();
     const auto now = [start] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
@@ -70,7 +45,7 @@ TEST(DatabaseServerOutage, ErrorsWhileItIsDownRightRepliesAfterAndNoLostInsert) 
             restartedAt = now();
         }
     };
-    const soak::SoakResults r = soak::runSoak(target, reference, options);
+    const soak::SoakResults r = soak::runSoak(rig.target(), rig.reference(), options);
     ASSERT_GE(restartedAt, 0);
     const soak::OutageFigures f = soak::outageFigures(r.events, killedAt, restartedAt);
 
@@ -79,7 +54,7 @@ TEST(DatabaseServerOutage, ErrorsWhileItIsDownRightRepliesAfterAndNoLostInsert) 
     ASSERT_GE(f.recoverySeconds, 0);           // good replies came back
     EXPECT_GT(f.requestsAfterRecovery, 0u);
     EXPECT_EQ(f.failuresAfterRecovery, 0u) << r.firstError; // and no dead attachment was handed out again
-    const soak::EntryCount entries = soak::countEntries(ledger.connectionString(), sysdba, r.acknowledged);
+    const soak::EntryCount entries = soak::countEntries(ledger.connectionString(), test::LedgerOnServer::sysdba(), r.acknowledged);
     EXPECT_EQ(entries.missing, 0u);
 }
 
