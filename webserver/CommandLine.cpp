@@ -18,6 +18,9 @@ const char* const kUsage =
     "                          (menor) (padrão 1)\n"
     "  --wire-crypt on|off     criptografia do protocolo do Firebird até o servidor de banco\n"
     "                          (padrão on)\n"
+    "  --allow-db-host HOST    servidor de banco que um pedido pode indicar em \"db\"; repita para\n"
+    "                          vários (padrão: localhost, 127.0.0.1, ::1, o endereço de --listen e\n"
+    "                          o nome desta máquina)\n"
     "  --max-idle N            conexões ociosas com os bancos guardadas para reúso (padrão 64)\n"
     "  --idle-timeout SEGUNDOS uma conexão ociosa é fechada depois desse tempo (padrão 60)\n"
     "  --max-connections N     conexões de clientes abertas ao mesmo tempo; passando disso, a que\n"
@@ -87,6 +90,11 @@ ServerConfig parseCommandLine(const std::vector<std::string>& args, bool& help) 
             if (v != "on" && v != "off")
                 throw UsageError("--wire-crypt aceita on ou off, não \"" + v + "\"");
             c.wireCrypt = v == "on";
+        } else if (arg == "--allow-db-host") {
+            const std::string& host = value();
+            if (host.empty())
+                throw UsageError("--allow-db-host precisa de um nome de máquina ou endereço");
+            c.allowedDatabaseHosts.push_back(host);
         } else if (arg == "--max-idle") {
             c.maxIdleAttachments = static_cast<std::size_t>(number(arg, value(), 0, 100000));
         } else if (arg == "--idle-timeout") {

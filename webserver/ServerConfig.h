@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace kestros::webserver {
 
@@ -19,6 +20,9 @@ struct ServerConfig {
     int threads = 16;                         // requests served at once
     int compressionLevel = 1;                 // zlib level of compressed replies
     bool wireCrypt = true;                    // Firebird wire encryption towards the database server
+    // The database servers a "db" may name (--allow-db-host); empty: the
+    // defaults of allowedDatabaseHosts().
+    std::vector<std::string> allowedDatabaseHosts;
     std::size_t maxIdleAttachments = 64;
     std::chrono::seconds idleTimeout{60};
     bool quiet = false;                       // no line per request in the log

@@ -57,7 +57,7 @@ std::unique_ptr<TlsContext> tlsContext(const ServerConfig& c) {
 
 struct WebServer::Impl {
     Impl(const ServerConfig& c, std::ostream* logStream)
-        : pool(poolOptions(c)), service(pool, c.embedded, c.compressionLevel), log(logStream),
+        : pool(poolOptions(c)), service(pool, c.embedded, c.compressionLevel, DatabaseHosts(allowedDatabaseHosts(c))), log(logStream),
           slots(static_cast<std::size_t>(c.threads)), tls(tlsContext(c)),
           server(connectionOptions(c, tls.get()), [this](const std::string& why) { log.write("- " + why); }),
           handler(c, service, slots, log) {}
