@@ -26,8 +26,14 @@ const char* const kUsage =
     "  --max-connections N     conexões de clientes abertas ao mesmo tempo; passando disso, a que\n"
     "                          espera há mais tempo sem pedido é fechada, ou a nova recebe 503\n"
     "                          (padrão 256)\n"
+    "  --max-connections-per-client N\n"
+    "                          conexões abertas ao mesmo tempo por um mesmo endereço de cliente\n"
+    "                          (padrão: um quarto de --max-connections)\n"
     "  --keep-alive-timeout SEGUNDOS\n"
     "                          quanto uma conexão pode esperar pelo próximo pedido (padrão 5)\n"
+    "  --header-timeout SEGUNDOS\n"
+    "                          prazo para o cabeçalho de um pedido chegar inteiro (e o handshake\n"
+    "                          TLS terminar) (padrão 10)\n"
     "  --request-timeout SEGUNDOS\n"
     "                          prazo para um pedido chegar inteiro, cabeçalhos e corpo (padrão 30)\n"
     "  --write-timeout SEGUNDOS\n"
@@ -101,6 +107,10 @@ ServerConfig parseCommandLine(const std::vector<std::string>& args, bool& help) 
             c.idleTimeout = std::chrono::seconds(number(arg, value(), 1, 86400));
         } else if (arg == "--max-connections") {
             c.maxConnections = static_cast<std::size_t>(number(arg, value(), 1, 10000));
+        } else if (arg == "--max-connections-per-client") {
+            c.maxConnectionsPerClient = static_cast<std::size_t>(number(arg, value(), 1, 10000));
+        } else if (arg == "--header-timeout") {
+            c.headerTimeout = std::chrono::seconds(number(arg, value(), 1, 3600));
         } else if (arg == "--keep-alive-timeout") {
             c.keepAliveTimeout = std::chrono::seconds(number(arg, value(), 1, 3600));
         } else if (arg == "--request-timeout") {
