@@ -33,6 +33,10 @@ struct PostingTarget {
 // web server runs in one transaction. A failure writes nothing and raises, so
 // the same fields can be confirmed again without posting twice.
 //
+// Both records carry one stamp of the clock. When another workstation posted
+// an entry with the same stamp first (the ledger's key refuses it), the post
+// goes again, whole, with the clock's next stamp; the user sees no error.
+//
 // Before anything is written the payee must exist: a code that no payee has
 // (or that is no code at all) is refused with "Favorecido não encontrado",
 // the answer then, and nothing is written. The supplier code comes from the
@@ -44,10 +48,9 @@ std::optional<CheckFailure> postEntry(const EntryFields& fields, PostingTarget& 
 // The payee code of the payee box: digits only and within a 32-bit integer.
 std::optional<std::int32_t> payeeCodeOf(std::string_view typed);
 
-// The two records of an entry, their identifiers taken from the clock, one
-// reading each.
-LedgerEntry ledgerEntryOf(const EntryFields& fields, std::int32_t payeeCode, const EntryClock& clock);
-CashBookRecord cashBookRecordOf(const EntryFields& fields, std::int32_t supplierCode, DateTime day,
-                                const EntryClock& clock);
+// The two records of an entry, their identifiers made of the post's stamp
+// (one clock reading for both, suffixed "PL" and "MV").
+LedgerEntry ledgerEntryOf(const EntryFields& fields, std::int32_t payeeCode, DateTime stamp);
+CashBookRecord cashBookRecordOf(const EntryFields& fields, std::int32_t supplierCode, DateTime day, DateTime stamp);
 
 } // namespace kestros

@@ -177,8 +177,9 @@ int main(int argc, char** argv) {
         const std::string ledgerSql = scanPlaceholders(posting::ledgerInsert()[0] + "\r\n" + posting::ledgerInsert()[1])
                                           .positionalText;
         const auto bareRun = [&] {
-            const LedgerEntry e = ledgerEntryOf(entry, std::stoi(payee), clock);
-            const CashBookRecord r = cashBookRecordOf(entry, 1, demo::localToday(), clock);
+            const DateTime stamp = clock.now();
+            const LedgerEntry e = ledgerEntryOf(entry, std::stoi(payee), stamp);
+            const CashBookRecord r = cashBookRecordOf(entry, 1, demo::localToday(), stamp);
             const auto start = Clock::now();
             fb::Transaction tra = fb::Transaction::start(bare);
             fb::Statement::prepare(bare, tra, ledgerSql)
