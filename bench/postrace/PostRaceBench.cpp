@@ -34,7 +34,11 @@ std::size_t race(const char* name, postrace::RaceOptions o, const std::string& p
     if (!r.writersEnded)
         throw std::runtime_error(std::string("a writer of the ") + name + " race did not end cleanly");
     const postrace::StoredCount c = postrace::countStored(o.database, o.login, r.acknowledged);
-    fb::Attachment::attach(o.database, o.login).dropDatabase();
+    try {
+        fb::Attachment::attach(o.database, o.login).dropDatabase();
+    } catch (const std::exception&) {
+        // The web server keeps its attachments for a while; the next run drops it.
+    }
     std::printf("%s_acknowledged: %zu\n", name, r.acknowledged.size());
     std::printf("%s_refused: %zu\n", name, r.refused);
     std::printf("%s_missing: %zu\n", name, c.missing);
