@@ -200,6 +200,10 @@ TEST_F(MisbehavingClients, ReadersThatStallLeaveTheRequestPlacesToOthers) {
         EXPECT_NE(stalled.back()->receiveAtLeast(1, 30000).find("200 OK"), std::string::npos);
     }
     EXPECT_EQ(wellBehavedRequest(), 200);
+    // The stalled four still hang on; the small request's connection ends
+    // just after its client has the reply.
+    for (int i = 0; i < 500 && server->busyConnections() > 4; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(server->busyConnections(), 4u);
 }
 
