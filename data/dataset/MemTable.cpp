@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <cstring>
 #include <numeric>
+#include <stdexcept>
 
 namespace kestros {
 namespace {
+
+std::shared_ptr<const TableData> noRows() { return std::make_shared<const TableData>(); }
 
 bool sameName(std::string_view a, std::string_view b) { return textEquals(a, b, true); }
 
@@ -272,7 +275,7 @@ private:
 
 } // namespace
 
-MemTable::MemTable() = default;
+MemTable::MemTable() : data_(noRows()) {}
 MemTable::~MemTable() = default;
 
 void MemTable::checkActive() const {
@@ -310,25 +313,29 @@ void MemTable::bindFields(const TableData& data, std::vector<std::unique_ptr<Fie
     }
 }
 
-void MemTable::loadData(TableData data) {
+void MemTable::loadData(TableData data) { loadData(std::make_shared<const TableData>(std::move(data))); }
+
+void MemTable::loadData(std::shared_ptr<const TableData> data) {
+    if (!data)
+        throw std::invalid_argument("MemTable::loadData: no data");
     std::vector<std::unique_ptr<Field>> newFields;
-    bindFields(data, newFields);
+    bindFields(*data, newFields);
 
     // Parse the filter against the new columns before anything changes, so a
     // failed load leaves the table as it was.
     std::optional<FilterExpression> expr;
     if (filtered_ && !filterText_.empty())
-        expr = FilterExpression::parse(filterText_, data.fields);
+        expr = FilterExpression::parse(filterText_, data->fields);
 
     data_ = std::move(data);
     if (!newFields.empty())
         fields_ = std::move(newFields);
     for (auto& f : fields_) {
-        for (std::size_t c = 0; c < data_.fields.size(); ++c) {
-            if (sameName(data_.fields[c].name, f->fieldName())) {
+        for (std::size_t c = 0; c < data_->fields.size(); ++c) {
+            if (sameName(data_->fields[c].name, f->fieldName())) {
                 f->column_ = c;
-                f->scale_ = data_.fields[c].scale;
-                f->origin_ = data_.fields[c].origin;
+                f->scale_ = data_->fields[c].scale;
+                f->origin_ = data_->fields[c].origin;
                 break;
             }
         }
@@ -348,10 +355,9 @@ void MemTable::loadData(TableData data) {
 void MemTable::close() {
     const bool wasActive = active_;
     active_ = false;
-    data_ = TableData{};
-    view_.clear();
-    view_.shrink_to_fit();
-    identity_ = true;
+    data_ = noRows();
+    view_.reset();
+    order_ = nullptr;
     pos_ = 0;
     eof_ = bof_ = true;
     if (!persistentFields_)
@@ -364,7 +370,7 @@ void MemTable::close() {
 
 std::size_t MemTable::recordCount() const {
     checkActive();
-    return identity_ ? data_.rowCount : view_.size();
+    return view_ ? view_->size() : data_->rowCount;
 }
 
 bool MemTable::isEmpty() const { return recordCount() == 0; }
@@ -477,7 +483,7 @@ Field& MemTable::addPersistentField(std::string name, DataType type, std::int32_
 // ---- locate -----------------------------------------------------------------
 
 bool MemTable::rowMatches(std::size_t row, const Field& field, const Value& key, const LocateOptions& o) const {
-    const ColumnData& c = data_.columns[field.column()];
+    const ColumnData& c = data_->columns[field.column()];
     if (key.isNull())
         return c.isNull(row);
     if (c.isNull(row))
@@ -540,11 +546,11 @@ void MemTable::setFilter(std::string expression) {
     try {
         filterExpr_.reset();
         if (!filterText_.empty())
-            filterExpr_ = FilterExpression::parse(filterText_, data_.fields);
+            filterExpr_ = FilterExpression::parse(filterText_, data_->fields);
     } catch (...) {
         filterText_ = previous;
         if (!filterText_.empty())
-            filterExpr_ = FilterExpression::parse(filterText_, data_.fields);
+            filterExpr_ = FilterExpression::parse(filterText_, data_->fields);
         throw;
     }
     rebuildView();
@@ -556,7 +562,7 @@ void MemTable::setFiltered(bool on) {
     if (on == filtered_)
         return;
     if (active_ && on && !filterText_.empty())
-        filterExpr_ = FilterExpression::parse(filterText_, data_.fields); // may throw; nothing changed yet
+        filterExpr_ = FilterExpression::parse(filterText_, data_->fields); // may throw; nothing changed yet
     filtered_ = on;
     if (!on)
         filterExpr_.reset();
@@ -655,24 +661,28 @@ void MemTable::rebuildView() {
     }
     const bool filtering = filterExpr_.has_value();
 
-    view_.clear();
-    identity_ = keys.empty() && !filtering;
-    if (identity_) {
-        view_.shrink_to_fit();
+    // The order is built aside and replaces the old one whole: readers
+    // holding the old one keep it.
+    view_.reset();
+    order_ = nullptr;
+    if (keys.empty() && !filtering)
         return;
-    }
-    view_.resize(data_.rowCount);
-    std::iota(view_.begin(), view_.end(), 0u);
+    const TableData& data = *data_;
+    std::vector<std::uint32_t> view(data.rowCount);
+    std::iota(view.begin(), view.end(), 0u);
     if (!keys.empty()) {
         std::vector<RowSorter::Key> sortKeys;
         for (const SortKey& k : keys)
-            sortKeys.push_back(RowSorter::Key{&data_.columns[k.column], k.descending, k.caseInsensitive});
-        RowSorter(std::move(sortKeys)).sort(view_);
+            sortKeys.push_back(RowSorter::Key{&data.columns[k.column], k.descending, k.caseInsensitive});
+        RowSorter(std::move(sortKeys)).sort(view);
     }
     if (filtering) {
-        std::erase_if(view_, [&](std::uint32_t row) { return !filterExpr_->matches(data_, row, filterOptions_); });
-        view_.shrink_to_fit();
+        std::erase_if(view, [&](std::uint32_t row) { return !filterExpr_->matches(data, row, filterOptions_); });
+        view.shrink_to_fit();
     }
+    auto shared = std::make_shared<const std::vector<std::uint32_t>>(std::move(view));
+    order_ = shared->data();
+    view_ = std::move(shared);
 }
 
 // ---- observers --------------------------------------------------------------
@@ -714,6 +724,8 @@ void MemTable::notifyCurrentChanged() {
         o->currentChanged();
 }
 
-std::size_t MemTable::memoryBytes() const { return data_.memoryBytes() + view_.capacity() * sizeof(std::uint32_t); }
+std::size_t MemTable::memoryBytes() const {
+    return data_->memoryBytes() + (view_ ? view_->capacity() * sizeof(std::uint32_t) : 0);
+}
 
 } // namespace kestros
