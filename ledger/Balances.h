@@ -17,15 +17,6 @@ struct Balances {
     double period = 0;  // VALOR of the period's rows
     double kestro = 0;  // VALOR of the period's rows that come from a sale (VENDA > 0)
     double general = 0; // VALOR of every row of the payee, or of every row, all dates
-
-    // One row of the period: VALOR and VENDA, NULLs read as zero. Only a row
-    // that comes from a sale (VENDA above zero) counts for the Kestro balance.
-    void addRow(double valor, double venda) {
-        sales += venda;
-        if (venda > 0)
-            kestro += valor;
-        period += valor;
-    }
 };
 
 // Sums the rows the ledger holds in memory (only the filtered ones when a

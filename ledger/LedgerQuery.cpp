@@ -35,7 +35,7 @@ const std::array<LedgerFieldDef, 12> kLedgerFields{{
 
 } // namespace
 
-void defineLedgerFields(MemTable& q) {
+void defineLedgerFields(TTavikIBQuery& q) {
     for (const LedgerFieldDef& def : kLedgerFields) {
         Field& f = q.addPersistentField(def.name, def.type, def.size);
         f.setDisplayLabel(def.label);

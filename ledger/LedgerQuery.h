@@ -14,10 +14,9 @@ namespace kestros {
 // HISTORICO, VALOR, USUARIO, DOCUMENTO, VENDA, MOTORISTA, CENTRO_CUSTO. Dates
 // and times carry no format of their own (the windows show them in the
 // workstation's short date and long time); VALOR and VENDA use the money
-// pattern. Call once, on the closed query (or a closed table that will hold
-// the ledger's rows); every load must then hold these columns, and other
-// columns of "select *" are ignored.
-void defineLedgerFields(MemTable& q);
+// pattern. Call once, on the closed query; every load must then hold these
+// columns, and other columns of "select *" are ignored.
+void defineLedgerFields(TTavikIBQuery& q);
 
 // The twelve columns above as "select * from kestros" returns them (types,
 // sizes, origins) and no rows: the shape of the ledger for code that builds

@@ -39,8 +39,10 @@ void TerminalProgress::begin(std::size_t total) {
 
 void TerminalProgress::payeeDone(const reports::PayeeOutcome& outcome, std::size_t done, std::size_t total) {
     if (!terminal_) {
-        std::fprintf(out_, "%zu/%zu %s: %s\n", done, total, payeeText(outcome.payee).c_str(),
-                     outcome.failed() ? ("ERRO: " + outcome.error).c_str() : filesText(outcome).c_str());
+        const std::string what = outcome.failed()  ? "ERRO: " + outcome.error
+                                 : outcome.skipped ? std::string("sem lançamentos no período")
+                                                   : filesText(outcome);
+        std::fprintf(out_, "%zu/%zu %s: %s\n", done, total, payeeText(outcome.payee).c_str(), what.c_str());
         std::fflush(out_);
         return;
     }

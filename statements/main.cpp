@@ -8,7 +8,7 @@
 #include "data/tavik/TTavikIBDatabase.h"
 #include "data/widgets/WorkstationCapture.h"
 #include "data/format/DateTimeFormat.h"
-#include "reports/batch/StatementBatchData.h"
+#include "reports/batch/StatementBatch.h"
 #include "reports/batch/StatementBatchRun.h"
 #include "statements/CentreConnection.h"
 #include "statements/InterruptWatch.h"
@@ -50,13 +50,10 @@ void toldOfInterruption(int signal) {
 
 std::string shown(const std::filesystem::path& p) { return QString::fromStdU16String(p.u16string()).toStdString(); }
 
-void tellPlan(const reports::StatementBatchData& data, const std::string& centre, const WorkstationFormat& format) {
-    std::printf("Centro %s, período %s a %s: %zu favorecido(s)", centre.c_str(),
-                numericDate(data.firstDay, DateOrder::DayMonthYear, format).c_str(),
-                numericDate(data.lastDay, DateOrder::DayMonthYear, format).c_str(), data.payees.size());
-    if (data.emptySkipped > 0)
-        std::printf(" (%zu sem lançamentos no período ficaram de fora; use --include-empty)", data.emptySkipped);
-    std::printf("\n");
+void tellPlan(const reports::StatementBatch& batch, const std::string& centre, const WorkstationFormat& format) {
+    std::printf("Centro %s, período %s a %s: %zu favorecido(s)\n", centre.c_str(),
+                numericDate(batch.firstDay, DateOrder::DayMonthYear, format).c_str(),
+                numericDate(batch.lastDay, DateOrder::DayMonthYear, format).c_str(), batch.payees.size());
     std::fflush(stdout);
 }
 
@@ -64,8 +61,10 @@ int tellOutcome(const reports::BatchOutcome& outcome, const std::filesystem::pat
     std::printf("%zu extrato(s) gravado(s) em %s", outcome.writtenCount(), shown(folder).c_str());
     if (outcome.failedCount() > 0)
         std::printf("; %zu favorecido(s) com erro", outcome.failedCount());
+    if (outcome.skipped > 0)
+        std::printf("; %zu sem lançamentos no período ficaram de fora (use --include-empty)", outcome.skipped);
     if (outcome.interrupted)
-        std::printf("; interrompido com %zu de %zu feito(s)", outcome.payees.size(), outcome.total);
+        std::printf("; interrompido com %zu de %zu feito(s)", outcome.payees.size() + outcome.skipped, outcome.total);
     std::printf("\nResumo: %s\n", shown(outcome.summary).c_str());
     std::fflush(stdout);
     return outcome.allWritten() ? kAllWritten : kSomeFailed;
@@ -110,14 +109,14 @@ int main(int argc, char** argv) {
         const std::string centre = statements::pointAtCentre(mainDb, ini, options.centre);
 
         reports::BatchSelection selection{options.firstDay, options.lastDay, options.payeeCodes, options.includeEmpty};
-        const reports::StatementBatchData data = reports::loadStatementBatch(mainDb, selection);
-        tellPlan(data, centre, format);
+        const reports::StatementBatch batch = reports::planStatementBatch(mainDb, selection);
+        tellPlan(batch, centre, format);
 
         reports::BatchOutput output{options.folder, options.formats, options.jobs, options.force};
         statements::TerminalProgress progress(stdout, ::isatty(::fileno(stdout)) != 0);
-        progress.begin(data.payees.size());
+        progress.begin(batch.payees.size());
         const reports::BatchOutcome outcome =
-            reports::runStatementBatch(data, output, reports::PrepareContext{format, platform::localNow()}, &progress, stop.get_token());
+            reports::runStatementBatch(batch, output, reports::PrepareContext{format, platform::localNow()}, &progress, stop.get_token());
         progress.finish();
         return tellOutcome(outcome, options.folder);
     } catch (const statements::UsageError& e) {

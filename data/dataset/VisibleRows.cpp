@@ -2,9 +2,6 @@
 
 #include "data/table/Errors.h"
 
-#include <string>
-#include <utility>
-
 namespace kestros {
 
 std::optional<std::string_view> CellColumn::text(std::size_t position) const {
@@ -36,16 +33,6 @@ VisibleRows VisibleRows::kept(const MemTable& table) {
     for (std::size_t p = 0; p < count; ++p)
         (*order)[p] = static_cast<std::uint32_t>(table.dataRowAt(p));
     rows.order_ = std::move(order);
-    return rows;
-}
-
-VisibleRows VisibleRows::chosen(const MemTable& table, std::vector<std::uint32_t> dataRows) {
-    VisibleRows rows(table);
-    rows.keptSize_ = dataRows.size();
-    for (const std::uint32_t r : dataRows)
-        if (r >= table.data().rowCount)
-            throw DataSetError("Linha " + std::to_string(r) + " fora da tabela");
-    rows.order_ = std::make_shared<const std::vector<std::uint32_t>>(std::move(dataRows));
     return rows;
 }
 

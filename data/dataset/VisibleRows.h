@@ -124,10 +124,6 @@ public:
     // rows. The table must keep its data (no load, no close) while they are
     // read; the order costs four bytes a row unless it is the stored one.
     static VisibleRows kept(const MemTable& table);
-    // Chosen rows of the table's data, in the order given, kept as above
-    // whatever the table's own order and filter: one payee's share of a
-    // table holding every payee, say. Each must be below data().rowCount.
-    static VisibleRows chosen(const MemTable& table, std::vector<std::uint32_t> dataRows);
 
     // Visible rows: the table's recordCount(), or the count when kept.
     std::size_t size() const { return keptSize_ ? *keptSize_ : table_.recordCount(); }

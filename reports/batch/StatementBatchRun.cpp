@@ -3,6 +3,7 @@
 #include "data/format/NumberFormat.h"
 #include "ledger/PayeeList.h"
 #include "reports/batch/BatchSummaryFile.h"
+#include "reports/batch/PayeeLedger.h"
 #include "reports/batch/StagingFolder.h"
 #include "reports/batch/StatementFileName.h"
 #include "reports/data/DataSources.h"
@@ -42,9 +43,13 @@ unsigned jobsFor(unsigned asked, std::size_t payees) {
     return static_cast<unsigned>(std::max<std::size_t>(jobs, 1));
 }
 
-// What one worker thread keeps for all the statements it writes: exporters
-// and a text measurer of its own, so that no two threads share one.
+// What one worker thread keeps for all the statements it writes: its way
+// into the database, exporters and a text measurer of its own, so that no two
+// threads share one.
 struct Workbench {
+    explicit Workbench(const TTavikIBDatabase& database) : ledger(database) {}
+
+    PayeeLedger ledger;
     std::vector<std::unique_ptr<Exporter>> exporters = makeExporters();
     QtTextMeasurer measurer;
 
@@ -60,20 +65,20 @@ struct Workbench {
 // turn and hand their outcomes in under the lock.
 class BatchWork {
 public:
-    BatchWork(const StatementBatchData& data, const BatchOutput& output, const PrepareContext& context,
+    BatchWork(const StatementBatch& batch, const BatchOutput& output, const PrepareContext& context,
               BatchProgress* progress, std::stop_token stop)
-        : data_(data), output_(output), context_(context), progress_(progress), stop_(std::move(stop)),
-          staging_(output.folder), layout_(statementLayout()), outcomes_(data.payees.size()) {}
+        : batch_(batch), output_(output), context_(context), progress_(progress), stop_(std::move(stop)),
+          staging_(output.folder), layout_(statementLayout()), outcomes_(batch.payees.size()) {}
 
     void work() {
         std::optional<Workbench> bench;
         try {
-            bench.emplace();
+            bench.emplace(*batch_.database);
         } catch (const std::exception& e) {
             failAll(e.what());
             return;
         }
-        for (std::size_t i = next_++; i < data_.payees.size() && !stop_.stop_requested(); i = next_++) {
+        for (std::size_t i = next_++; i < batch_.payees.size() && !stop_.stop_requested(); i = next_++) {
             std::optional<PayeeOutcome> outcome = writeOne(*bench, i);
             if (!outcome)
                 return; // stopped in the middle: nothing of it stays
@@ -83,21 +88,40 @@ public:
 
     BatchOutcome outcome() {
         BatchOutcome result;
-        result.total = data_.payees.size();
-        for (std::optional<PayeeOutcome>& o : outcomes_)
-            if (o)
+        result.total = batch_.payees.size();
+        std::size_t done = 0;
+        for (std::optional<PayeeOutcome>& o : outcomes_) {
+            if (!o)
+                continue;
+            ++done;
+            if (o->skipped)
+                ++result.skipped;
+            else
                 result.payees.push_back(std::move(*o));
-        result.interrupted = result.payees.size() < result.total;
+        }
+        result.interrupted = done < result.total;
         return result;
     }
 
 private:
-    std::optional<PayeeOutcome> writeOne(const Workbench& bench, std::size_t index) {
-        const PayeeShare& share = data_.payees[index];
-        PayeeOutcome outcome{share.payee, share.rows.size(), share.balances, {}, {}};
+    std::optional<PayeeOutcome> writeOne(Workbench& bench, std::size_t index) {
+        const BatchPayee& payee = batch_.payees[index];
+        PayeeOutcome outcome{payee, 0, {}, {}, {}, false};
         try {
-            const std::string base =
-                statementFileBase(share.payee.code, share.payee.name, data_.firstDay, data_.lastDay);
+            {
+                // One worker reads at a time: concurrent reads of the embedded
+                // engine wait on its locks more than they gain, while the
+                // others' statements are written meanwhile.
+                const std::lock_guard reading(reading_);
+                bench.ledger.read(payee.code, batch_.firstDay, batch_.lastDay);
+            }
+            outcome.rows = bench.ledger.rows().recordCount();
+            outcome.balances = bench.ledger.balances();
+            if (outcome.rows == 0 && !batch_.includeEmpty) {
+                outcome.skipped = true;
+                return outcome;
+            }
+            const std::string base = statementFileBase(payee.code, payee.name, batch_.firstDay, batch_.lastDay);
             if (!output_.replaceExisting)
                 for (const ExportFormat f : output_.formats) {
                     const std::string name = base + "." + bench.exporter(f).fileSuffix().toStdString();
@@ -108,9 +132,9 @@ private:
                 }
 
             Report layout = layout_;
-            setStatementTexts(layout, texts(share));
+            setStatementTexts(layout, texts(payee, outcome.balances));
             DataSources sources;
-            sources.add(std::string(kStatementAlias), std::make_shared<MemTableSource>(*data_.ledger, share.rows));
+            sources.add(std::string(kStatementAlias), MemTableSource::of(bench.ledger.rows()));
             const std::shared_ptr<PreparedReport> prepared = startReport(layout, sources, context_);
             pageReport(*prepared, nullptr, stop_);
             if (prepared->state() == PreparationState::Cancelled)
@@ -121,7 +145,7 @@ private:
             const std::filesystem::path room = staging_.makeRoom(index);
             StopWatch watch(stop_);
             const QString title = QStringLiteral("Extrato de Kestros - ") +
-                                  QString::fromStdString(payeeEntry(std::to_string(share.payee.code), share.payee.name));
+                                  QString::fromStdString(payeeEntry(std::to_string(payee.code), payee.name));
             for (const ExportFormat f : output_.formats) {
                 const Exporter& exporter = bench.exporter(f);
                 ExportOptions options;
@@ -142,13 +166,14 @@ private:
         return outcome;
     }
 
-    StatementTexts texts(const PayeeShare& share) const {
+    // What the window writes into the statement with this payee picked and its balances shown.
+    StatementTexts texts(const BatchPayee& payee, const Balances& balances) const {
         const NumberSeparators& numbers = context_.formats.numbers;
-        return StatementTexts{data_.firstDay,
-                              data_.lastDay,
-                              payeeEntry(std::to_string(share.payee.code), share.payee.name),
-                              balanceLine(share.balances, numbers),
-                              formatBalance(share.balances.general, numbers),
+        return StatementTexts{batch_.firstDay,
+                              batch_.lastDay,
+                              payeeEntry(std::to_string(payee.code), payee.name),
+                              balanceLine(balances, numbers),
+                              formatBalance(balances.general, numbers),
                               context_.formats.dateSeparator()};
     }
 
@@ -162,13 +187,11 @@ private:
 
     // A worker that cannot even start fails the payees nobody has taken yet.
     void failAll(const std::string& why) {
-        for (std::size_t i = next_++; i < data_.payees.size(); i = next_++) {
-            const PayeeShare& share = data_.payees[i];
-            handIn(i, PayeeOutcome{share.payee, share.rows.size(), share.balances, {}, why});
-        }
+        for (std::size_t i = next_++; i < batch_.payees.size(); i = next_++)
+            handIn(i, PayeeOutcome{batch_.payees[i], 0, {}, {}, why, false});
     }
 
-    const StatementBatchData& data_;
+    const StatementBatch& batch_;
     const BatchOutput& output_;
     const PrepareContext& context_;
     BatchProgress* progress_;
@@ -176,7 +199,8 @@ private:
     StagingFolder staging_;
     const Report layout_;
     std::atomic<std::size_t> next_{0};
-    std::mutex mutex_;
+    std::mutex mutex_;   // the outcomes and the progress
+    std::mutex reading_; // the database
     std::vector<std::optional<PayeeOutcome>> outcomes_;
     std::size_t done_ = 0;
 };
@@ -187,14 +211,14 @@ std::size_t BatchOutcome::failedCount() const {
     return static_cast<std::size_t>(std::count_if(payees.begin(), payees.end(), [](const PayeeOutcome& p) { return p.failed(); }));
 }
 
-BatchOutcome runStatementBatch(const StatementBatchData& data, const BatchOutput& output,
+BatchOutcome runStatementBatch(const StatementBatch& batch, const BatchOutput& output,
                                const PrepareContext& context, BatchProgress* progress, std::stop_token stop) {
     BatchOutcome result;
     {
-        BatchWork work(data, output, context, progress, stop);
+        BatchWork work(batch, output, context, progress, stop);
         {
             std::vector<std::jthread> workers;
-            const unsigned jobs = jobsFor(output.jobs, data.payees.size());
+            const unsigned jobs = jobsFor(output.jobs, batch.payees.size());
             for (unsigned j = 1; j < jobs; ++j)
                 workers.emplace_back([&work] { work.work(); });
             work.work(); // the calling thread is one of the workers

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "reports/batch/StatementBatchData.h"
+#include "ledger/Balances.h"
+#include "reports/batch/StatementBatch.h"
 #include "reports/engine/PrepareContext.h"
 #include "reports/export/Exporter.h"
 
@@ -27,23 +28,25 @@ struct PayeeOutcome {
     Balances balances;
     std::vector<std::string> files; // names in the folder, of the files written whole
     std::string error;              // why the payee failed; empty when every file was written
+    bool skipped = false;           // no entries in the period, and none wanted: nothing written
 
     bool failed() const { return !error.empty(); }
 };
 
 struct BatchOutcome {
     std::vector<PayeeOutcome> payees; // the payees done (written or failed), in the batch's order
+    std::size_t skipped = 0;          // payees left out for having no entries in the period
     std::size_t total = 0;            // payees in the batch
     bool interrupted = false;         // stopped before every payee was done
     std::filesystem::path summary;    // the summary file written in the folder
 
     std::size_t failedCount() const;
     std::size_t writtenCount() const { return payees.size() - failedCount(); }
-    bool allWritten() const { return !interrupted && failedCount() == 0 && payees.size() == total; }
+    bool allWritten() const { return !interrupted && failedCount() == 0; }
 };
 
-// Told of each payee as it is done, from the thread that did it, one call at
-// a time. A window hands the news to its own thread.
+// Told of each payee as it is done (skipped ones too), from the thread that
+// did it, one call at a time. A window hands the news to its own thread.
 class BatchProgress {
 public:
     virtual ~BatchProgress() = default;
@@ -53,15 +56,17 @@ public:
 // The summary file every batch leaves in its folder.
 inline constexpr const char* kBatchSummaryFileName = "resumo.csv";
 
-// Prepares each payee's statement (the layout the window prints, with the
-// payee in the subtitle and its figures in the summary) and writes it in
-// every format asked for, on `jobs` threads. Files are written whole or not
-// at all, never over a file already there unless replaceExisting; a payee
-// that fails does not stop the others. A stop request ends the statements in
-// hand without leaving a file of them, and no new one starts. Whatever
-// happens, the summary is written last, listing the payees done. Throws
-// ExportError when the folder cannot be made or the summary not written.
-BatchOutcome runStatementBatch(const StatementBatchData& data, const BatchOutput& output,
+// Writes each payee's statement in every format asked for, on `jobs`
+// threads. Each thread reads its payees' rows on a connection of its own as
+// the main window reads them for one payee, with the same balances, and
+// prints the window's statement of them. Files are written whole or not at
+// all, never over a file already there unless replaceExisting; a payee that
+// fails (its rows, its files) does not stop the others. A stop request ends
+// the statements in hand without leaving a file of them, and no new one
+// starts. Whatever happens, the summary is written last, listing the payees
+// done. Throws ExportError when the folder cannot be made or the summary not
+// written.
+BatchOutcome runStatementBatch(const StatementBatch& batch, const BatchOutput& output,
                                const PrepareContext& context, BatchProgress* progress = nullptr,
                                std::stop_token stop = {});
 

@@ -2,8 +2,6 @@
 
 #include "data/dataset/MemTable.h"
 
-#include <utility>
-
 namespace kestros::reports {
 namespace {
 
@@ -63,23 +61,14 @@ MemTableSource::MemTableSource(const MemTable& table) : table_(table) {
     if (!table.isActive())
         return;
     rows_.emplace(VisibleRows::kept(table));
-    describeFields();
-}
-
-MemTableSource::MemTableSource(const MemTable& table, std::vector<std::uint32_t> dataRows) : table_(table) {
-    rows_.emplace(VisibleRows::chosen(table, std::move(dataRows)));
-    describeFields();
-}
-
-void MemTableSource::describeFields() {
-    for (std::size_t i = 0; i < table_.fieldCount(); ++i) {
-        const Field& f = table_.field(i);
-        const DataType type = table_.data().columns[f.column()].type();
+    for (std::size_t i = 0; i < table.fieldCount(); ++i) {
+        const Field& f = table.field(i);
+        const DataType type = table.data().columns[f.column()].type();
         fields_.push_back(SourceField{f.fieldName(), kindOf(type), f.displayFormat()});
         types_.push_back(type);
     }
     rowCount_ = rows_->size();
-    dataRows_ = table_.data().rowCount;
+    dataRows_ = table.data().rowCount;
 }
 
 bool MemTableSource::unchanged() const {

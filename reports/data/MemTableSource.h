@@ -4,7 +4,6 @@
 #include "data/table/DataType.h"
 #include "reports/data/ReportDataSource.h"
 
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -26,9 +25,6 @@ namespace kestros::reports {
 class MemTableSource final : public ReportDataSource {
 public:
     explicit MemTableSource(const MemTable& table);
-    // Chosen rows of the table's data in the order given, whatever its own
-    // order and filter (VisibleRows::chosen); the table must be open.
-    MemTableSource(const MemTable& table, std::vector<std::uint32_t> dataRows);
     static std::shared_ptr<MemTableSource> of(const MemTable& table) { return std::make_shared<MemTableSource>(table); }
 
     std::size_t rowCount() const override { return rowCount_; }
@@ -40,8 +36,6 @@ public:
     std::size_t memoryBytes() const; // what the source adds to the table's own bytes
 
 private:
-    void describeFields();
-
     const MemTable& table_;
     std::optional<VisibleRows> rows_; // none for a closed table
     std::vector<SourceField> fields_;

@@ -1,6 +1,7 @@
 #include "reports/widgets/BatchProgressDialog.h"
 
 #include "ledger/PayeeList.h"
+#include "reports/batch/StatementBatchRun.h"
 
 #include <QLabel>
 #include <QMetaObject>
@@ -9,8 +10,24 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <optional>
+#include <stop_token>
+#include <thread>
 
 namespace kestros::reports {
+
+// The batch and the worker that runs it. The worker writes the outcome or
+// the error before it ends; the dialog reads them after joining it.
+struct BatchProgressDialog::Run {
+    const StatementBatch& batch;
+    const BatchOutput output;
+    const PrepareContext context;
+    std::stop_source stop;
+    std::optional<BatchOutcome> outcome;
+    std::string error;
+    bool running = false;
+    std::jthread worker;
+};
 
 // The batch's news, handed from the worker to the dialog's thread.
 class BatchProgressDialog::Feed final : public BatchProgress {
@@ -26,9 +43,9 @@ private:
     BatchProgressDialog& dialog_;
 };
 
-BatchProgressDialog::BatchProgressDialog(const StatementBatchData& batch, BatchOutput output, PrepareContext context,
-                                         QWidget* parent)
-    : QDialog(parent), data_(batch), output_(std::move(output)), context_(std::move(context)) {
+BatchProgressDialog::BatchProgressDialog(const StatementBatch& batch, const BatchOutput& output,
+                                         const PrepareContext& context, QWidget* parent)
+    : QDialog(parent), run_(new Run{batch, output, context, {}, {}, {}, false, {}}) {
     setObjectName(QStringLiteral("BatchProgressDialog"));
     setWindowTitle(QStringLiteral("Gravando extratos"));
     setModal(true);
@@ -50,45 +67,48 @@ BatchProgressDialog::BatchProgressDialog(const StatementBatchData& batch, BatchO
 }
 
 BatchProgressDialog::~BatchProgressDialog() {
-    stop_.request_stop();
-    if (worker_.joinable())
-        worker_.join();
+    run_->stop.request_stop();
+    if (run_->worker.joinable())
+        run_->worker.join();
 }
 
+const BatchOutcome* BatchProgressDialog::outcome() const { return run_->outcome ? &*run_->outcome : nullptr; }
+const std::string& BatchProgressDialog::error() const { return run_->error; }
+
 void BatchProgressDialog::run() {
-    running_ = true;
-    worker_ = std::jthread([this] {
+    run_->running = true;
+    run_->worker = std::jthread([this, run = run_.get()] {
         Feed feed(*this);
         try {
-            outcome_ = runStatementBatch(data_, output_, context_, &feed, stop_.get_token());
+            run->outcome = runStatementBatch(run->batch, run->output, run->context, &feed, run->stop.get_token());
         } catch (const std::exception& e) {
-            error_ = e.what();
+            run->error = e.what();
         }
         QMetaObject::invokeMethod(this, [this] { ended(); }, Qt::QueuedConnection);
     });
     exec();
-    worker_.join();
+    run_->worker.join();
 }
 
 void BatchProgressDialog::showDone(std::size_t done, std::size_t total, const QString& last) {
     bar_->setValue(static_cast<int>(done));
-    if (!stop_.stop_requested())
+    if (!run_->stop.stop_requested())
         label_->setText(QStringLiteral("%1 de %2: %3").arg(done).arg(total).arg(last));
 }
 
 void BatchProgressDialog::reject() {
-    if (!running_) {
+    if (!run_->running) {
         QDialog::reject();
         return;
     }
     // The dialog stays until the worker has let go of the statements in hand.
-    stop_.request_stop();
+    run_->stop.request_stop();
     cancel_->setEnabled(false);
     label_->setText(QStringLiteral("Cancelando..."));
 }
 
 void BatchProgressDialog::ended() {
-    running_ = false;
+    run_->running = false;
     QDialog::accept();
 }
 

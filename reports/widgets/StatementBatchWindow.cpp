@@ -5,7 +5,7 @@
 #include "data/ui/UserMessages.h"
 #include "data/widgets/BusyCursor.h"
 #include "ledger/PayeeList.h"
-#include "reports/batch/StatementBatchData.h"
+#include "reports/batch/StatementBatchRun.h"
 #include "reports/model/ReportErrors.h"
 #include "reports/widgets/BatchProgressDialog.h"
 
@@ -39,9 +39,11 @@ std::string outcomeText(const BatchOutcome& outcome, const std::filesystem::path
             text += "\n" + payeeEntry(std::to_string(p.payee.code), p.payee.name) + ": " + p.error;
         }
     }
+    if (outcome.skipped > 0)
+        text += "\n\n" + std::to_string(outcome.skipped) + " favorecido(s) sem lançamentos no período ficaram de fora.";
     if (outcome.interrupted)
-        text += "\n\nCancelado com " + std::to_string(outcome.payees.size()) + " de " + std::to_string(outcome.total) +
-                " favorecido(s) feito(s).";
+        text += "\n\nCancelado com " + std::to_string(outcome.payees.size() + outcome.skipped) + " de " +
+                std::to_string(outcome.total) + " favorecido(s) feito(s).";
     return text + "\n\nResumo: " + shown(outcome.summary);
 }
 
@@ -55,22 +57,21 @@ void runStatementBatchWindow(const MainWindowState& window, const TTavikIBDataba
         return;
     choices = ask.choices();
 
-    StatementBatchData data;
+    StatementBatch batch;
     {
         BusyCursor busy;
-        data = loadStatementBatch(mainDb, BatchSelection{window.firstDay, window.lastDay, {}, choices.includeEmpty});
+        batch = planStatementBatch(mainDb, BatchSelection{window.firstDay, window.lastDay, {}, choices.includeEmpty});
     }
-    if (data.payees.empty()) {
-        userMessages().showMessage(MessageKind::Information, "Extratos",
-                                   "Nenhum favorecido tem lançamentos no período " + period(window, formats) + ".");
+    if (batch.payees.empty()) {
+        userMessages().showMessage(MessageKind::Information, "Extratos", "A lista de favorecidos está vazia.");
         return;
     }
 
     const std::filesystem::path folder(choices.folder.toStdU16String());
-    BatchProgressDialog progress(data, BatchOutput{folder, choices.formats, choices.jobs, choices.replaceExisting},
+    BatchProgressDialog progress(batch, BatchOutput{folder, choices.formats, choices.jobs, choices.replaceExisting},
                                  PrepareContext{formats, platform::localNow()}, parent);
     progress.run();
-    if (!progress.outcome())
+    if (progress.outcome() == nullptr)
         throw ExportError(progress.error());
     const BatchOutcome& outcome = *progress.outcome();
     userMessages().showMessage(outcome.allWritten() ? MessageKind::Information : MessageKind::Warning, "Extratos",

@@ -9,7 +9,7 @@
 #include "data/tavik/TTavikIBDatabase.h"
 #include "ledger/Balances.h"
 #include "ledger/PayeeList.h"
-#include "reports/batch/StatementBatchData.h"
+#include "reports/batch/StatementBatch.h"
 #include "reports/batch/StatementBatchRun.h"
 #include "support/TempDir.h"
 
@@ -37,13 +37,13 @@ protected:
         mainDb_.params() = {"user_name=SYSDBA", "password=masterkey"};
     }
 
-    reports::StatementBatchData load(std::vector<std::int32_t> codes = {}) const {
-        return reports::loadStatementBatch(mainDb_, {first_, last_, std::move(codes), false});
+    reports::StatementBatch plan(std::vector<std::int32_t> codes = {}) const {
+        return reports::planStatementBatch(mainDb_, {first_, last_, std::move(codes), false});
     }
 
-    BatchOutcome run(const reports::StatementBatchData& data, BatchOutput output,
+    BatchOutcome run(const reports::StatementBatch& batch, BatchOutput output,
                      reports::BatchProgress* progress = nullptr, std::stop_token stop = {}) const {
-        return reports::runStatementBatch(data, output, context_, progress, stop);
+        return reports::runStatementBatch(batch, output, context_, progress, stop);
     }
 
     BatchOutput output(std::vector<ExportFormat> formats = {ExportFormat::Pdf}) const {
@@ -61,8 +61,8 @@ protected:
 };
 
 TEST_F(StatementBatchTest, EveryPayeesStatementHoldsItsOwnRowsAndTheDatabasesTotals) {
-    const reports::StatementBatchData data = load();
-    const BatchOutcome outcome = run(data, output({ExportFormat::Pdf, ExportFormat::Spreadsheet}));
+    const reports::StatementBatch batch = plan();
+    const BatchOutcome outcome = run(batch, output({ExportFormat::Pdf, ExportFormat::Spreadsheet}));
     ASSERT_TRUE(outcome.allWritten());
 
     const auto sums = test::databaseSums(centre_.database, first_, last_);
@@ -74,7 +74,8 @@ TEST_F(StatementBatchTest, EveryPayeesStatementHoldsItsOwnRowsAndTheDatabasesTot
             expected.insert(std::stoi(code));
     ASSERT_GT(expected.size(), 3u);
     EXPECT_EQ(outcome.payees.size(), expected.size()) << "every active payee with entries, once";
-    EXPECT_EQ(data.emptySkipped, active.size() - expected.size());
+    EXPECT_EQ(batch.payees.size(), active.size());
+    EXPECT_EQ(outcome.skipped, active.size() - expected.size()) << "the others have no entries in the period";
 
     std::size_t xlsxRead = 0;
     for (const PayeeOutcome& p : outcome.payees) {
@@ -131,12 +132,12 @@ class BlockedPayee : public StatementBatchTest, public ::testing::WithParamInter
 
 TEST_P(BlockedPayee, FailsAloneAndTheSummarySaysWhy) {
     const Obstacle& o = GetParam();
-    const reports::StatementBatchData data = load();
-    ASSERT_GE(data.payees.size(), 3u);
-    const std::vector<std::int32_t> three{data.payees[0].payee.code, data.payees[1].payee.code, data.payees[2].payee.code};
-    const reports::StatementBatchData batch = load(three);
-
-    // A first run gives the names; the second finds the middle one's taken.
+    // Three payees with entries; a first run gives the names, the second
+    // finds the middle one's taken.
+    const auto sums = test::databaseSums(centre_.database, first_, last_);
+    ASSERT_GE(sums.size(), 3u);
+    const reports::StatementBatch batch = plan({std::next(sums.begin(), 0)->first, std::next(sums.begin(), 1)->first,
+                                                std::next(sums.begin(), 2)->first});
     const BatchOutcome first = run(batch, output());
     ASSERT_TRUE(first.allWritten());
     for (const PayeeOutcome& p : first.payees)
@@ -173,20 +174,23 @@ INSTANTIATE_TEST_SUITE_P(Obstacles, BlockedPayee,
                                            Obstacle{"FolderInTheWay", true, true, true}),
                          [](const auto& p) { return std::string(p.param.name); });
 
-// Asks for a stop as soon as the first payee is done.
+// Asks for a stop as soon as the first statement is written.
 class StopAfterFirst final : public reports::BatchProgress {
 public:
-    void payeeDone(const PayeeOutcome&, std::size_t, std::size_t) override { stop.request_stop(); }
+    void payeeDone(const PayeeOutcome& outcome, std::size_t, std::size_t) override {
+        if (!outcome.skipped)
+            stop.request_stop();
+    }
     std::stop_source stop;
 };
 
 TEST_F(StatementBatchTest, AStopLeavesOnlyWholeStatementsAndTheSummaryOfWhatWasDone) {
-    const reports::StatementBatchData data = load();
-    ASSERT_GT(data.payees.size(), 2u);
+    const reports::StatementBatch batch = plan();
+    ASSERT_GT(batch.payees.size(), 2u);
     StopAfterFirst progress;
     BatchOutput oneAtATime = output({ExportFormat::Pdf, ExportFormat::Tiff});
     oneAtATime.jobs = 1;
-    const BatchOutcome outcome = run(data, oneAtATime, &progress, progress.stop.get_token());
+    const BatchOutcome outcome = run(batch, oneAtATime, &progress, progress.stop.get_token());
 
     EXPECT_TRUE(outcome.interrupted);
     ASSERT_EQ(outcome.payees.size(), 1u);
@@ -198,10 +202,10 @@ TEST_F(StatementBatchTest, AStopLeavesOnlyWholeStatementsAndTheSummaryOfWhatWasD
     EXPECT_GE(test::pdfPageCount(out_ / outcome.payees[0].files[0]), 1);
 }
 
-TEST_F(StatementBatchTest, CodesOfNoPayeeAreRefusedBeforeAnythingIsWritten) {
-    const std::int32_t known = load().payees.front().payee.code;
+TEST_F(StatementBatchTest, CodesOfNoPayeeAreRefusedBeforeAnythingRuns) {
+    const std::int32_t known = plan().payees.front().code;
     try {
-        load({known, 99999, 88888});
+        plan({known, 99999, 88888});
         FAIL() << "no error";
     } catch (const reports::UnknownPayeesError& e) {
         EXPECT_EQ(e.codes(), (std::vector<std::int32_t>{99999, 88888}));
