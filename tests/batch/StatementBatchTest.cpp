@@ -202,6 +202,30 @@ TEST_F(StatementBatchTest, AStopLeavesOnlyWholeStatementsAndTheSummaryOfWhatWasD
     EXPECT_GE(test::pdfPageCount(out_ / outcome.payees[0].files[0]), 1);
 }
 
+TEST_F(StatementBatchTest, APayeeWithoutEntriesIsLeftOutUnlessAskedFor) {
+    const auto sums = test::databaseSums(centre_.database, first_, last_);
+    std::int32_t idle = 0;
+    for (const std::string& code : test::textsOf(centre_.database, "select codigo from favorecidos_kestros"))
+        if (!sums.contains(std::stoi(code)))
+            idle = std::stoi(code);
+    ASSERT_NE(idle, 0) << "a payee without entries in the period";
+
+    const BatchOutcome left = run(plan({idle}), output());
+    EXPECT_EQ(left.skipped, 1u);
+    EXPECT_TRUE(left.payees.empty());
+    EXPECT_TRUE(left.allWritten());
+    EXPECT_EQ(test::summaryRecords(out_ / reports::kBatchSummaryFileName).size(), 1u) << "the header alone";
+
+    const BatchOutcome kept = reports::runStatementBatch(
+        reports::planStatementBatch(mainDb_, {first_, last_, {idle}, true}), output(), context_);
+    ASSERT_EQ(kept.payees.size(), 1u);
+    EXPECT_EQ(kept.payees[0].rows, 0u);
+    const test::StatementPdf pdf = test::readStatementPdf(out_ / kept.payees[0].files.at(0));
+    EXPECT_EQ(pdf.rows, 0u);
+    EXPECT_NE(pdf.subtitle.find(kept.payees[0].payee.name), std::string::npos) << pdf.subtitle;
+    EXPECT_EQ(pdf.periodFigures, "0,00 / 0,00 / 0,00");
+}
+
 TEST_F(StatementBatchTest, CodesOfNoPayeeAreRefusedBeforeAnythingRuns) {
     const std::int32_t known = plan().payees.front().code;
     try {

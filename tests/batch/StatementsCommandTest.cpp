@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <set>
 
@@ -33,10 +34,13 @@ QStringList qArgs(const std::vector<std::string>& args) {
     return list;
 }
 
+// The settings file is the host's (QNV_INI) unless the arguments name one.
 void startStatements(QProcess& p, const std::vector<std::string>& args) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LANG"), QStringLiteral("pt_BR.UTF-8"));
     env.remove(QStringLiteral("LC_ALL"));
+    if (std::find(args.begin(), args.end(), "--ini") != args.end())
+        env.remove(QStringLiteral("QNV_INI"));
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(KESTROS_STATEMENTS_EXE), qArgs(args));
     ASSERT_TRUE(p.waitForStarted(30000));
@@ -189,13 +193,14 @@ TEST_F(StatementsCommandTest, AnInterruptionLeavesNoPartialFile) {
     EXPECT_LT(static_cast<std::int64_t>(records.size()) - 1, payees) << "interrupted before the end";
 }
 
-TEST_F(StatementsCommandTest, GoesThroughTheWebServerInMultiTierMode) {
+TEST_F(StatementsCommandTest, GoesThroughTheWebServerWhenTheSettingsFileNamedSaysSo) {
     test::InProcessWebServer server;
     place_.writeSettings({{"WebServerActive", "1"}, {"URLBase", "http://127.0.0.1:" + std::to_string(server.port())}});
     place_.writeHostSnapshots();
     const demo::DemoCentre& litoral = test::demoCentre("LITORAL");
     const std::string code = activeCodes(litoral, 1).front();
-    const CommandRun run = statements(over(litoral, {"--centre", "LITORAL", "--payee", code}));
+    const CommandRun run =
+        statements(over(litoral, {"--centre", "LITORAL", "--payee", code, "--ini", place_.settingsFile().string()}));
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
 
     const auto records = test::summaryRecords(out_ / reports::kBatchSummaryFileName);
