@@ -6,7 +6,12 @@
 
 namespace kestros::reports {
 
-PayeeLedger::PayeeLedger(const TTavikIBDatabase& model) : model_(model) { defineLedgerFields(ledger_); }
+PayeeLedger::PayeeLedger(const TTavikIBDatabase& model) : model_(model) {
+    defineLedgerFields(ledger_);
+    // A worker shows nothing: the web server's error page is the payee's error.
+    for (TTavikIBQuery* q : {&ledger_, &lookup_})
+        q->setServerErrors(TTavikIBQuery::ServerErrors::Raise);
+}
 
 PayeeLedger::~PayeeLedger() {
     ledger_.close();
