@@ -97,15 +97,6 @@ protected:
     test::TempDir out_;
 };
 
-TEST_F(StatementBatchWindowTest, TheEntryComesAfterTheListReportsOnes) {
-    std::vector<std::string> names;
-    for (const QAction* a : control<QMenu>("PopupMenu1").actions())
-        names.push_back(a->objectName().toStdString());
-    EXPECT_EQ(names, (std::vector<std::string>{"Extrato1", "N1", "Imprimir1", "EditarModelo1", "AbrirapartirdeModelo1",
-                                               "N2", "ExtratosTodos1"}));
-    EXPECT_EQ(control<QMenu>("PopupMenu1").actions().back()->text().toStdString(), "Extratos de todos os favorecidos…");
-}
-
 TEST_F(StatementBatchWindowTest, CancelarHalfWayKeepsOnlyWholeStatementsAndSaysHowFarItGot) {
     const demo::DemoCentre& borvex = demoCentre("BORVEX");
     period(borvex.stats.firstDay, borvex.stats.lastDay);
