@@ -87,6 +87,9 @@ void BatchProgressDialog::run() {
         QMetaObject::invokeMethod(this, [this] { ended(); }, Qt::QueuedConnection);
     });
     exec();
+    // The dialog's loop also ends when the whole application is told to quit:
+    // the batch then stops as if cancelled, rather than holding the quit up.
+    run_->stop.request_stop();
     run_->worker.join();
 }
 

@@ -132,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StatusCase{"BadDate", {"--to", "32/01/2024"}, 2, "--to"},
                       StatusCase{"UnknownCentre", {"--centre", "NENHUM"}, 2, "BORVEX"},
                       StatusCase{"UnknownPayee", {"--payee", "99999"}, 2, "99999"},
-                      StatusCase{"NoSettingsFile", {"--ini", "/nonexistent/QNV.ini"}, 2, "/nonexistent/QNV.ini"}),
+                      StatusCase{"NoSettingsFile", {"--ini", "/nonexistent/QNV.ini"}, 2, "/nonexistent/QNV.ini"},
+                      StatusCase{"FolderCannotBeMade", {"--out", "/dev/null/extratos"}, 1, "/dev/null/extratos"}),
     [](const auto& p) { return std::string(p.param.test); });
 
 TEST_F(StatementsCommandTest, AnExistingFileFailsItsPayeeUnlessForced) {

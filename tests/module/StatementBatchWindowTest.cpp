@@ -172,5 +172,16 @@ TEST_F(StatementBatchWindowTest, AWholeRunEndsWithHowManyWhereAndWhichFailed) {
     EXPECT_EQ(summary().size(), static_cast<std::size_t>(payees) + 1);
 }
 
+TEST_F(StatementBatchWindowTest, AFolderThatCannotBeMadeReachesTheModulesErrorHandler) {
+    const demo::DemoCentre& borvex = demoCentre("BORVEX");
+    period(borvex.stats.lastDay, borvex.stats.lastDay);
+    runBatch([](reports::StatementBatchDialog& dialog) {
+        dialog.findChild<QLineEdit*>(QStringLiteral("EPasta"))->setText(QStringLiteral("/dev/null/extratos"));
+    });
+    const auto& told = messages_.shown.front();
+    EXPECT_NE(told.text.find("/dev/null/extratos"), std::string::npos) << told.text;
+    EXPECT_NE(test::readFileBytes(place_.errorLog()).find("/dev/null/extratos"), std::string::npos) << "logged";
+}
+
 } // namespace
 } // namespace kestros
