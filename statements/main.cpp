@@ -2,12 +2,12 @@
 // for a period, written to files in one run. The host's settings file says
 // where the data is and how it is reached, as it does for the module.
 #include "data/fb/SignalShutdown.h"
+#include "data/format/DateTimeFormat.h"
 #include "data/platform/IniFile.h"
 #include "data/platform/LocalClock.h"
 #include "data/platform/PlatformPaths.h"
 #include "data/tavik/TTavikIBDatabase.h"
 #include "data/widgets/WorkstationCapture.h"
-#include "data/format/DateTimeFormat.h"
 #include "reports/batch/StatementBatch.h"
 #include "reports/batch/StatementBatchRun.h"
 #include "statements/CentreConnection.h"
