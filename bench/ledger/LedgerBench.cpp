@@ -158,8 +158,11 @@ int main(int argc, char** argv) {
     print("sort_valor_vs_plain_sort", valorSort.best / plainSort.best);
     std::printf("sort_key_bytes%s: %zu\n", suffix.c_str(), keyBytes);
 
-    // Typing a history letter by letter, as the text box reports each change.
+    // Typing a history letter by letter, as the text box reports each change,
+    // with the window's memory of its keystrokes.
     const Field* historico = &ledger.fieldByName("HISTORICO");
+    QuickSearchMemory searchMemory;
+    double worstKeystroke = 0, worstSearch = 0;
     const auto typing = [&](const QString& word, const char* name) {
         std::vector<double> perKey;
         double worst = 0;
@@ -169,7 +172,10 @@ int main(int argc, char** argv) {
             const auto start = Clock::now();
             for (qsizetype n = 1; n <= word.size(); ++n) {
                 const auto key = Clock::now();
-                quickSearchText(ledger, word.left(n), historico);
+                const QString typed = word.left(n);
+                const auto search = Clock::now();
+                quickSearchText(ledger, typed, historico, QLocale(), &searchMemory);
+                worstSearch = std::max(worstSearch, ms(Clock::now() - search));
                 grid.viewport()->repaint();
                 worst = std::max(worst, ms(Clock::now() - key));
             }
@@ -177,6 +183,7 @@ int main(int argc, char** argv) {
         }
         print(name, summary(perKey));
         std::printf("%s%s_worst: %.2f\n", name, suffix.c_str(), worst);
+        worstKeystroke = std::max(worstKeystroke, worst);
     };
 
     // In the order the ledger query delivers (stored order), for the history
@@ -194,6 +201,24 @@ int main(int argc, char** argv) {
     // Sorted by another column: the rows are read in a scattered order.
     sortByField(ledger, "VALOR");
     typing(QStringLiteral("XYZW"), "quick_search_other_order_miss_keystroke_ms");
+    // The floor of a search that reads every row: one sequential pass across
+    // the searched column's text.
+    std::size_t scanned = 0;
+    const Times columnScan = bare(runs, [&] {
+        std::size_t sum = 0;
+        for (std::size_t r = 0; r < historicoCells.size(); ++r) {
+            const std::string_view text = historicoCells.textAt(r);
+            sum += text.size() + static_cast<unsigned char>(text.empty() ? 0 : text.back());
+        }
+        scanned = sum;
+    });
+    print("quick_search_column_scan_ms", columnScan);
+    // The worst keystroke of every case above: with the repaint, and the
+    // search alone (the repaint, grid_jump_ms, is the same whatever it finds).
+    print("quick_search_worst_keystroke_ms", worstKeystroke);
+    print("quick_search_worst_search_ms", worstSearch);
+    print("quick_search_worst_vs_column_scan", worstSearch / columnScan.best);
+    std::printf("quick_search_scan_checksum%s: %zu\n", suffix.c_str(), scanned);
 
     // The grid following a jump of the cursor far down (a search, a click on
     // the scroll bar): it paints only the rows it shows.
