@@ -26,6 +26,8 @@ using Window = test::PostingWindowTest;
 
 QString q(const char* utf8) { return QString::fromUtf8(utf8); }
 
+constexpr const char* kTooLarge = "Campo Valor inválido: o maior valor aceito é 9.999.999.999.999,99";
+
 std::vector<std::string> outlineOf(const QTreeWidget& tree) {
     std::vector<std::string> lines;
     const auto walk = [&](auto&& self, const QTreeWidgetItem* item, int depth) -> void {
@@ -132,6 +134,32 @@ TEST_F(Window, ThePayeeBoxTakesDigitsAndEnterLooksTheCodeUp) {
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(control<QComboBox>("CFavorecidos").currentIndex(), -1);
     EXPECT_EQ(control<QLineEdit>("EHistorico").text(), q("PGTO DE KESTRO: "));
+}
+
+TEST_F(Window, AHistoryTheUserTypedSurvivesComingBackToTheBox) {
+    open();
+    pick("CFavorecidos", q("ANA"));
+    focusOn("EHistorico");
+    EXPECT_EQ(control<QLineEdit>("EHistorico").text(), q("PGTO DE KESTRO: ANA"));
+    // Still the automatic text: it follows another payee.
+    pick("CFavorecidos", q("JOÃO D'ÁVILA"));
+    focusOn("EHistorico");
+    EXPECT_EQ(control<QLineEdit>("EHistorico").text(), q("PGTO DE KESTRO: JOÃO D'ÁVILA"));
+
+    control<QLineEdit>("EHistorico").clear();
+    typeHere(q("acerto de frete"));
+    focusOn("EDocumento");
+    focusOn("EHistorico");
+    EXPECT_EQ(control<QLineEdit>("EHistorico").text(), q("ACERTO DE FRETE"));
+    pick("CFavorecidos", q("ANA"));
+    focusOn("EHistorico");
+    EXPECT_EQ(control<QLineEdit>("EHistorico").text(), q("ACERTO DE FRETE"));
+
+    // Emptied, the box names the payee again.
+    control<QLineEdit>("EHistorico").clear();
+    focusOn("EDocumento");
+    focusOn("EHistorico");
+    EXPECT_EQ(control<QLineEdit>("EHistorico").text(), q("PGTO DE KESTRO: ANA"));
 }
 
 TEST_F(Window, AnUnknownOrEmptyCodeIsNotFound) {
@@ -257,6 +285,19 @@ TEST_F(Window, TheChecksRefuseOneAtATimeAndSendTheUserToTheField) {
         {"4 local", [](Window& t) { t.control<QComboBox>("CLocal").setCurrentIndex(-1); }, "Campo Local inválido", "CLocal"},
         {"5 document", [](Window& t) { t.control<QLineEdit>("EDocumento").clear(); }, "Campo Documento inválido", "EDocumento"},
         {"6 value 0,00", [](Window& t) { t.control<QLineEdit>("EValor").setText(q("0,00")); }, "Campo Valor inválido", "EValor"},
+        {"6 twenty digits",
+         [](Window& t) {
+             t.control<QLineEdit>("EValor").clear();
+             t.type("EValor", q("12345678901234567890"));
+         },
+         kTooLarge, "EValor"},
+        {"6 twenty digits without the cash book",
+         [](Window& t) {
+             t.control<QLineEdit>("EValor").clear();
+             t.type("EValor", q("12345678901234567890"));
+             QTest::mouseClick(&t.control<QCheckBox>("ClancarMovimento"), Qt::LeftButton);
+         },
+         kTooLarge, "EValor"},
         {"7 account", [](Window& t) { t.pick("CMovimento", q("MOVIMENTO BANCÁRIO")); }, "Campo Conta/Ag/Banco inválido", "CConta1"},
         {"7 account with the cash book unchecked",
          [](Window& t) {
