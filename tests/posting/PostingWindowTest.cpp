@@ -142,6 +142,7 @@ TEST_F(Window, AHistoryTheUserTypedSurvivesComingBackToTheBox) {
     focusOn("EHistorico");
     EXPECT_EQ(control<QLineEdit>("EHistorico").text(), q("PGTO DE KESTRO: ANA"));
     // Still the automatic text: it follows another payee.
+    focusOn("EDocumento");
     pick("CFavorecidos", q("JOÃO D'ÁVILA"));
     focusOn("EHistorico");
     EXPECT_EQ(control<QLineEdit>("EHistorico").text(), q("PGTO DE KESTRO: JOÃO D'ÁVILA"));
@@ -151,6 +152,7 @@ TEST_F(Window, AHistoryTheUserTypedSurvivesComingBackToTheBox) {
     focusOn("EDocumento");
     focusOn("EHistorico");
     EXPECT_EQ(control<QLineEdit>("EHistorico").text(), q("ACERTO DE FRETE"));
+    focusOn("EDocumento");
     pick("CFavorecidos", q("ANA"));
     focusOn("EHistorico");
     EXPECT_EQ(control<QLineEdit>("EHistorico").text(), q("ACERTO DE FRETE"));
@@ -501,6 +503,8 @@ TEST_F(Window, TheAmountIsTypedAndShownInTheWorkstationsMoneyFormat) {
         {"-5", "5,00", 5.0},         // no sign: amounts are positive
         {"12,345", "12,34", 12.34},  // two decimals at most
         {"7a", "7,00", 7.0},         // letters are not taken
+        {"9999999999999,99", "9.999.999.999.999,99", 9999999999999.99}, // the largest amount kept to the cent
+        {"12345678901234567890", "12345678901234567890", 12345678901234567890.0}, // past it: left as typed
     };
     for (const MoneyCase& c : cases) {
         focusOn("EValor");
