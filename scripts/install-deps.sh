@@ -18,6 +18,8 @@ packages=(
   # Tests and benchmarks; Python runs the check of the layers' includes.
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev python3
   tinyproxy xvfb xauth
+  # The date sweep runs the tests that depend on the day under other days.
+  faketime
   # Reports: Liberation Sans has Arial's metrics, so layouts measure as
   # designed; pdftotext and pdffonts read back the PDF we write.
   fonts-liberation fontconfig poppler-utils
