@@ -163,6 +163,8 @@ void TFormPrincipal::buildTopBar(QFrame* top) {
     label5_ = boldLabel("Até:", top, "Label5");
     data2_ = new DatePicker(top);
     data2_->setObjectName(q("Data2"));
+    label4_->setBuddy(data1_);
+    label5_->setBuddy(data2_);
     for (QDateEdit* d : {data1_, data2_}) {
         d->setCalendarPopup(true);
         d->setFixedWidth(89);
@@ -212,6 +214,9 @@ void TFormPrincipal::buildBalanceBar(QFrame* balances) {
     label2_ = new ClickableLabel(q("Saldo Geral:"), balances);
     label2_->setObjectName(q("Label2"));
     lsaldoGeral_ = boldLabel("0,00", balances, "LSaldoGeral");
+    // Each caption names the figure beside it, for a screen reader too.
+    label1_->setBuddy(lsaldo_);
+    label2_->setBuddy(lsaldoGeral_);
     for (QLabel* l : {static_cast<QLabel*>(label1_), static_cast<QLabel*>(label2_)}) {
         QFont f = l->font();
         f.setBold(true);

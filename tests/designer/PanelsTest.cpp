@@ -1,6 +1,7 @@
 #include "DesignerFixture.h"
 
 #include "reports/widgets/designer/panels/PropertiesPanel.h"
+#include "support/LabelBuddies.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -72,6 +73,12 @@ TEST_F(Panels, ShowTheSelectedObjectAndFollowItsUndo) {
     for (QLabel* l : panel->findChildren<QLabel*>())
         saysTwo = saysTwo || (l->isVisible() && l->text() == QStringLiteral("2 objetos selecionados"));
     EXPECT_TRUE(saysTwo);
+}
+
+TEST_F(Panels, EveryLabelIsTiedToItsField) {
+    scene().selectObjects({"Field5"});
+    auto* panel = designer->findChild<reports::PropertiesPanel*>();
+    EXPECT_EQ(test::labelsWithoutBuddy(*panel), std::vector<std::string>{});
 }
 
 TEST_F(Panels, ATextTypedIsOneStepWhenTheFocusLeaves) {

@@ -1,5 +1,6 @@
 #include "FormPrincipalFixture.h"
 #include "ModuleTestWorld.h"
+#include "support/LabelBuddies.h"
 #include "support/MessageRecorder.h"
 #include "RecordedHostCalls.h"
 
@@ -448,6 +449,11 @@ TEST_F(FormPrincipalTest, TypingInTheSearchBoxMovesToTheFirstMatchingRow) {
     QTest::keyClick(&search, Qt::Key_Return);
     EXPECT_NE(form.focusWidget(), &search);
     EXPECT_EQ(ledger.recNo(), dayRow);
+}
+
+TEST_F(FormPrincipalTest, EveryLabelIsTiedToItsField) {
+    place_.writeHostSnapshots();
+    EXPECT_EQ(test::labelsWithoutBuddy(open()), std::vector<std::string>{});
 }
 
 TEST_F(FormPrincipalTest, ItsStateIsWhatItsControlsShow) {

@@ -4,6 +4,7 @@
 #include "data/table/Errors.h"
 #include "data/tavik/QnvConsts.h"
 #include "posting/widgets/CostCentreBox.h"
+#include "support/LabelBuddies.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -162,6 +163,11 @@ TEST_F(Window, AHistoryTheUserTypedSurvivesComingBackToTheBox) {
     focusOn("EDocumento");
     focusOn("EHistorico");
     EXPECT_EQ(control<QLineEdit>("EHistorico").text(), q("PGTO DE KESTRO: ANA"));
+}
+
+TEST_F(Window, EveryLabelIsTiedToItsField) {
+    open();
+    EXPECT_EQ(test::labelsWithoutBuddy(*window), std::vector<std::string>{});
 }
 
 TEST_F(Window, AnUnknownOrEmptyCodeIsNotFound) {
