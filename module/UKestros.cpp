@@ -24,6 +24,7 @@
 #include "ledger/widgets/UFiltro.h"
 #include "module/HostCallbacks.h"
 #include "module/ListReport.h"
+#include "module/ModuleAbi.h"
 #include "module/ModuleErrorHandler.h"
 #include "module/StartupSettings.h"
 #include "module/StatementReport.h"
@@ -318,6 +319,7 @@ void TFormPrincipal::startUp(const StartParameters& start) {
     aibqnv_.params().push_back("user_name=" + start.userName);
     aibqnv_.params().push_back("password=" + start.password);
     aibqnv_.setConnected(true);
+    setProperty(abi::kWindowDatabaseProperty, q(start.databaseName));
 
     dbSuporte_.setConnected(false);
     dbSuporte_.setDatabaseName(iniText(qnv::kKeyDBSuporte, startup::kDefaultSupportDatabase));
@@ -469,6 +471,7 @@ void TFormPrincipal::centreSwitch() {
     aibqnv_.setDatabaseName(database);
     // Same credentials and multi-tier settings: every centre is opened as the host's user.
     aibqnv_.setConnected(true);
+    setProperty(abi::kWindowDatabaseProperty, q(database));
 }
 
 void TFormPrincipal::BtConsultarClick() {
