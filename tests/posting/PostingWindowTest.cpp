@@ -139,30 +139,25 @@ TEST_F(Window, ThePayeeBoxTakesDigitsAndEnterLooksTheCodeUp) {
 
 TEST_F(Window, AHistoryTheUserTypedSurvivesComingBackToTheBox) {
     open();
-    pick("CFavorecidos", q("ANA"));
-    focusOn("EHistorico");
-    EXPECT_EQ(control<QLineEdit>("EHistorico").text(), q("PGTO DE KESTRO: ANA"));
-    // Still the automatic text: it follows another payee.
-    focusOn("EDocumento");
-    pick("CFavorecidos", q("JOÃO D'ÁVILA"));
-    focusOn("EHistorico");
-    EXPECT_EQ(control<QLineEdit>("EHistorico").text(), q("PGTO DE KESTRO: JOÃO D'ÁVILA"));
+    // Leaves the history box, picks a payee when given one, and comes back:
+    // what the box then holds.
+    const auto comeBack = [this](const char* payee) {
+        focusOn("EDocumento");
+        if (payee != nullptr)
+            pick("CFavorecidos", q(payee));
+        focusOn("EHistorico");
+        return control<QLineEdit>("EHistorico").text();
+    };
+    EXPECT_EQ(comeBack("ANA"), q("PGTO DE KESTRO: ANA"));
+    EXPECT_EQ(comeBack("JOÃO D'ÁVILA"), q("PGTO DE KESTRO: JOÃO D'ÁVILA")) << "still automatic: it follows";
 
     control<QLineEdit>("EHistorico").clear();
     typeHere(q("acerto de frete"));
-    focusOn("EDocumento");
-    focusOn("EHistorico");
-    EXPECT_EQ(control<QLineEdit>("EHistorico").text(), q("ACERTO DE FRETE"));
-    focusOn("EDocumento");
-    pick("CFavorecidos", q("ANA"));
-    focusOn("EHistorico");
-    EXPECT_EQ(control<QLineEdit>("EHistorico").text(), q("ACERTO DE FRETE"));
+    EXPECT_EQ(comeBack(nullptr), q("ACERTO DE FRETE"));
+    EXPECT_EQ(comeBack("ANA"), q("ACERTO DE FRETE")) << "the user's own text stays";
 
-    // Emptied, the box names the payee again.
     control<QLineEdit>("EHistorico").clear();
-    focusOn("EDocumento");
-    focusOn("EHistorico");
-    EXPECT_EQ(control<QLineEdit>("EHistorico").text(), q("PGTO DE KESTRO: ANA"));
+    EXPECT_EQ(comeBack(nullptr), q("PGTO DE KESTRO: ANA")) << "emptied, it names the payee again";
 }
 
 TEST_F(Window, EveryLabelIsTiedToItsField) {
