@@ -40,6 +40,8 @@ mapfile -t programs < "$list"
 
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
+# The embedded engine's lock folder, as CTest gives the tests.
+mkdir -p "$build/firebird-lock"
 export QT_QPA_PLATFORM=offscreen FIREBIRD_LOCK=$build/firebird-lock FAKETIME_DONT_FAKE_MONOTONIC=1
 
 # One program on one day; its output goes to a file named after both.
