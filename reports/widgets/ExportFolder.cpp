@@ -1,11 +1,11 @@
 #include "reports/widgets/ExportFolder.h"
 
 #include "data/platform/PlatformPaths.h"
+#include "reports/widgets/DocumentsFolder.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
-#include <QStandardPaths>
 
 #include <memory>
 
@@ -33,10 +33,7 @@ bool isFolder(const QString& path) { return !path.isEmpty() && QFileInfo(path).i
 
 QString startingFolder() {
     const QString last = userRecord()->value(QLatin1String(kLastFolder)).toString();
-    if (isFolder(last))
-        return last;
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return isFolder(documents) ? documents : QDir::homePath();
+    return isFolder(last) ? last : documentsFolder();
 }
 
 void rememberFolderOf(const QString& fileName) {

@@ -8,8 +8,7 @@
 namespace kestros::reports {
 
 // The folder the preview's file dialogs start in: the one this user last
-// exported to or saved in, while it still exists; else the documents folder
-// when it exists; else the home folder.
+// exported to or saved in, while it still exists; else documentsFolder().
 QString startingFolder();
 
 // Remembers, for this user, the folder of a file just exported or saved.
