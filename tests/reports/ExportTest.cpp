@@ -16,10 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <filesystem>
 #include <iterator>
-#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -65,29 +63,11 @@ private:
 class HoldAfterFirstPage final : public ExportProgress {
 public:
     bool pageWritten(std::size_t done, std::size_t) override {
-        std::unique_lock lock(mutex_);
-        if (done == 1) {
-            held_ = true;
-            changed_.notify_all();
-            changed_.wait(lock, [&] { return released_; });
-        }
+        if (done == 1)
+            gate.holdHere();
         return true;
     }
-    void waitUntilHeld() {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return held_; });
-    }
-    void release() {
-        const std::lock_guard lock(mutex_);
-        released_ = true;
-        changed_.notify_all();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool held_ = false;
-    bool released_ = false;
+    test::Gate gate;
 };
 
 class Export : public ::testing::Test {
@@ -219,11 +199,11 @@ TEST_F(Export, TheLedgerLoadedAgainMidwayLeavesTheExportItsRows) {
         const QtTextMeasurer own; // as the preview's worker makes its own
         result = TextExporter().write(*report, options("recarregado.txt"), own, &hold);
     });
-    hold.waitUntilHeld();
+    hold.gate.waitUntilHeld();
     f.load(test::numberedRows(3));
     f.q.setIndexFieldNames("VALOR");
     f.q.close();
-    hold.release();
+    hold.gate.release();
     worker.join();
 
     ASSERT_EQ(result, ExportResult::Written);

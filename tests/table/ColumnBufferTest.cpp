@@ -21,7 +21,7 @@ bool holdsCount(const ColumnBuffer<std::uint32_t>& b, std::size_t n) {
     return true;
 }
 
-TEST(ColumnBuffer, GrowsPastTheHeapAndBackKeepingEveryValue) {
+TEST(ColumnBuffer, GrowsToMillionsAndBackKeepingEveryValue) {
     ColumnBuffer<std::uint32_t> b{0};
     constexpr std::size_t kRows = 3'000'000; // 12 MB: a block the C library maps
     for (std::size_t i = 1; i < kRows; ++i)
