@@ -1,20 +1,9 @@
 #include "webserver/ConnectionString.h"
 
+#include "webserver/AsciiCase.h"
+
 namespace kestros::webserver {
 namespace {
-
-bool startsWithIgnoringCase(std::string_view s, std::string_view prefix) {
-    if (s.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char c = s[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i])
-            return false;
-    }
-    return true;
-}
 
 // "[v6]" without its brackets, or the name as it stands; nullopt when empty.
 std::optional<std::string> hostOf(std::string_view host) {
@@ -45,7 +34,7 @@ std::optional<std::string> urlHost(std::string_view rest) {
 
 std::optional<std::string> databaseServerHost(std::string_view cs) {
     for (std::string_view url : {"inet://", "inet4://", "inet6://"})
-        if (startsWithIgnoringCase(cs, url))
+        if (startsWithIgnoringAsciiCase(cs, url))
             return urlHost(cs.substr(url.size()));
     if (cs.find("://") != std::string_view::npos)
         return std::nullopt; // xnet://, wnet:// and the like stay on this machine

@@ -1,5 +1,7 @@
 #include "webserver/DatabaseHosts.h"
 
+#include "webserver/AsciiCase.h"
+
 #include <arpa/inet.h>
 #include <unistd.h>
 
@@ -18,8 +20,7 @@ std::string canonical(std::string_view host) {
         return out;
     }
     std::string lower = text;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    std::transform(lower.begin(), lower.end(), lower.begin(), asciiLower);
     return lower;
 }
 

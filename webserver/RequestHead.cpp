@@ -1,5 +1,8 @@
 #include "webserver/RequestHead.h"
 
+#include "data/table/Blanks.h"
+#include "webserver/AsciiCase.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -11,14 +14,6 @@ constexpr std::size_t kMaxTrailer = 8192;
 // 18 decimal digits always fit in 64 bits; nothing we take is near that long.
 constexpr std::size_t kMaxLengthDigits = 18;
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return lower(x) == lower(y);
-           });
-}
-
 // RFC 9110's token characters, of which header names are made.
 bool isTokenChar(char c) {
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
@@ -29,14 +24,6 @@ bool isTokenChar(char c) {
 bool isControl(char c) {
     const auto u = static_cast<unsigned char>(c);
     return (u < 0x20 && c != '\t') || u == 0x7f;
-}
-
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
 }
 
 // The lines of a complete head, without their CRLF and without the empty last one.
@@ -78,7 +65,7 @@ std::optional<std::uint64_t> hexadecimal(std::string_view digits) {
         return std::nullopt;
     std::uint64_t v = 0;
     for (char c : digits) {
-        const char l = lower(c);
+        const char l = asciiLower(c);
         const int d = l >= '0' && l <= '9' ? l - '0' : l >= 'a' && l <= 'f' ? l - 'a' + 10 : -1;
         if (d < 0)
             return std::nullopt;
@@ -161,19 +148,19 @@ RequestHeadReader::State RequestHeadReader::check() {
         const std::string_view name = nameOf(line);
         if (name.empty())
             return refuse(400, "uma linha do cabeçalho não é nome, dois-pontos e valor");
-        const std::string_view value = trimmed(line.substr(name.size() + 1));
+        const std::string_view value = trimBlanks(line.substr(name.size() + 1));
         if (std::any_of(value.begin(), value.end(), isControl))
             return refuse(400, "um valor do cabeçalho tem caracteres de controle");
-        if (equalsIgnoringCase(name, "Content-Length")) {
+        if (equalsIgnoringAsciiCase(name, "Content-Length")) {
             ++lengths;
             length = decimal(value);
             if (!length)
                 return refuse(400, "o Content-Length não é um número inteiro positivo");
-        } else if (equalsIgnoringCase(name, "Transfer-Encoding")) {
+        } else if (equalsIgnoringAsciiCase(name, "Transfer-Encoding")) {
             ++codings;
-            chunked = equalsIgnoringCase(value, "chunked");
-        } else if (equalsIgnoringCase(name, "Expect")) {
-            framing_.expectsContinue = equalsIgnoringCase(value, "100-continue");
+            chunked = equalsIgnoringAsciiCase(value, "chunked");
+        } else if (equalsIgnoringAsciiCase(name, "Expect")) {
+            framing_.expectsContinue = equalsIgnoringAsciiCase(value, "100-continue");
         }
     }
     if (lengths > 0 && codings > 0)
@@ -271,7 +258,8 @@ std::string headWithLength(std::string_view head, std::size_t length) {
     out.reserve(head.size() + 32);
     for (const std::string_view line : linesOf(head)) {
         const std::string_view name = nameOf(line);
-        if (!out.empty() && (equalsIgnoringCase(name, "Transfer-Encoding") || equalsIgnoringCase(name, "Expect")))
+        const bool dropped = equalsIgnoringAsciiCase(name, "Transfer-Encoding") || equalsIgnoringAsciiCase(name, "Expect");
+        if (!out.empty() && dropped)
             continue;
         out.append(line).append("\r\n");
     }
