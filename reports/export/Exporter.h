@@ -25,6 +25,7 @@ struct ExportOptions {
     PageRange pages;
     int dotsPerInch = 150; // images
     QString title;         // document title where the format has one
+    unsigned threads = 0;  // for the exports that split their pages among threads; 0: one per core
 };
 
 // Told after each page; answering false stops the export, which then leaves
