@@ -1,0 +1,158 @@
+// The big exports of the whole statement of a large ledger:
+//   statement_pdf_1m_all_cores_vs_one  the PDF of every page written on as
+//                                      many threads as the machine has cores
+//                                      (BENCH_THREADS says otherwise), over
+//                                      the same on one thread
+//   statement_pdf_1m_s                 that PDF on every core, in seconds
+//   statement_pdf_cores                the threads it used
+// Usage: kestros-bench-exports DATABASE   (a main database with a filled
+// kestros table, as bench/run makes); BENCH_FAST=1 runs each once. Runs on
+// the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+
+#include "bench/common/BenchApp.h"
+#include "bench/common/FastMode.h"
+#include "bench/common/LocalQuery.h"
+#include "bench/common/WidgetTiming.h"
+#include "ledger/LedgerQuery.h"
+#include "reports/data/MemTableSource.h"
+#include "reports/engine/QtTextMeasurer.h"
+#include "reports/engine/ReportPreparation.h"
+#include "reports/export/PdfExporter.h"
+#include "reports/statement/StatementLayout.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <thread>
+#include <vector>
+
+using namespace kestros;
+using namespace kestros::reports;
+using bench::Clock;
+
+namespace {
+
+double cpuSeconds() {
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    return static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+           static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+}
+
+struct Timing {
+    double seconds = 0;
+    double cpu = 0; // every thread's
+};
+
+Timing timed(const std::function<void()>& work) {
+    const double cpu = cpuSeconds();
+    const auto start = Clock::now();
+    work();
+    return Timing{bench::msSince(start) / 1000, cpuSeconds() - cpu};
+}
+
+Timing best(const std::vector<Timing>& runs) {
+    return *std::min_element(runs.begin(), runs.end(),
+                             [](const Timing& a, const Timing& b) { return a.seconds < b.seconds; });
+}
+
+Report statement() {
+    Report r = statementLayout();
+    setStatementTexts(r, StatementTexts{DateTime::fromDate(1900, 1, 1), DateTime::fromDate(2100, 12, 31), "TODOS",
+                                        "15.300,00 / -2.150,75 / 1.200,00", "9.876,54"});
+    return r;
+}
+
+// This process's resident memory now and at its peak, in MB (Linux).
+std::pair<double, double> residentMb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    double now = 0, peak = 0;
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            const QList<QByteArray> f = line.simplified().split(' ');
+            if (f.size() >= 2 && f[0] == "VmRSS:")
+                now = f[1].toDouble() / 1024;
+            if (f.size() >= 2 && f[0] == "VmHWM:")
+                peak = f[1].toDouble() / 1024;
+        }
+    return {now, peak};
+}
+
+unsigned allCores() {
+    if (const char* told = std::getenv("BENCH_THREADS"); told && std::atoi(told) > 0)
+        return static_cast<unsigned>(std::atoi(told));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+struct Bench {
+    const PreparedReport& report;
+    QTemporaryDir dir;
+    QtTextMeasurer measurer;
+    int runs;
+
+    QString file(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+};
+
+void benchPdf(Bench& b) {
+    const PdfExporter pdf;
+    ExportOptions one;
+    one.fileName = b.file("extrato-1.pdf");
+    one.title = QStringLiteral("Extrato");
+    one.threads = 1;
+    ExportOptions all = one;
+    all.fileName = b.file("extrato-n.pdf");
+    all.threads = allCores();
+    // Alternated, so that both meet the machine in the same state.
+    std::vector<Timing> oneRuns, allRuns;
+    for (int run = 0; run < b.runs; ++run) {
+        oneRuns.push_back(timed([&] { pdf.write(b.report, one, b.measurer); }));
+        allRuns.push_back(timed([&] { pdf.write(b.report, all, b.measurer); }));
+    }
+    const Timing oneBest = best(oneRuns);
+    const Timing allBest = best(allRuns);
+    std::printf("# PDF of %zu pages: one thread %.1f s (CPU %.1f s, %.1f MB), %u threads %.1f s (CPU %.1f s, %.1f MB)\n",
+                b.report.pageCount(), oneBest.seconds, oneBest.cpu,
+                static_cast<double>(QFileInfo(one.fileName).size()) / 1e6, all.threads, allBest.seconds, allBest.cpu,
+                static_cast<double>(QFileInfo(all.fileName).size()) / 1e6);
+    std::printf("statement_pdf_1m_all_cores_vs_one: %.3f\n", allBest.seconds / oneBest.seconds);
+    std::printf("statement_pdf_1m_s: %.2f\n", allBest.seconds);
+    std::printf("statement_pdf_cores: %u\n", all.threads);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    bench::offscreenUnlessTold();
+    QGuiApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: kestros-bench-exports DATABASE\n");
+        return 2;
+    }
+    try {
+        bench::LocalQuery local(argv[1]);
+        TTavikIBQuery& q = local.q;
+        defineLedgerFields(q);
+        prepareLedgerStatement(q, 0, "", DateTime::fromDate(1900, 1, 1), DateTime::fromDate(2100, 12, 31));
+        q.open();
+        DataSources sources;
+        sources.add(std::string(kStatementAlias), MemTableSource::of(q));
+        const auto report = prepareReport(statement(), sources, PrepareContext{});
+        std::printf("# %zu rows, %zu pages; resident %.0f MB\n", q.recordCount(), report->pageCount(),
+                    residentMb().first);
+        Bench b{*report, {}, {}, bench::fastFromEnvironment() ? 1 : 2};
+        benchPdf(b);
+        std::printf("# peak resident %.0f MB\n", residentMb().second);
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "kestros-bench-exports: %s\n", e.what());
+        return 1;
+    }
+}
