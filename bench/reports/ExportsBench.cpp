@@ -5,19 +5,26 @@
 //                                      the same on one thread
 //   statement_pdf_1m_s                 that PDF on every core, in seconds
 //   statement_pdf_cores                the threads it used
+//   xlsx_1m_vs_bare_library            the spreadsheet export of every row,
+//                                      over libxlsxwriter writing the same
+//                                      cells straight from the table
+//   xlsx_1m_s                          that export, in seconds
 // Usage: kestros-bench-exports DATABASE   (a main database with a filled
-// kestros table, as bench/run makes); BENCH_FAST=1 runs each once. Runs on
+// kestros table, as bench/run makes); BENCH_FAST=1 runs each once,
+// BENCH_ONLY=pdf (xlsx, tiff) runs one of them. Runs on
 // the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
 #include "bench/common/BenchApp.h"
 #include "bench/common/FastMode.h"
 #include "bench/common/LocalQuery.h"
 #include "bench/common/WidgetTiming.h"
+#include "bench/reports/BareXlsx.h"
 #include "ledger/LedgerQuery.h"
 #include "reports/data/MemTableSource.h"
 #include "reports/engine/QtTextMeasurer.h"
 #include "reports/engine/ReportPreparation.h"
 #include "reports/export/PdfExporter.h"
+#include "reports/export/XlsxExporter.h"
 #include "reports/statement/StatementLayout.h"
 
 #include <QFile>
@@ -93,6 +100,7 @@ unsigned allCores() {
 }
 
 struct Bench {
+    const MemTable& table;
     const PreparedReport& report;
     QTemporaryDir dir;
     QtTextMeasurer measurer;
@@ -127,6 +135,26 @@ void benchPdf(Bench& b) {
     std::printf("statement_pdf_cores: %u\n", all.threads);
 }
 
+void benchXlsx(Bench& b) {
+    const XlsxExporter xlsx;
+    ExportOptions options;
+    options.fileName = b.file("extrato.xlsx");
+    options.title = QStringLiteral("Extrato");
+    const std::string bareFile = b.file("bare.xlsx").toStdString();
+    std::vector<Timing> ours, bare;
+    for (int run = 0; run < b.runs; ++run) {
+        ours.push_back(timed([&] { xlsx.write(b.report, options, b.measurer); }));
+        bare.push_back(timed([&] { bench::writeStatementCellsXlsx(b.table, bareFile); }));
+    }
+    const Timing oursBest = best(ours);
+    const Timing bareBest = best(bare);
+    std::printf("# xlsx of %zu rows: export %.2f s (%.1f MB), the library alone %.2f s (%.1f MB)\n",
+                b.table.recordCount(), oursBest.seconds, static_cast<double>(QFileInfo(options.fileName).size()) / 1e6,
+                bareBest.seconds, static_cast<double>(QFileInfo(QString::fromStdString(bareFile)).size()) / 1e6);
+    std::printf("xlsx_1m_vs_bare_library: %.3f\n", oursBest.seconds / bareBest.seconds);
+    std::printf("xlsx_1m_s: %.2f\n", oursBest.seconds);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -147,8 +175,12 @@ int main(int argc, char** argv) {
         const auto report = prepareReport(statement(), sources, PrepareContext{});
         std::printf("# %zu rows, %zu pages; resident %.0f MB\n", q.recordCount(), report->pageCount(),
                     residentMb().first);
-        Bench b{*report, {}, {}, bench::fastFromEnvironment() ? 1 : 2};
-        benchPdf(b);
+        Bench b{q, *report, {}, {}, bench::fastFromEnvironment() ? 1 : 2};
+        const std::string only = std::getenv("BENCH_ONLY") ? std::getenv("BENCH_ONLY") : "";
+        if (only.empty() || only == "pdf")
+            benchPdf(b);
+        if (only.empty() || only == "xlsx")
+            benchXlsx(b);
         std::printf("# peak resident %.0f MB\n", residentMb().second);
         return 0;
     } catch (const std::exception& e) {

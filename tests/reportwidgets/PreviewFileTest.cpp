@@ -95,6 +95,23 @@ TEST_F(PreviewFileTest, ExportThroughItsDialogThenTheQuickExportRepeatsItInOneCl
     EXPECT_TRUE(errors_.empty()) << errors_.front();
 }
 
+// An export that has something to tell (a workbook that went on to further
+// sheets) says it in the status line when it ends.
+TEST_F(PreviewFileTest, WhatAnExportNotesIsSaidWhenItEnds) {
+    open();
+    ASSERT_TRUE(window_->runTask(QStringLiteral("Exportando..."), [](reports::ExportProgress& progress) {
+        progress.note("O relatório continua na planilha \"Extrato (2)\".");
+        return reports::ExportResult::Written;
+    }));
+    ASSERT_TRUE(waitFor([this] { return taskDone(); }));
+    EXPECT_EQ(labelText("LSituacao"), "Pronto. O relatório continua na planilha \"Extrato (2)\".");
+
+    ASSERT_TRUE(window_->runTask(QStringLiteral("Exportando..."),
+                                 [](reports::ExportProgress&) { return reports::ExportResult::Written; }));
+    ASSERT_TRUE(waitFor([this] { return taskDone(); }));
+    EXPECT_EQ(labelText("LSituacao"), "Pronto.") << "a note is said once";
+}
+
 TEST_F(PreviewFileTest, ExportOfImagesTakesItsResolutionFromTheDialog) {
     open();
     fillExportDialog(dir_ / "pagina.jpg", 1, 1, 60);
