@@ -9,6 +9,10 @@
 //                                      over libxlsxwriter writing the same
 //                                      cells straight from the table
 //   xlsx_1m_s                          that export, in seconds
+//   tiff_bytes_per_page                the TIFF of %zu pages at 150 dpi with
+//                                      the compression it starts with, per page
+//   tiff_page_vs_render                writing those pages, over drawing them
+//                                      into images as the image exports do
 // Usage: kestros-bench-exports DATABASE   (a main database with a filled
 // kestros table, as bench/run makes); BENCH_FAST=1 runs each once,
 // BENCH_ONLY=pdf (xlsx, tiff) runs one of them. Runs on
@@ -23,7 +27,9 @@
 #include "reports/data/MemTableSource.h"
 #include "reports/engine/QtTextMeasurer.h"
 #include "reports/engine/ReportPreparation.h"
+#include "reports/export/PageImage.h"
 #include "reports/export/PdfExporter.h"
+#include "reports/export/TiffExporter.h"
 #include "reports/export/XlsxExporter.h"
 #include "reports/statement/StatementLayout.h"
 
@@ -155,6 +161,35 @@ void benchXlsx(Bench& b) {
     std::printf("xlsx_1m_s: %.2f\n", oursBest.seconds);
 }
 
+// Enough pages that each thread's first ones, which load its fonts, weigh little.
+constexpr std::size_t kTiffPages = 200;
+
+void benchTiff(Bench& b) {
+    const TiffExporter tiff;
+    ExportOptions options;
+    options.fileName = b.file("extrato.tif");
+    const std::size_t first = b.report.pageCount() / 2;
+    options.pages = PageRange{first + 1, first + kTiffPages};
+    options.threads = allCores();
+    std::size_t sink = 0;
+    std::vector<double> written, drawn;
+    for (int run = 0; run < 3; ++run) {
+        written.push_back(timed([&] { tiff.write(b.report, options, b.measurer); }).seconds);
+        drawn.push_back(timed([&] {
+                            for (std::size_t p = first; p < first + kTiffPages; ++p)
+                                sink += pageImage(b.report, p, options.dotsPerInch, b.measurer).sizeInBytes();
+                        }).seconds);
+    }
+    const double writtenBest = *std::min_element(written.begin(), written.end());
+    const double drawnBest = *std::min_element(drawn.begin(), drawn.end());
+    const double bytes = static_cast<double>(QFileInfo(options.fileName).size());
+    std::printf("# TIFF of %zu pages at %d dpi: %.1f ms a page written, %.1f ms drawn (%zu)\n", kTiffPages,
+                options.dotsPerInch,
+                writtenBest * 1000 / kTiffPages, drawnBest * 1000 / kTiffPages, sink % 10);
+    std::printf("tiff_bytes_per_page: %.0f\n", bytes / kTiffPages);
+    std::printf("tiff_page_vs_render: %.3f\n", writtenBest / drawnBest);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -181,6 +216,8 @@ int main(int argc, char** argv) {
             benchPdf(b);
         if (only.empty() || only == "xlsx")
             benchXlsx(b);
+        if (only.empty() || only == "tiff")
+            benchTiff(b);
         std::printf("# peak resident %.0f MB\n", residentMb().second);
         return 0;
     } catch (const std::exception& e) {

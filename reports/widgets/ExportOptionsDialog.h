@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class QComboBox;
 class QLineEdit;
 class QRadioButton;
 class QSpinBox;
@@ -11,7 +12,8 @@ class QSpinBox;
 namespace kestros::reports {
 
 // The small dialog of one export: the file, which pages (all, the one shown,
-// or from one page to another) and, for images, the resolution. Starts from
+// or from one page to another), for images the resolution and for a TIFF
+// its compression. Starts from
 // the format's last settings. A file name without the format's suffix gets it.
 class ExportOptionsDialog : public QDialog {
     Q_OBJECT
@@ -38,6 +40,7 @@ private:
     QSpinBox* from_ = nullptr;
     QSpinBox* to_ = nullptr;
     QSpinBox* dpi_ = nullptr;
+    QComboBox* compression_ = nullptr; // TIFF only
 };
 
 bool isImageFormat(ExportFormat format);

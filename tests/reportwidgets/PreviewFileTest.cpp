@@ -123,6 +123,28 @@ TEST_F(PreviewFileTest, ExportOfImagesTakesItsResolutionFromTheDialog) {
     EXPECT_FALSE(std::filesystem::exists(dir_ / "pagina-2.jpg"));
 }
 
+TEST_F(PreviewFileTest, TiffExportTakesItsCompressionFromTheDialog) {
+    open();
+    const auto file = dir_ / "paginas.tif";
+    std::string offered;
+    whenDialogOpens<reports::ExportOptionsDialog>([&](reports::ExportOptionsDialog& d) {
+        QLineEdit& name = child<QLineEdit>(d, "EArquivo");
+        name.selectAll();
+        typeInto(name, q(file));
+        child<QSpinBox>(d, "EResolucao").setValue(50);
+        auto& compression = child<QComboBox>(d, "CCompressao");
+        offered = compression.currentText().toStdString();
+        compression.setCurrentIndex(compression.findText(QStringLiteral("Deflate"), Qt::MatchStartsWith));
+        pressOk(d);
+    });
+    chooseExport("tif");
+    ASSERT_TRUE(waitFor([&] { return taskDone() && std::filesystem::exists(file); }));
+    EXPECT_EQ(offered.rfind("Automática (CCITT Grupo 4", 0), 0u) << offered;
+    const ProgramRun info = runProgram(QStringLiteral("tiffinfo"), {q(file)});
+    EXPECT_NE(info.out.find("Compression Scheme: AdobeDeflate"), std::string::npos) << info.out;
+    EXPECT_EQ(info.out.find("CCITT"), std::string::npos) << info.out;
+}
+
 TEST_F(PreviewFileTest, AnExportThatFailsReachesTheErrorHandler) {
     open();
     // A folder where the file should go: no user, not even root, writes it.
