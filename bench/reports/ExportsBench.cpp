@@ -15,7 +15,9 @@
 //                                      into images as the image exports do
 // Usage: kestros-bench-exports DATABASE   (a main database with a filled
 // kestros table, as bench/run makes); BENCH_FAST=1 runs each once,
-// BENCH_ONLY=pdf (xlsx, tiff) runs one of them. Runs on
+// BENCH_ONLY=pdf (xlsx, tiff) runs one of them, BENCH_ONLY=growth times the
+// PDF on every core and the xlsx once each, without what they are measured
+// against (for the growth table of bench/run). Runs on
 // the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
 #include "bench/common/BenchApp.h"
@@ -111,6 +113,7 @@ struct Bench {
     QTemporaryDir dir;
     QtTextMeasurer measurer;
     int runs;
+    bool baselines = true; // false: only our own figures, once
 
     QString file(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
 };
@@ -126,6 +129,10 @@ void benchPdf(Bench& b) {
     all.threads = allCores();
     // Alternated, so that both meet the machine in the same state.
     std::vector<Timing> oneRuns, allRuns;
+    if (!b.baselines) {
+        std::printf("statement_pdf_1m_s: %.2f\n", timed([&] { pdf.write(b.report, all, b.measurer); }).seconds);
+        return;
+    }
     for (int run = 0; run < b.runs; ++run) {
         oneRuns.push_back(timed([&] { pdf.write(b.report, one, b.measurer); }));
         allRuns.push_back(timed([&] { pdf.write(b.report, all, b.measurer); }));
@@ -148,6 +155,10 @@ void benchXlsx(Bench& b) {
     options.title = QStringLiteral("Extrato");
     const std::string bareFile = b.file("bare.xlsx").toStdString();
     std::vector<Timing> ours, bare;
+    if (!b.baselines) {
+        std::printf("xlsx_1m_s: %.2f\n", timed([&] { xlsx.write(b.report, options, b.measurer); }).seconds);
+        return;
+    }
     for (int run = 0; run < b.runs; ++run) {
         ours.push_back(timed([&] { xlsx.write(b.report, options, b.measurer); }));
         bare.push_back(timed([&] { bench::writeStatementCellsXlsx(b.table, bareFile); }));
@@ -212,9 +223,10 @@ int main(int argc, char** argv) {
                     residentMb().first);
         Bench b{q, *report, {}, {}, bench::fastFromEnvironment() ? 1 : 2};
         const std::string only = std::getenv("BENCH_ONLY") ? std::getenv("BENCH_ONLY") : "";
-        if (only.empty() || only == "pdf")
+        b.baselines = only != "growth";
+        if (only.empty() || only == "pdf" || only == "growth")
             benchPdf(b);
-        if (only.empty() || only == "xlsx")
+        if (only.empty() || only == "xlsx" || only == "growth")
             benchXlsx(b);
         if (only.empty() || only == "tiff")
             benchTiff(b);

@@ -6,6 +6,7 @@
 //   statement_all_texts_vs_format_loop  preparing it and writing every text of
 //                                       every page (what a find or an export
 //                                       reads), over the same loop
+//   statement_prepare_ms, statement_all_texts_ms  the two, in milliseconds
 //   statement_first_page_core_ms        from the start of preparation to page
 //                                       one composed, the rest still paging
 //   prepared_bytes_per_table_byte       the prepared statement's memory over the
@@ -14,8 +15,8 @@
 //                                       over drawing the same texts at the same
 //                                       places with QPdfWriter directly
 // Usage: kestros-bench-reports DATABASE   (a main database with a filled
-// kestros table, as bench/run makes). Runs on the offscreen platform unless
-// QT_QPA_PLATFORM says otherwise.
+// kestros table, as bench/run makes); BENCH_ONLY=statement leaves out the
+// PDF. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
 #include "bench/common/BenchApp.h"
 #include "bench/common/LocalQuery.h"
@@ -37,7 +38,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 using namespace kestros;
@@ -116,6 +119,8 @@ void benchStatement(const TTavikIBQuery& q) {
     });
     std::printf("# %zu rows, %zu pages; bare loop %.1f ms, prepare %.1f ms, all texts %.1f ms (%zu)\n",
                 q.recordCount(), report->pageCount(), loopMs, prepareMs, textsMs, sink % 10);
+    std::printf("statement_prepare_ms: %.1f\n", prepareMs);
+    std::printf("statement_all_texts_ms: %.1f\n", textsMs);
     std::printf("statement_prepare_vs_format_loop: %.3f\n", prepareMs / loopMs);
     std::printf("statement_all_texts_vs_format_loop: %.3f\n", textsMs / loopMs);
     std::printf("statement_first_page_core_ms: %.2f\n", firstPageMs);
@@ -169,7 +174,8 @@ int main(int argc, char** argv) {
         prepareLedgerStatement(q, 0, "", DateTime::fromDate(1900, 1, 1), DateTime::fromDate(2100, 12, 31));
         q.open();
         benchStatement(q);
-        benchPdf(q);
+        if (const char* only = std::getenv("BENCH_ONLY"); !only || std::string_view(only) != "statement")
+            benchPdf(q);
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "kestros-bench-reports: %s\n", e.what());
