@@ -66,12 +66,9 @@ struct Workbench {
 class BatchWork {
 public:
     BatchWork(const StatementBatch& batch, const BatchOutput& output, const PrepareContext& context,
-              BatchProgress* progress, std::stop_token stop, unsigned jobs)
+              BatchProgress* progress, std::stop_token stop)
         : batch_(batch), output_(output), context_(context), progress_(progress), stop_(std::move(stop)),
-          staging_(output.folder), layout_(statementLayout()), outcomes_(batch.payees.size()),
-          // The jobs share the cores: an export that splits its pages among
-          // threads gets its share, not every core again.
-          exportThreads_(std::max(1u, std::max(1u, std::thread::hardware_concurrency()) / std::max(1u, jobs))) {}
+          staging_(output.folder), layout_(statementLayout()), outcomes_(batch.payees.size()) {}
 
     void work() {
         std::optional<Workbench> bench;
@@ -155,7 +152,6 @@ private:
                 options.fileName = QString::fromStdU16String((room / base).u16string()) + QLatin1Char('.') +
                                    exporter.fileSuffix();
                 options.title = title;
-                options.threads = exportThreads_;
                 if (exporter.write(*prepared, options, bench.measurer, &watch) == ExportResult::Cancelled)
                     return std::nullopt;
             }
@@ -207,7 +203,6 @@ private:
     std::mutex reading_; // the database
     std::vector<std::optional<PayeeOutcome>> outcomes_;
     std::size_t done_ = 0;
-    unsigned exportThreads_;
 };
 
 } // namespace
@@ -220,10 +215,10 @@ BatchOutcome runStatementBatch(const StatementBatch& batch, const BatchOutput& o
                                const PrepareContext& context, BatchProgress* progress, std::stop_token stop) {
     BatchOutcome result;
     {
-        const unsigned jobs = jobsFor(output.jobs, batch.payees.size());
-        BatchWork work(batch, output, context, progress, stop, jobs);
+        BatchWork work(batch, output, context, progress, stop);
         {
             std::vector<std::jthread> workers;
+            const unsigned jobs = jobsFor(output.jobs, batch.payees.size());
             for (unsigned j = 1; j < jobs; ++j)
                 workers.emplace_back([&work] { work.work(); });
             work.work(); // the calling thread is one of the workers
