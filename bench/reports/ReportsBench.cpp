@@ -11,9 +11,10 @@
 //                                       one composed, the rest still paging
 //   prepared_bytes_per_table_byte       the prepared statement's memory over the
 //                                       in-memory table's own bytes
-//   pdf_export_vs_bare_qpdfwriter       exporting a 10,000-row statement to PDF,
-//                                       over drawing the same texts at the same
-//                                       places with QPdfWriter directly
+//   pdf_export_vs_bare_qpdfwriter       exporting a 10,000-row statement to PDF
+//                                       on one thread, over drawing the same
+//                                       texts at the same places with
+//                                       QPdfWriter directly
 // Usage: kestros-bench-reports DATABASE   (a main database with a filled
 // kestros table, as bench/run makes); BENCH_ONLY=statement leaves out the
 // PDF. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
@@ -138,6 +139,7 @@ void benchPdf(const TTavikIBQuery& full) {
     QTemporaryDir dir;
     ExportOptions options;
     options.fileName = dir.filePath(QStringLiteral("extrato.pdf"));
+    options.threads = 1; // what our drawing costs over the writer's; the threads are kestros-bench-exports'
     const PdfExporter pdf;
     std::vector<PageItems> pages;
     const double composeMs = msOf([&] {
