@@ -93,11 +93,17 @@ void PagePainter::paintText(QPainter& painter, const PlacedText& text, const Dev
         painter.save();
         painter.setClipRect(text.box, Qt::IntersectClip);
     }
-    painter.setFont(font.font);
+    QFont drawn = font.font;
+    QRawFont glyphs = font.glyphs;
+    if (text.fontScale != 1.0) {
+        drawn.setPointSizeF(drawn.pointSizeF() * text.fontScale);
+        glyphs.setPixelSize(glyphs.pixelSize() * text.fontScale);
+    }
+    painter.setFont(drawn);
     painter.setPen(qtColour(report_.styles()[text.style].font.colour));
     for (const TextLine& l : text.lines) {
         const QStringView line = text.line(l);
-        if (const QGlyphRun run = glyphRunOf(font.glyphs, line, font.font.underline()); !run.isEmpty())
+        if (const QGlyphRun run = glyphRunOf(glyphs, line, drawn.underline()); !run.isEmpty())
             painter.drawGlyphRun(QPointF(l.x, l.baseline), run);
         else if (!line.isEmpty())
             painter.drawText(QPointF(l.x, l.baseline), line.toString());
