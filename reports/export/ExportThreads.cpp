@@ -39,6 +39,11 @@ std::vector<Run> evenRuns(std::size_t count, std::size_t parts) {
 }
 
 bool PageTally::pageDone() {
+    if (direct_) {
+        if (!goOn(direct_, ++shared_.done, pages_))
+            shared_.stop = true;
+        return !shared_.stop;
+    }
     {
         const std::lock_guard lock(shared_.mutex);
         ++shared_.done;
@@ -50,6 +55,11 @@ bool PageTally::pageDone() {
 bool runOnThreads(std::size_t parts, std::size_t pages, ExportProgress* progress,
                   const std::function<void(std::size_t part, PageTally& tally)>& work) {
     ThreadsShared shared;
+    if (parts == 1) {
+        PageTally tally(shared, progress, pages);
+        work(0, tally);
+        return !shared.stop;
+    }
     shared.running = parts;
     bool cancelled = false;
     {

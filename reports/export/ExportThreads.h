@@ -31,19 +31,25 @@ struct ThreadsShared;
 // the parts' threads.
 class PageTally {
 public:
-    explicit PageTally(ThreadsShared& shared) : shared_(shared) {}
+    // `direct`: the one part runs on the caller's thread and tells it at once.
+    explicit PageTally(ThreadsShared& shared, ExportProgress* direct = nullptr, std::size_t pages = 0)
+        : shared_(shared), direct_(direct), pages_(pages) {}
     // Counts the page; false once the export is to stop.
     bool pageDone();
 
 private:
     ThreadsShared& shared_;
+    ExportProgress* direct_;
+    std::size_t pages_;
 };
 
 // Runs work(part, tally) for every part at once, each on a thread of its own,
 // and tells `progress` of the pages done (out of `pages`) from the calling
-// thread only, so that a progress written for one thread stays right. Answers
-// false when the progress stopped the export. A part that throws stops the
-// others, and its error is thrown here once they all have ended.
+// thread only, so that a progress written for one thread stays right; when
+// several parts finish pages at once it hears the latest count. One part runs
+// on the calling thread, and the progress hears of each page as it ends.
+// Answers false when the progress stopped the export. A part that throws
+// stops the others, and its error is thrown here once they all have ended.
 bool runOnThreads(std::size_t parts, std::size_t pages, ExportProgress* progress,
                   const std::function<void(std::size_t part, PageTally& tally)>& work);
 

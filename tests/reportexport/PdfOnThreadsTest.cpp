@@ -103,13 +103,18 @@ TEST_F(PdfOnThreads, ReadsBackAsOneDocumentWithTheTextAndOutlineOfOneThread) {
 }
 
 TEST_F(PdfOnThreads, CancelledWhileThePartsAreDrawnLeavesNoFileBehind) {
+    // The parts go to the temporary folder, a private one here.
+    const bool hadTmp = qEnvironmentVariableIsSet("TMPDIR");
     const QByteArray tmp = qgetenv("TMPDIR");
     const std::filesystem::path scratch = dir_ / "tmp";
     std::filesystem::create_directory(scratch);
     qputenv("TMPDIR", QByteArray::fromStdString(scratch.string()));
     RecordedProgress stop(10);
     const reports::ExportResult result = pdf_.write(*report_, options("parado.pdf", 3), measurer_, &stop);
-    qputenv("TMPDIR", tmp);
+    if (hadTmp)
+        qputenv("TMPDIR", tmp);
+    else
+        qunsetenv("TMPDIR");
 
     EXPECT_EQ(result, reports::ExportResult::Cancelled);
     EXPECT_FALSE(std::filesystem::exists(dir_ / "parado.pdf"));
