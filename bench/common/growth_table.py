@@ -15,11 +15,12 @@ import sys
 # The figures that grow with the ledger, as the table names them.
 FIGURES = [
     ("local_open_s", "Local open of every row", "s"),
+    ("local_open_peak_mb", "Peak memory of the local open", "MB"),
     ("balances_ms", "Balances, with the grid's repaint", "ms"),
     ("sort_historico_ms", "Sort on \"Histórico\"", "ms"),
     ("sort_valor_ms", "Sort on \"Valor\"", "ms"),
     ("quick_search_keystroke_ms", "Quick search, per keystroke", "ms"),
-    ("quick_search_other_order_miss_keystroke_ms", "Quick search, a miss in another order", "ms"),
+    ("quick_search_worst_keystroke_ms", "Quick search, the worst keystroke", "ms"),
     ("filter_apply_s", "Filter \"CONTENHA\" on \"Histórico\"", "s"),
     ("statement_prepare_ms", "Statement prepared", "ms"),
     ("statement_all_texts_ms", "Statement prepared, every text written", "ms"),
