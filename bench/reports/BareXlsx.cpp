@@ -1,5 +1,7 @@
 #include "bench/reports/BareXlsx.h"
 
+#include "bench/reports/WholeStatement.h"
+
 #include <xlsxwriter.h>
 
 #include <stdexcept>
@@ -7,12 +9,8 @@
 namespace kestros::bench {
 
 void writeStatementCellsXlsx(const MemTable& table, const std::string& file) {
-    const TableData& data = table.data();
-    const ColumnData& date = data.columns[table.fieldByName("DATA").column()];
-    const ColumnData& text = data.columns[table.fieldByName("HISTORICO").column()];
-    const ColumnData& lote = data.columns[table.fieldByName("LOTE").column()];
-    const ColumnData& venda = data.columns[table.fieldByName("VENDA").column()];
-    const ColumnData& valor = data.columns[table.fieldByName("VALOR").column()];
+    const StatementColumns columns(table);
+    const auto& [date, text, lote, venda, valor] = columns;
 
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;

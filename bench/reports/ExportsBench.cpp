@@ -25,15 +25,13 @@
 #include "bench/common/LocalQuery.h"
 #include "bench/common/WidgetTiming.h"
 #include "bench/reports/BareXlsx.h"
-#include "ledger/LedgerQuery.h"
-#include "reports/data/MemTableSource.h"
+#include "bench/reports/WholeStatement.h"
 #include "reports/engine/QtTextMeasurer.h"
 #include "reports/engine/ReportPreparation.h"
 #include "reports/export/PageImage.h"
 #include "reports/export/PdfExporter.h"
 #include "reports/export/TiffExporter.h"
 #include "reports/export/XlsxExporter.h"
-#include "reports/statement/StatementLayout.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -79,12 +77,6 @@ Timing best(const std::vector<Timing>& runs) {
                              [](const Timing& a, const Timing& b) { return a.seconds < b.seconds; });
 }
 
-Report statement() {
-    Report r = statementLayout();
-    setStatementTexts(r, StatementTexts{DateTime::fromDate(1900, 1, 1), DateTime::fromDate(2100, 12, 31), "TODOS",
-                                        "15.300,00 / -2.150,75 / 1.200,00", "9.876,54"});
-    return r;
-}
 
 // This process's resident memory now and at its peak, in MB (Linux).
 std::pair<double, double> residentMb() {
@@ -213,12 +205,8 @@ int main(int argc, char** argv) {
     try {
         bench::LocalQuery local(argv[1]);
         TTavikIBQuery& q = local.q;
-        defineLedgerFields(q);
-        prepareLedgerStatement(q, 0, "", DateTime::fromDate(1900, 1, 1), DateTime::fromDate(2100, 12, 31));
-        q.open();
-        DataSources sources;
-        sources.add(std::string(kStatementAlias), MemTableSource::of(q));
-        const auto report = prepareReport(statement(), sources, PrepareContext{});
+        bench::openWholeLedger(q);
+        const auto report = prepareReport(bench::wholeStatementLayout(), bench::statementSources(q), PrepareContext{});
         std::printf("# %zu rows, %zu pages; resident %.0f MB\n", q.recordCount(), report->pageCount(),
                     residentMb().first);
         Bench b{q, *report, {}, {}, bench::fastFromEnvironment() ? 1 : 2};

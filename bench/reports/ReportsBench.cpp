@@ -25,13 +25,12 @@
 #include "bench/common/WidgetTiming.h"
 #include "bench/reports/BareFormatLoop.h"
 #include "bench/reports/BarePdf.h"
+#include "bench/reports/WholeStatement.h"
 #include "ledger/LedgerQuery.h"
-#include "reports/data/MemTableSource.h"
 #include "reports/engine/PageComposer.h"
 #include "reports/engine/QtTextMeasurer.h"
 #include "reports/engine/ReportPreparation.h"
 #include "reports/export/PdfExporter.h"
-#include "reports/statement/StatementLayout.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -63,18 +62,7 @@ double medianMs(int runs, const std::function<void()>& work) {
     return bench::median(samples);
 }
 
-Report statement() {
-    Report r = statementLayout();
-    setStatementTexts(r, StatementTexts{DateTime::fromDate(1900, 1, 1), DateTime::fromDate(2100, 12, 31), "TODOS",
-                                        "15.300,00 / -2.150,75 / 1.200,00", "9.876,54"});
-    return r;
-}
 
-DataSources sourcesOf(const MemTable& table) {
-    DataSources s;
-    s.add(std::string(kStatementAlias), MemTableSource::of(table));
-    return s;
-}
 
 std::size_t allTexts(const PreparedReport& report) {
     std::size_t bytes = 0;
@@ -104,8 +92,8 @@ TableData firstRows(const TableData& all, std::size_t rows) {
 }
 
 void benchStatement(const TTavikIBQuery& q) {
-    const Report layout = statement();
-    const DataSources sources = sourcesOf(q);
+    const Report layout = bench::wholeStatementLayout();
+    const DataSources sources = bench::statementSources(q);
     const PrepareContext context;
     std::size_t sink = 0;
     const double loopMs = medianMs(5, [&] { sink += bench::formatStatementFields(q); });
@@ -134,7 +122,7 @@ void benchPdf(const TTavikIBQuery& full) {
     TTavikIBQuery q;
     defineLedgerFields(q);
     q.loadData(firstRows(full.data(), 10000));
-    const auto report = prepareReport(statement(), sourcesOf(q), PrepareContext{});
+    const auto report = prepareReport(bench::wholeStatementLayout(), bench::statementSources(q), PrepareContext{});
     const QtTextMeasurer measurer;
     QTemporaryDir dir;
     ExportOptions options;
@@ -172,9 +160,7 @@ int main(int argc, char** argv) {
     try {
         bench::LocalQuery local(argv[1]);
         TTavikIBQuery& q = local.q;
-        defineLedgerFields(q);
-        prepareLedgerStatement(q, 0, "", DateTime::fromDate(1900, 1, 1), DateTime::fromDate(2100, 12, 31));
-        q.open();
+        bench::openWholeLedger(q);
         benchStatement(q);
         if (const char* only = std::getenv("BENCH_ONLY"); !only || std::string_view(only) != "statement")
             benchPdf(q);
