@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace kestros {
 
@@ -16,6 +17,10 @@ namespace lookup {
 std::string text(const TTavikIBDatabase& model, const std::string& sql);
 std::int32_t integer(const TTavikIBDatabase& model, const std::string& sql);
 double number(const TTavikIBDatabase& model, const std::string& sql);
+
+// Several number lookups, in order, on one private connection: one attachment
+// for all of them. Each statement still runs and commits on its own.
+std::vector<double> numbers(const TTavikIBDatabase& model, const std::vector<std::string>& sqls);
 
 } // namespace lookup
 } // namespace kestros

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "data/table/DateTime.h"
+
+#include <string>
+
+namespace kestros {
+
+class TTavikIBDatabase;
+
+// What the ledger held before a period and holds in all: the two figures that
+// need the whole ledger, not only the period's rows.
+struct CarriedBalances {
+    double general = 0; // VALOR of every entry, all dates
+    double opening = 0; // VALOR of the entries dated before the period's first day
+};
+
+// The general balance (generalBalanceStatement) and the opening balance, of
+// one payee (payeeIndex above 0) or of every payee, by lookups on one private
+// connection modelled on `mainDb`.
+//
+// Summing every earlier entry would read nearly the whole ledger a second
+// time; the entries from the first day on are few and the index on DATA
+// reaches them directly. So the opening balance is the general balance less
+// those. The lookups run one after the other, each in its own transaction,
+// and an entry posted between them would count on one side only: the later
+// entries are summed before and after the general balance, and when the two
+// sums differ the three are read again; on a ledger that keeps changing the
+// earlier entries are summed directly. Errors of the lookups reach the caller.
+CarriedBalances carriedBalances(const TTavikIBDatabase& mainDb, int payeeIndex, const std::string& payeeCode,
+                                DateTime firstDay);
+
+// The lookups' statements. A payee code that is no whole number raises
+// LedgerError. Days are written 'mm/dd/yyyy' as in the balances' statements.
+//   select sum(valor) from kestros where (data >= '<first day>')
+//   select sum(valor) from kestros where (data < '<first day>')
+// each with "(codigo_favorecido = <code>) and " before the date for a payee.
+std::string laterEntriesStatement(int payeeIndex, const std::string& payeeCode, DateTime firstDay);
+std::string earlierEntriesStatement(int payeeIndex, const std::string& payeeCode, DateTime firstDay);
+
+} // namespace kestros
