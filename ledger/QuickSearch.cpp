@@ -27,17 +27,22 @@ std::string_view trimmed(std::string_view s) {
     return s;
 }
 
-// Whether the table's rows are in ascending order of `field` alone, as a
-// column sort leaves them (with or without regard to case: either way the
-// rows are in order of their base letters first).
-bool orderedBy(const MemTable& table, const Field& field) {
+enum class Order { Other, Ascending, Descending };
+
+// Whether the table's rows are in order of `field` alone, as a column sort
+// leaves them (with or without regard to case: either way the rows are in
+// order of their base letters first), and which way.
+Order orderBy(const MemTable& table, const Field& field) {
     if (!table.indexName().empty()) {
         for (const IndexDef& d : table.indexDefs())
-            if (sameName(d.name, table.indexName()))
-                return !d.options.descending && sameName(trimmed(d.fields), field.fieldName());
-        return false;
+            if (sameName(d.name, table.indexName())) {
+                if (!sameName(trimmed(d.fields), field.fieldName()))
+                    return Order::Other;
+                return d.options.descending ? Order::Descending : Order::Ascending;
+            }
+        return Order::Other;
     }
-    return sameName(trimmed(table.indexFieldNames()), field.fieldName());
+    return sameName(trimmed(table.indexFieldNames()), field.fieldName()) ? Order::Ascending : Order::Other;
 }
 
 std::string weightsOf(std::string_view text) {
@@ -60,14 +65,25 @@ template <typename Pred> std::size_t partitionPoint(std::size_t lo, std::size_t 
 
 // In rows ordered by a text field, every value that begins with `prefix` has
 // base letters that begin with those of `prefix`, and such values sit
-// together: NULLs first, then lower weights, then this stretch, then higher.
-// Two binary searches find the stretch, so the scan reads only it.
-void narrowToStretch(const CellColumn& cells, std::string_view prefix, std::size_t& from, std::size_t& to) {
+// together: ascending, NULLs first, then lower weights, then this stretch,
+// then higher; descending, the other way round, NULLs last. Binary searches
+// find the stretch, so the scan reads only it.
+void narrowToStretch(const CellColumn& cells, std::string_view prefix, Order order, std::size_t& from,
+                     std::size_t& to) {
     const std::string key = weightsOf(prefix);
     const auto weightsAt = [&](std::size_t pos) { return weightsOf(cells.textOrEmpty(pos)); };
-    from = partitionPoint(from, to, [&](std::size_t pos) { return cells.isNull(pos); });
-    from = partitionPoint(from, to, [&](std::size_t pos) { return weightsAt(pos) < key; });
-    to = partitionPoint(from, to, [&](std::size_t pos) { return weightsAt(pos).starts_with(key); });
+    const auto prefixed = [&](std::size_t pos) { return weightsAt(pos).starts_with(key); };
+    if (order == Order::Ascending) {
+        from = partitionPoint(from, to, [&](std::size_t pos) { return cells.isNull(pos); });
+        from = partitionPoint(from, to, [&](std::size_t pos) { return weightsAt(pos) < key; });
+    } else {
+        to = partitionPoint(from, to, [&](std::size_t pos) { return !cells.isNull(pos); });
+        from = partitionPoint(from, to, [&](std::size_t pos) {
+            const std::string w = weightsAt(pos);
+            return w > key && !w.starts_with(key);
+        });
+    }
+    to = partitionPoint(from, to, prefixed);
 }
 
 // The search runs on every keystroke over up to a million rows, so a text
@@ -77,8 +93,8 @@ void narrowToStretch(const CellColumn& cells, std::string_view prefix, std::size
 void locateTextPrefix(MemTable& table, const Field& field, std::string_view prefix) {
     const CellColumn cells = VisibleRows(table).column(field);
     std::size_t from = 0, to = table.recordCount();
-    if (orderedBy(table, field))
-        narrowToStretch(cells, prefix, from, to);
+    if (const Order order = orderBy(table, field); order != Order::Other)
+        narrowToStretch(cells, prefix, order, from, to);
     // In a sort order the rows lie anywhere in memory: ask for the next ones'
     // bytes ahead of use, so the reads overlap. The stored order, filtered or
     // not, reads forwards, which the processor foresees by itself.
