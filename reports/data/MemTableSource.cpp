@@ -57,7 +57,7 @@ CellValue cellOf(const CellColumn& column, CellKind kind, std::size_t position) 
 
 } // namespace
 
-MemTableSource::MemTableSource(const MemTable& table) : table_(table) {
+MemTableSource::MemTableSource(const MemTable& table, std::vector<ComputedNumber> computed) : table_(table) {
     if (!table.isActive())
         return;
     rows_.emplace(VisibleRows::kept(table));
@@ -67,6 +67,9 @@ MemTableSource::MemTableSource(const MemTable& table) : table_(table) {
         fields_.push_back(SourceField{f.fieldName(), kindOf(type), f.displayFormat()});
         types_.push_back(type);
     }
+    for (ComputedNumber& c : computed)
+        fields_.push_back(SourceField{c.name, CellKind::Number, c.displayFormat});
+    computed_ = std::move(computed);
     rowCount_ = rows_->size();
     dataRows_ = table.data().rowCount;
 }
@@ -83,8 +86,22 @@ bool MemTableSource::unchanged() const {
 }
 
 CellValue MemTableSource::cell(std::size_t row, std::size_t field) const {
-    if (row >= rowCount_ || field >= types_.size() || !table_.isActive() || table_.data().rowCount != dataRows_ ||
-        field >= table_.fieldCount())
+    if (row >= rowCount_ || field >= fields_.size() || !table_.isActive() || table_.data().rowCount != dataRows_)
+        return {};
+    if (field >= types_.size()) {
+        // Read by the data row the position shows, as the table's own fields are.
+        if (table_.fieldCount() == 0 || field - types_.size() >= computed_.size())
+            return {};
+        const std::size_t dataRow = rows_->column(table_.field(0)).row(row);
+        const std::optional<double> v = computed_[field - types_.size()].valueAt(dataRow);
+        CellValue c;
+        if (v) {
+            c.kind = CellKind::Number;
+            c.number = *v;
+        }
+        return c;
+    }
+    if (field >= table_.fieldCount())
         return {};
     // The field is looked up on every read: a table loaded again has new ones.
     const Field& f = table_.field(field);

@@ -4,8 +4,10 @@
 #include "data/table/DataType.h"
 #include "reports/data/ReportDataSource.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace kestros {
@@ -22,9 +24,19 @@ namespace kestros::reports {
 //
 // The table must stay alive while the source does. If it is loaded again or
 // closed meanwhile, unchanged() turns false and cells read as NULL.
+//
+// Numbers the table does not hold but a window shows beside its fields (the
+// ledger's running balance) come after the table's fields, each read by the
+// row of the table's data() a position shows.
 class MemTableSource final : public ReportDataSource {
 public:
-    explicit MemTableSource(const MemTable& table);
+    struct ComputedNumber {
+        std::string name;
+        std::string displayFormat;
+        std::function<std::optional<double>(std::size_t dataRow)> valueAt; // nullopt for NULL
+    };
+
+    explicit MemTableSource(const MemTable& table, std::vector<ComputedNumber> computed = {});
     static std::shared_ptr<MemTableSource> of(const MemTable& table) { return std::make_shared<MemTableSource>(table); }
 
     std::size_t rowCount() const override { return rowCount_; }
@@ -40,6 +52,7 @@ private:
     std::optional<VisibleRows> rows_; // none for a closed table
     std::vector<SourceField> fields_;
     std::vector<DataType> types_;     // each field's column type, checked on every read
+    std::vector<ComputedNumber> computed_; // fields from types_.size() on
     std::size_t rowCount_ = 0;
     std::size_t dataRows_ = 0;        // rows of the table's data when the order was taken
 };
