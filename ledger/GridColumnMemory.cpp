@@ -6,6 +6,7 @@
 #include <charconv>
 #include <exception>
 #include <numeric>
+#include <tuple>
 
 namespace kestros {
 namespace columnmemory {
@@ -40,22 +41,31 @@ std::optional<Place> readLayoutText(std::string_view text) {
 
 std::vector<GridColumn> recall(std::vector<GridColumn> defaults, const Lookup& shown, const Lookup& layout) {
     // Sort keys: the recorded place, else the default index; both count the
-    // same way, so columns without a record stay about where they were.
-    std::vector<int> keys(defaults.size());
+    // same way, so columns without a record stay about where they were, and
+    // on a tie the recorded place wins.
+    struct Key {
+        int place;
+        bool unrecorded;
+        std::size_t index;
+        bool operator<(const Key& o) const {
+            return std::tie(place, unrecorded, index) < std::tie(o.place, o.unrecorded, o.index);
+        }
+    };
+    std::vector<Key> keys(defaults.size());
     for (std::size_t i = 0; i < defaults.size(); ++i) {
         GridColumn& c = defaults[i];
-        keys[i] = static_cast<int>(i);
+        keys[i] = Key{static_cast<int>(i), true, i};
         if (const auto v = shown(c.fieldName); v == "1" || v == "0")
             c.visible = *v == "1";
         if (const auto text = layout(c.fieldName))
             if (const auto p = readLayoutText(*text)) {
                 c.width = p->width;
-                keys[i] = p->place;
+                keys[i] = Key{p->place, false, i};
             }
     }
     std::vector<std::size_t> order(defaults.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
     std::vector<GridColumn> columns;
     columns.reserve(defaults.size());
     for (const std::size_t i : order)

@@ -30,7 +30,7 @@ using Lookup = std::function<std::optional<std::string>(const std::string& name)
 
 // The default columns with what the records say applied: visibility and width
 // per field, and the order of the places recorded (columns without a place
-// keep theirs among them; equal places keep the default order).
+// keep theirs among them; on equal places a recorded one comes first).
 std::vector<GridColumn> recall(std::vector<GridColumn> defaults, const Lookup& shown, const Lookup& layout);
 
 // "<place>,<width>", and the reading of it (nullopt when damaged).

@@ -257,6 +257,27 @@ TEST_F(FilterText, QuotesAndColonsInAValueStayInsideItsLiteral) {
         EXPECT_THROW(narrowed(ledger, "HISTORICO", FilterCondition::ExactlyEqual, value), FilterValueError) << value;
 }
 
+TEST_F(FilterText, SaysTheConditionInWords) {
+    const auto field = [&](const char* name) { return &q.fieldByName(name); };
+    const struct {
+        FilterChoice choice;
+        const char* words;
+    } cases[] = {
+        {{field("VALOR"), FilterCondition::Greater, "100", ""}, "Valor maior que 100"},
+        {{field("VALOR"), FilterCondition::LessOrEqual, "-2.5", ""}, "Valor menor ou igual a -2.5"},
+        {{field("HISTORICO"), FilterCondition::Contains, "JOAO", ""}, "Histórico contém \"JOAO\""},
+        {{field("HISTORICO"), FilterCondition::DoesNotContain, "JOAO", ""}, "Histórico não contém \"JOAO\""},
+        {{field("USUARIO"), FilterCondition::ExactlyEqual, "ANA", ""}, "Usuário igual a \"ANA\""},
+        {{field("DATA"), FilterCondition::Between, "01/12/2012", "31/12/2012"},
+         "Data entre 01/12/2012 e 31/12/2012"},
+        {{field("LOTE"), FilterCondition::Less, "7", ""}, "Lote menor que 7"},
+        {{field("VENDA"), FilterCondition::GreaterOrEqual, "0", ""}, "Venda maior ou igual a 0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(describeFilter(c.choice), c.words);
+    EXPECT_EQ(describeFilter(FilterChoice{}), "");
+}
+
 TEST(FilterConditions, AreTheEightOfTheListInOrder) {
     const auto& names = filterConditionNames();
     const std::vector<std::string> expected{"EXATAMENTE IGUAL", "CONTENHA",       "DIFERENTE",      "MENOR",

@@ -190,6 +190,27 @@ INSTANTIATE_TEST_SUITE_P(
                  "coddh collate unicode_ci_ai like '%H0%'"}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// The text box writes capitals, and the ledger's histories are written as
+// people write: "CONTENHA COMISS" and "COMISSAO" still find "Comissão de vendas".
+TEST_F(LedgerFilterTest, ATextIsFoundWhateverItsLetterCaseAndAccents) {
+    const std::int64_t comiss = ledger.countInPeriod("historico containing 'comiss'");
+    ASSERT_GT(comiss, 0) << "the ledger holds commissions";
+    ASSERT_TRUE(apply("HISTORICO", FilterCondition::Contains, "COMISS").applied);
+    EXPECT_EQ(rows(), comiss);
+    EXPECT_EQ(filter.description(), "Histórico contém \"COMISS\"");
+    filter.remove(q);
+    EXPECT_TRUE(filter.description().empty());
+
+    ASSERT_TRUE(apply("HISTORICO", FilterCondition::Contains, "COMISSAO").applied);
+    EXPECT_EQ(rows(), ledger.countInPeriod("historico containing 'comissão' or historico containing 'comissao'"));
+    EXPECT_GT(rows(), 0);
+    filter.remove(q);
+    ASSERT_TRUE(apply("HISTORICO", FilterCondition::DoesNotContain, "COMISSAO").applied);
+    EXPECT_EQ(rows(), ledger.countInPeriod("not (historico containing 'comissão' or historico containing "
+                                           "'comissao')"));
+    filter.remove(q);
+}
+
 TEST_F(LedgerFilterTest, PressingTwiceBringsBackTheStatementRowsAndParameters) {
     const QueryState before = QueryState::of(q);
     ASSERT_EQ(before.params.size(), 2u);
