@@ -290,6 +290,15 @@ void LedgerGrid::onSectionMoved() {
     for (std::size_t i = 0; i < places.size(); ++i)
         after[places[i]] = before[shownInOrder[i]];
     setGridColumns(std::move(after));
+    // The header keeps its own order through a reset: put it back to the
+    // plain one, which is now the columns' own.
+    QHeaderView* header = horizontalHeader();
+    const QSignalBlocker quiet(header);
+    for (int visual = 0; visual < header->count(); ++visual)
+        if (header->logicalIndex(visual) != visual)
+            header->moveSection(header->visualIndex(visual), visual);
+    applyWidths();
+    viewport()->update();
 }
 
 void LedgerGrid::onSectionResized(int section, int, int newSize) {

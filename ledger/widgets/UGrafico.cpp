@@ -150,7 +150,18 @@ TFormGrafico::TFormGrafico(LedgerGrid& grid, QWidget* parent)
     layout->addWidget(view_, 1);
     layout->addLayout(buttons);
 
-    if (LedgerTableModel* model = grid_.ledgerModel()) {
+    watchModel();
+}
+
+void TFormGrafico::watchModel() {
+    // The grid makes a new model when it is given another table.
+    LedgerTableModel* model = grid_.ledgerModel();
+    if (model == watched_)
+        return;
+    if (watched_)
+        disconnect(watched_, nullptr, this, nullptr);
+    watched_ = model;
+    if (model) {
         connect(model, &QAbstractItemModel::modelReset, this, &TFormGrafico::scheduleRefresh);
         connect(model, &LedgerTableModel::openingBalanceChanged, this, &TFormGrafico::scheduleRefresh);
     }
@@ -160,6 +171,7 @@ TFormGrafico::~TFormGrafico() = default;
 
 void TFormGrafico::setPeriod(BalanceChartPeriod period) {
     period_ = std::move(period);
+    watchModel();
     scheduleRefresh();
 }
 
@@ -175,6 +187,7 @@ void TFormGrafico::scheduleRefresh() {
 }
 
 void TFormGrafico::refresh() {
+    watchModel();
     const LedgerTableModel* model = grid_.ledgerModel();
     const MemTable* table = grid_.table();
     drawn_ = false;

@@ -3,6 +3,7 @@
 #include "ledger/DailyBalance.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <string>
 
@@ -19,6 +20,7 @@ class QValueAxis;
 namespace kestros {
 
 class LedgerGrid;
+class LedgerTableModel;
 
 // What the rows of the grid were asked for: the chart's days and its title.
 struct BalanceChartPeriod {
@@ -69,11 +71,13 @@ signals:
 
 public:
 private:
+    void watchModel();
     void scheduleRefresh();
     void askAndExport(bool pdf);
     void onHovered(const QPointF& point, bool entered);
 
     LedgerGrid& grid_;
+    QPointer<LedgerTableModel> watched_; // the grid's model whose changes redraw the chart
     BalanceChartPeriod period_;
     BalanceSeries series_;
     bool drawn_ = false;
