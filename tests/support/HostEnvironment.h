@@ -8,8 +8,8 @@
 namespace kestros::test {
 
 // Points the host's fixed places (the INI file, the executable's folder with its
-// cache folder and error log) at a temporary folder for one test, and puts the
-// environment back afterwards.
+// cache folder and error log) and the user's settings (XDG_CONFIG_HOME) at a
+// temporary folder for one test, and puts the environment back afterwards.
 class HostEnvironment {
 public:
     HostEnvironment();
@@ -26,8 +26,8 @@ public:
 
 private:
     TempDir dir_;
-    std::string savedIni_, savedHost_;
-    bool hadIni_ = false, hadHost_ = false;
+    std::string savedIni_, savedHost_, savedConfig_;
+    bool hadIni_ = false, hadHost_ = false, hadConfig_ = false;
 };
 
 } // namespace kestros::test
