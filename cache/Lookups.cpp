@@ -5,19 +5,20 @@
 namespace kestros::lookup {
 namespace {
 
-Value firstValue(cache::PrivateQuery& pq, const std::string& sql) {
+TTavikIBQuery& opened(cache::PrivateQuery& pq, const std::string& sql) {
     TTavikIBQuery& q = pq.query();
     q.close();
     q.setSQLText(sql);
     q.open();
-    if (q.isEmpty() || q.fieldCount() == 0)
-        return {};
-    return q.field(0).value();
+    return q;
 }
 
 Value firstValue(const TTavikIBDatabase& model, const std::string& sql) {
     cache::PrivateQuery pq(model);
-    return firstValue(pq, sql);
+    const TTavikIBQuery& q = opened(pq, sql);
+    if (q.isEmpty() || q.fieldCount() == 0)
+        return {};
+    return q.field(0).value();
 }
 
 } // namespace
@@ -30,12 +31,14 @@ std::int32_t integer(const TTavikIBDatabase& model, const std::string& sql) {
 
 double number(const TTavikIBDatabase& model, const std::string& sql) { return firstValue(model, sql).asDouble(); }
 
-std::vector<double> numbers(const TTavikIBDatabase& model, const std::vector<std::string>& sqls) {
+std::vector<double> numbers(const TTavikIBDatabase& model, const std::string& sql) {
     cache::PrivateQuery pq(model);
+    const TTavikIBQuery& q = opened(pq, sql);
     std::vector<double> values;
-    values.reserve(sqls.size());
-    for (const std::string& sql : sqls)
-        values.push_back(firstValue(pq, sql).asDouble());
+    if (q.isEmpty())
+        return values;
+    for (std::size_t i = 0; i < q.fieldCount(); ++i)
+        values.push_back(q.field(i).value().asDouble());
     return values;
 }
 

@@ -18,9 +18,9 @@ std::string text(const TTavikIBDatabase& model, const std::string& sql);
 std::int32_t integer(const TTavikIBDatabase& model, const std::string& sql);
 double number(const TTavikIBDatabase& model, const std::string& sql);
 
-// Several number lookups, in order, on one private connection: one attachment
-// for all of them. Each statement still runs and commits on its own.
-std::vector<double> numbers(const TTavikIBDatabase& model, const std::vector<std::string>& sqls);
+// Every column of the first row as a number (NULL as 0): figures that must
+// come from one statement, so that they see the same rows. No row gives none.
+std::vector<double> numbers(const TTavikIBDatabase& model, const std::string& sql);
 
 } // namespace lookup
 } // namespace kestros

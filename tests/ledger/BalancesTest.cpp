@@ -139,7 +139,11 @@ TEST(BalanceStatements, AreTheLookupsOfTheLedgerWindow) {
               "select sum(valor) from kestros where (codigo_favorecido = 0007) and (data >= '12/01/2012')");
     EXPECT_EQ(earlierEntriesStatement(3, "0007", first),
               "select sum(valor) from kestros where (codigo_favorecido = 0007) and (data < '12/01/2012')");
+    EXPECT_EQ(carriedBalancesStatement(3, "0007", first),
+              "select (select sum(valor) from kestros where (codigo_favorecido = 0007)), (select sum(valor) from "
+              "kestros where (codigo_favorecido = 0007) and (data >= '12/01/2012')) from rdb$database");
     EXPECT_THROW(laterEntriesStatement(1, "7 or 1=1", first), LedgerError);
+    EXPECT_THROW(carriedBalancesStatement(1, "", first), LedgerError);
     EXPECT_EQ(zeroBalanceLine(kBr), "0,00 / 0,00 / 0,00");
     EXPECT_EQ(zeroBalanceLine(NumberSeparators{',', '.'}), "0.00 / 0.00 / 0.00");
 }

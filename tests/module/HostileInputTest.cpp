@@ -169,19 +169,18 @@ TEST_P(HostileWindow, APayeeNameIsListedAsItIsAndChoosesItsOwnRows) {
 
     if (multiTier()) {
         // The opening's refresh of the bank accounts, this query and its
-        // balances' lookups (the later entries read around the general
-        // balance): nothing else.
+        // balances' one lookup (the general balance with the entries of the
+        // period on): nothing else.
         const std::vector<std::string> sent = statementsSent();
-        ASSERT_EQ(sent.size(), 5u);
+        ASSERT_EQ(sent.size(), 3u);
         EXPECT_EQ(sent[0], "select * from contas_bancarias  ");
         EXPECT_TRUE(sent[1].starts_with("select * from kestros  where (data between '")) << sent[1];
         EXPECT_NE(sent[1].find(")  and (codigo_favorecido = 9001)  order by data, hora  "), std::string::npos)
             << sent[1];
-        EXPECT_TRUE(sent[2].starts_with("select sum(valor) from kestros where (codigo_favorecido = 9001) and "
+        EXPECT_TRUE(sent[2].starts_with("select (select sum(valor) from kestros where (codigo_favorecido = 9001)), "
+                                        "(select sum(valor) from kestros where (codigo_favorecido = 9001) and "
                                         "(data >= '"))
             << sent[2];
-        EXPECT_EQ(sent[3], "select sum(valor) from kestros where (codigo_favorecido = 9001)  ");
-        EXPECT_EQ(sent[4], sent[2]);
     }
 }
 
