@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QDateTimeAxis>
 #include <QFileDialog>
+#include <QGraphicsItem>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineSeries>
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <vector>
 
 namespace kestros {
 namespace {
@@ -41,31 +43,96 @@ double noonOf(std::int32_t days) {
 
 QDateTime axisTime(double ms) { return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(ms)); }
 
-// Bars drawn as one filled outline per kind: up at each day's sum, back to
-// zero between days.
-QList<QPointF> barOutline(const BalanceSeries& s, bool creditsSide) {
-    QList<QPointF> points;
-    points.reserve(static_cast<qsizetype>(s.days.size() * 4));
-    for (const BalanceDay& d : s.days) {
-        const double v = creditsSide ? d.credits : d.debits;
-        const double x = noonOf(d.day.days);
-        const double half = kDayMs * 0.35;
-        points << QPointF(x - half, 0) << QPointF(x - half, v) << QPointF(x + half, v) << QPointF(x + half, 0);
+// The day's credits and debits as bars from zero, drawn by one item of the
+// chart's scene in the chart's coordinates. Qt Charts draws a year of bars as
+// series (areas, candles, bars) in tenths of a second; this draws them at once.
+class DayBarsItem final : public QGraphicsItem {
+public:
+    struct Bar {
+        double x;     // the day's noon on the date axis
+        double value; // from zero; negative for debits
+    };
+
+    // `anchor` is attached to the axes the bars are measured on.
+    DayBarsItem(QChart& chart, QAbstractSeries& anchor) : QGraphicsItem(&chart), chart_(chart), anchor_(anchor) {}
+
+    void setBars(std::vector<Bar> bars) {
+        bars_ = std::move(bars);
+        update();
     }
-    return points;
+
+    QRectF boundingRect() const override { return chart_.plotArea(); }
+
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
+        const QRectF plot = chart_.plotArea();
+        painter->save();
+        painter->setClipRect(plot);
+        painter->setPen(Qt::NoPen);
+        // Upright rectangles need no smoothing, and a year of them with it
+        // costs the raster engine tens of milliseconds.
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        if (bars_.empty()) {
+            painter->restore();
+            return;
+        }
+        // The axes are linear: two points give the whole mapping, where asking
+        // the chart for each bar's corners would cost more than the drawing.
+        const double x0 = bars_.front().x;
+        const QPointF origin = chart_.mapToPosition(QPointF(x0, 0), &anchor_);
+        const QPointF unit = chart_.mapToPosition(QPointF(x0 + kDayMs, 1), &anchor_);
+        const double perMs = (unit.x() - origin.x()) / kDayMs;
+        const double perValue = unit.y() - origin.y();
+        const double half = kDayMs * 0.35 * perMs;
+        for (const bool credit : {true, false}) {
+            QList<QRectF> rects;
+            rects.reserve(static_cast<qsizetype>(bars_.size() / 2));
+            for (const Bar& b : bars_)
+                if (b.value != 0 && (b.value > 0) == credit) {
+                    const double x = origin.x() + (b.x - x0) * perMs;
+                    const double y = origin.y() + b.value * perValue;
+                    rects << QRectF(QPointF(x - half, std::min(y, origin.y())),
+                                    QPointF(x + half, std::max(y, origin.y())));
+                }
+            painter->setBrush(credit ? kCreditColour : kDebitColour);
+            painter->drawRects(rects.constData(), static_cast<int>(rects.size()));
+        }
+        painter->restore();
+    }
+
+    static inline const QColor kCreditColour{0, 0, 255, 120};
+    static inline const QColor kDebitColour{255, 0, 0, 120};
+
+private:
+    QChart& chart_;
+    QAbstractSeries& anchor_;
+    std::vector<Bar> bars_;
+};
+
+std::vector<DayBarsItem::Bar> barsOf(const BalanceSeries& s) {
+    std::vector<DayBarsItem::Bar> bars;
+    bars.reserve(s.days.size() * 2);
+    for (const BalanceDay& d : s.days) {
+        const double x = noonOf(d.day.days);
+        bars.push_back({x, d.credits});
+        bars.push_back({x, d.debits});
+    }
+    return bars;
 }
 
-// An axis range that shows every value with a little room, and zero.
-void fitRange(QValueAxis& axis, double low, double high) {
-    low = std::min(low, 0.0);
-    high = std::max(high, 0.0);
-    const double room = (high - low) * 0.05;
-    if (room <= 0) {
-        axis.setRange(low - 1, high + 1);
-        return;
-    }
-    axis.setRange(low - room, high + room);
-    axis.applyNiceNumbers();
+// The plot is shared: the balance's line in its upper two thirds, the day's
+// bars in the lower third, under it, each on its own axis.
+constexpr double kBarsShare = 1.0 / 3;
+
+// An axis range that puts [low, high] into the band of the plot from `from`
+// to `to` (fractions of its height, from the bottom), with a little room.
+void fitBand(QValueAxis& axis, double low, double high, double from, double to) {
+    double room = (high - low) * 0.05;
+    if (room <= 0)
+        room = std::max(std::abs(high), 1.0) * 0.05;
+    low -= room;
+    high += room;
+    const double perBand = (high - low) / (to - from);
+    axis.setRange(low - from * perBand, high + (1 - to) * perBand);
 }
 
 } // namespace
@@ -81,19 +148,16 @@ TFormGrafico::TFormGrafico(LedgerGrid& grid, QWidget* parent)
     chart_ = new QChart;
     chart_->legend()->setAlignment(Qt::AlignBottom);
     chart_->setAnimationOptions(QChart::NoAnimation); // a million rows redraw at once, not over a second
+    chart_->setLocalizeNumbers(true); // the axes write amounts as the workstation does
 
-    auto* creditLine = new QLineSeries;
-    auto* creditBase = new QLineSeries;
-    credits_ = new QAreaSeries(creditLine, creditBase);
+    // The bars' series hold no points: they name the bars in the legend and
+    // give the bars their axes; DayBarsItem draws them.
+    credits_ = new QAreaSeries(new QLineSeries);
     credits_->setName(QStringLiteral("Créditos do dia"));
-    credits_->setColor(QColor(0, 0, 255, 110));
-    credits_->setBorderColor(QColor(0, 0, 255));
-    auto* debitLine = new QLineSeries;
-    auto* debitBase = new QLineSeries;
-    debits_ = new QAreaSeries(debitLine, debitBase);
+    credits_->setColor(DayBarsItem::kCreditColour);
+    debits_ = new QAreaSeries(new QLineSeries);
     debits_->setName(QStringLiteral("Débitos do dia"));
-    debits_->setColor(QColor(255, 0, 0, 110));
-    debits_->setBorderColor(QColor(255, 0, 0));
+    debits_->setColor(DayBarsItem::kDebitColour);
     balance_ = new QLineSeries;
     balance_->setName(QStringLiteral("Saldo"));
     QPen pen(QColor(18, 58, 117));
@@ -108,10 +172,10 @@ TFormGrafico::TFormGrafico(LedgerGrid& grid, QWidget* parent)
     days_->setFormat(QStringLiteral("dd/MM/yy"));
     balanceAxis_ = new QValueAxis;
     balanceAxis_->setTitleText(QStringLiteral("Saldo"));
-    balanceAxis_->setLabelFormat(QStringLiteral("%.2f"));
+    balanceAxis_->setLabelFormat(QStringLiteral("%.0f"));
     movementAxis_ = new QValueAxis;
     movementAxis_->setTitleText(QStringLiteral("Créditos e débitos"));
-    movementAxis_->setLabelFormat(QStringLiteral("%.2f"));
+    movementAxis_->setLabelFormat(QStringLiteral("%.0f"));
     chart_->addAxis(days_, Qt::AlignBottom);
     chart_->addAxis(balanceAxis_, Qt::AlignLeft);
     chart_->addAxis(movementAxis_, Qt::AlignRight);
@@ -122,6 +186,10 @@ TFormGrafico::TFormGrafico(LedgerGrid& grid, QWidget* parent)
     balance_->attachAxis(days_);
     balance_->attachAxis(balanceAxis_);
     connect(balance_, &QLineSeries::hovered, this, &TFormGrafico::onHovered);
+    auto* bars = new DayBarsItem(*chart_, *credits_);
+    bars->setZValue(1); // over the grid lines, under the balance's line
+    bars_ = bars;
+    connect(chart_, &QChart::plotAreaChanged, this, [bars] { bars->update(); });
 
     view_ = new QChartView(chart_, this);
     view_->setObjectName(QStringLiteral("Grafico"));
@@ -224,18 +292,12 @@ void TFormGrafico::refresh() {
     balance_->replace(line);
     // Few enough points to show each one; a year's worth reads better as a line.
     balance_->setPointsVisible(line.size() <= 62);
-    credits_->upperSeries()->replace(drawn_ ? barOutline(series_, true) : QList<QPointF>());
-    debits_->upperSeries()->replace(drawn_ ? barOutline(series_, false) : QList<QPointF>());
-    QList<QPointF> base;
-    if (!line.isEmpty())
-        base << QPointF(line.front().x(), 0) << QPointF(line.back().x() + kDayMs / 2, 0);
-    credits_->lowerSeries()->replace(base);
-    debits_->lowerSeries()->replace(base);
+    static_cast<DayBarsItem*>(bars_)->setBars(drawn_ ? barsOf(series_) : std::vector<DayBarsItem::Bar>());
 
     if (!line.isEmpty())
         days_->setRange(axisTime(line.front().x()), axisTime(line.back().x() + kDayMs / 2));
-    fitRange(*balanceAxis_, low, high);
-    fitRange(*movementAxis_, lowBar, highBar);
+    fitBand(*balanceAxis_, low, high, kBarsShare, 1);
+    fitBand(*movementAxis_, lowBar, highBar, 0, kBarsShare);
     btPng_->setEnabled(drawn_);
     btPdf_->setEnabled(drawn_);
 }

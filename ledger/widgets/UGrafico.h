@@ -14,6 +14,7 @@ class QAreaSeries;
 class QChart;
 class QChartView;
 class QDateTimeAxis;
+class QGraphicsItem;
 class QLineSeries;
 class QValueAxis;
 
@@ -89,6 +90,7 @@ private:
     QLineSeries* balance_ = nullptr;
     QAreaSeries* credits_ = nullptr;
     QAreaSeries* debits_ = nullptr;
+    QGraphicsItem* bars_ = nullptr; // the day's bars, a child item of the chart
     QDateTimeAxis* days_ = nullptr;
     QValueAxis* balanceAxis_ = nullptr;
     QValueAxis* movementAxis_ = nullptr;
