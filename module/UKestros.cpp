@@ -28,10 +28,12 @@
 #include "ledger/widgets/UGrafico.h"
 #include "module/HostCallbacks.h"
 #include "module/ListReport.h"
+#include "module/ModuleAbi.h"
 #include "module/ModuleErrorHandler.h"
 #include "module/StartupSettings.h"
 #include "module/StatementReport.h"
 #include "posting/widgets/ULancamentos.h"
+#include "reports/widgets/StatementBatchWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -81,6 +83,24 @@ QPushButton* button(const char* name, const char* caption, int width, QWidget* p
     b->setFixedSize(width, 26);
     return b;
 }
+
+// The drop-down menu of "Imprimir", in its order; an entry without a
+// handler is a separator. The statement, the list report, then the work on
+// many statements at once.
+struct PrintMenuEntry {
+    const char* name;
+    const char* caption;
+    void (TFormPrincipal::*handler)();
+};
+const PrintMenuEntry kPrintMenu[] = {
+    {"Extrato1", "Extrato", &TFormPrincipal::Extrato1Click},
+    {"N1", "-", nullptr},
+    {"Imprimir1", "Imprimir", &TFormPrincipal::Imprimir1Click},
+    {"EditarModelo1", "Editar Modelo", &TFormPrincipal::EditarModelo1Click},
+    {"AbrirapartirdeModelo1", "Abrir a Partir de Modelo", &TFormPrincipal::AbrirapartirdeModelo1Click},
+    {"N2", "-", nullptr},
+    {"ExtratosTodos1", "Extratos de todos os favorecidos…", &TFormPrincipal::ExtratosTodos1Click},
+};
 
 QFrame* bar(const char* name, int height, QWidget* parent) {
     auto* f = new QFrame(parent);
@@ -183,6 +203,8 @@ void TFormPrincipal::buildTopBar(QFrame* top) {
     label5_ = boldLabel("Até:", top, "Label5");
     data2_ = new DatePicker(top);
     data2_->setObjectName(q("Data2"));
+    label4_->setBuddy(data1_);
+    label5_->setBuddy(data2_);
     for (QDateEdit* d : {data1_, data2_}) {
         d->setCalendarPopup(true);
         d->setFixedWidth(89);
@@ -236,6 +258,11 @@ void TFormPrincipal::buildBalanceBar(QFrame* balances) {
     lsaldoAnterior_ = boldLabel("0,00", balances, "LSaldoAnterior");
     label6_ = boldLabel("Saldo Final:", balances, "Label6");
     lsaldoFinal_ = boldLabel("0,00", balances, "LSaldoFinal");
+    // Each caption names the figure beside it, for a screen reader too.
+    label1_->setBuddy(lsaldo_);
+    label2_->setBuddy(lsaldoGeral_);
+    label3_->setBuddy(lsaldoAnterior_);
+    label6_->setBuddy(lsaldoFinal_);
     for (QLabel* l : {static_cast<QLabel*>(label1_), static_cast<QLabel*>(label2_)}) {
         QFont f = l->font();
         f.setBold(true);
@@ -282,15 +309,15 @@ void TFormPrincipal::buildBottomBar(QFrame* bottom) {
 
     popupMenu1_ = new QMenu(this);
     popupMenu1_->setObjectName(q("PopupMenu1"));
-    const auto item = [this](const char* name, const char* caption) {
-        QAction* a = popupMenu1_->addAction(q(caption));
-        a->setObjectName(q(name));
-    };
-    item("Extrato1", "Extrato");
-    popupMenu1_->addSeparator()->setObjectName(q("N1"));
-    item("Imprimir1", "Imprimir");
-    item("EditarModelo1", "Editar Modelo");
-    item("AbrirapartirdeModelo1", "Abrir a Partir de Modelo");
+    for (const PrintMenuEntry& entry : kPrintMenu) {
+        if (entry.handler == nullptr) {
+            popupMenu1_->addSeparator()->setObjectName(q(entry.name));
+            continue;
+        }
+        QAction* a = popupMenu1_->addAction(q(entry.caption));
+        a->setObjectName(q(entry.name));
+        connect(a, &QAction::triggered, this, entry.handler);
+    }
     btImprimir_->setMenu(popupMenu1_);
 
     row->addWidget(ccampos_);
@@ -315,13 +342,6 @@ void TFormPrincipal::connectEvents() {
     connect(btCampos_, &QPushButton::clicked, this, &TFormPrincipal::BtCamposClick);
     connect(btFiltrar_, &QPushButton::clicked, this, &TFormPrincipal::BtFiltrarClick);
     connect(btGrafico_, &QPushButton::clicked, this, &TFormPrincipal::BtGraficoClick);
-    const auto onMenu = [this](const char* name, void (TFormPrincipal::*handler)()) {
-        connect(popupMenu1_->findChild<QAction*>(q(name)), &QAction::triggered, this, handler);
-    };
-    onMenu("Extrato1", &TFormPrincipal::Extrato1Click);
-    onMenu("Imprimir1", &TFormPrincipal::Imprimir1Click);
-    onMenu("EditarModelo1", &TFormPrincipal::EditarModelo1Click);
-    onMenu("AbrirapartirdeModelo1", &TFormPrincipal::AbrirapartirdeModelo1Click);
     // CCamposKeyPress: Enter moves on to the next control in both search controls.
     EnterMovesFocus::install(*ccampos_);
     EnterMovesFocus::install(*evalor_);
@@ -346,6 +366,7 @@ void TFormPrincipal::startUp(const StartParameters& start) {
     aibqnv_.params().push_back("user_name=" + start.userName);
     aibqnv_.params().push_back("password=" + start.password);
     aibqnv_.setConnected(true);
+    setProperty(abi::kWindowDatabaseProperty, q(start.databaseName));
 
     dbSuporte_.setConnected(false);
     dbSuporte_.setDatabaseName(iniText(qnv::kKeyDBSuporte, startup::kDefaultSupportDatabase));
@@ -523,6 +544,7 @@ void TFormPrincipal::centreSwitch() {
     aibqnv_.setDatabaseName(database);
     // Same credentials and multi-tier settings: every centre is opened as the host's user.
     aibqnv_.setConnected(true);
+    setProperty(abi::kWindowDatabaseProperty, q(database));
 }
 
 void TFormPrincipal::BtConsultarClick() {
@@ -624,6 +646,10 @@ void TFormPrincipal::AbrirapartirdeModelo1Click() {
         if (!model.empty())
             showListReport(state(), format_, *grade_, qryKestros_, std::move(model), false, this);
     });
+}
+
+void TFormPrincipal::ExtratosTodos1Click() {
+    runGuarded([this] { reports::runStatementBatchWindow(state(), aibqnv_, format_, batchChoices_, this); });
 }
 
 std::string TFormPrincipal::activeControlName() const {
