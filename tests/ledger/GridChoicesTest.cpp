@@ -15,32 +15,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <limits>
 
 namespace kestros {
 namespace {
-
-constexpr double kNull = std::numeric_limits<double>::quiet_NaN();
-const NumberSeparators kBr{'.', ','};
-
-// Eight rows, one a day from 1 March, histories out of alphabetical order;
-// VALOR 10, -1, 30, -3, 50, -5, 70, -7.
-std::vector<test::FullRow> eightRows() {
-    std::vector<test::FullRow> rows;
-    const char* histories[] = {"JOSE", "ABONO", "MARIA", "JOAO", "BENTO", "CARLA", "ZECA", "DAVI"};
-    for (int i = 0; i < 8; ++i)
-        rows.push_back({DateTime::fromDate(2024, 3, 1 + i), DateTime::fromTime(8, i, 0), 10 + i, histories[i],
-                        i % 2 == 0 ? 10.0 * (i + 1) : -1.0 * i, kNull});
-    return rows;
-}
 
 // The main window's grid, columns and all, with the line under it.
 class GridChoices : public ::testing::Test {
 protected:
     void SetUp() override {
         defineLedgerFields(q);
-        q.loadData(test::fullLedgerRows(eightRows()));
+        q.loadData(test::fullLedgerRows(test::eightDaysOfMarch()));
         grid.setTable(&q);
         grid.ledgerModel()->setWorkstationFormat(WorkstationFormat{}); // Brazil's
         grid.setDefaultGridColumns(ledgerWindowColumns());

@@ -1,6 +1,6 @@
 #include "ledger/GridColumnMemory.h"
 #include "ledger/GridColumnRecord.h"
-#include "support/TempDir.h"
+#include "support/HostEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -61,22 +61,10 @@ TEST(GridColumnMemory, ReadsOrderWidthsAndVisibilityAndIgnoresWhatIsDamagedField
                                                     "USUARIO", "DATA"}));
 }
 
-// Points the per-user settings root at a temporary folder for one test.
+// The per-user settings root in a temporary folder.
 class GridColumnMemoryFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (const char* v = std::getenv("XDG_CONFIG_HOME"))
-            saved_ = v;
-        ::setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
-    }
-    void TearDown() override {
-        if (saved_)
-            ::setenv("XDG_CONFIG_HOME", saved_->c_str(), 1);
-        else
-            ::unsetenv("XDG_CONFIG_HOME");
-    }
-    test::TempDir dir;
-    std::optional<std::string> saved_;
+    test::HostEnvironment host;
 };
 
 TEST_F(GridColumnMemoryFiles, WhatIsRememberedIsRecalledAndTheChoosersRecordStaysAsItWas) {
@@ -97,8 +85,8 @@ TEST_F(GridColumnMemoryFiles, WhatIsRememberedIsRecalledAndTheChoosersRecordStay
     EXPECT_EQ(GridColumnRecord(layout).readText("VALOR"), "4,97");
 
     // A record that cannot be read leaves the window its own columns.
-    ::setenv("XDG_CONFIG_HOME", (dir / "no" / "such").c_str(), 1);
-    std::ofstream(dir / "no") << "a file where a folder should be";
+    ::setenv("XDG_CONFIG_HOME", (host.userSettingsDir() / "no" / "such").c_str(), 1);
+    std::ofstream(host.userSettingsDir() / "no") << "a file where a folder should be";
     EXPECT_EQ(recallGridColumns(ledgerWindowColumns(), shown, layout), ledgerWindowColumns());
 }
 

@@ -69,6 +69,18 @@ protected:
         return opened;
     }
 
+    // "Filtrar", then "Valor", "MAIOR" and the value typed, as a user does.
+    bool filterValorAbove(const char* value) {
+        return pressFiltrar([value](TFormFiltro&) {
+            key(Qt::Key_Down, 6); // "Valor"
+            key(Qt::Key_Return);
+            key(Qt::Key_Down, 4); // "MAIOR"
+            key(Qt::Key_Return);
+            type(value);
+            key(Qt::Key_Return);
+            key(Qt::Key_Return);
+        });
+    }
     static void key(Qt::Key k, int times = 1) {
         for (int i = 0; i < times; ++i)
             QTest::keyClick(QApplication::focusWidget(), k);
@@ -144,15 +156,7 @@ TEST_F(FilterWindowTest, WhileAFilterIsOnTheButtonSaysWhichAndTheBalanceAndChart
     EXPECT_FALSE(button.property("filtered").toBool());
     EXPECT_TRUE(button.toolTip().isEmpty());
 
-    ASSERT_TRUE(pressFiltrar([](TFormFiltro&) {
-        key(Qt::Key_Down, 6); // "Valor"
-        key(Qt::Key_Return);
-        key(Qt::Key_Down, 4); // "MAIOR"
-        key(Qt::Key_Return);
-        type("100");
-        key(Qt::Key_Return);
-        key(Qt::Key_Return);
-    }));
+    ASSERT_TRUE(filterValorAbove("100"));
     ASSERT_EQ(rows(), count("valor > 100"));
     EXPECT_TRUE(button.property("filtered").toBool());
     EXPECT_TRUE(button.font().bold());
@@ -189,15 +193,7 @@ TEST_F(FilterWindowTest, WhileAFilterIsOnTheButtonSaysWhichAndTheBalanceAndChart
 }
 
 TEST_F(FilterWindowTest, AFilterLeftOnWhenTheLedgerQueryRunsAgainIsForgotten) {
-    ASSERT_TRUE(pressFiltrar([](TFormFiltro&) {
-        key(Qt::Key_Down, 6); // "Valor"
-        key(Qt::Key_Return);
-        key(Qt::Key_Down, 4); // "MAIOR"
-        key(Qt::Key_Return);
-        type("0");
-        key(Qt::Key_Return);
-        key(Qt::Key_Return);
-    }));
+    ASSERT_TRUE(filterValorAbove("0"));
     ASSERT_EQ(form->Qry_Kestros().tag(), 1);
 
     // A shorter period while the filter is on.

@@ -29,7 +29,7 @@ HostEnvironment::HostEnvironment() {
     std::filesystem::create_directories(hostDir());
     ::setenv("QNV_INI", iniPath().c_str(), 1);
     ::setenv("QNV_HOST_DIR", hostDir().c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (dir_ / "user").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", userSettingsDir().c_str(), 1);
 }
 
 HostEnvironment::~HostEnvironment() {

@@ -20,6 +20,7 @@ public:
     std::filesystem::path iniPath() const { return dir_ / "QNV.ini"; }
     std::filesystem::path hostDir() const { return dir_ / "host"; }
     std::filesystem::path cacheDir() const { return hostDir() / "TempData"; }
+    std::filesystem::path userSettingsDir() const { return dir_ / "user"; } // XDG_CONFIG_HOME
     // Writes the INI file with the given "key=value" lines under [General].
     void writeIni(const std::string& generalSectionLines) const;
     void removeIni() const;
