@@ -183,7 +183,7 @@ CashBookRecord cashBookRecordOf(const EntryFields& f, std::int32_t supplierCode,
     return r;
 }
 
-std::optional<CheckFailure> postEntry(const EntryFields& fields, PostingTarget& t) {
+std::optional<CheckFailure> postEntry(const EntryFields& fields, PostingTarget& t, LedgerEntry* written) {
     t.query.close();
     rollbackQuietly(t.transaction); // whatever the shared transaction still had open is not ours
     t.transaction.setDefaultDatabase(&t.mainDb);
@@ -207,6 +207,8 @@ std::optional<CheckFailure> postEntry(const EntryFields& fields, PostingTarget& 
         writeRemotely(entry, cashBook, t);
     else
         writeLocally(entry, cashBook, t);
+    if (written)
+        *written = entry;
     return std::nullopt;
 }
 
