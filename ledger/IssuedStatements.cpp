@@ -54,6 +54,16 @@ constexpr const char* kInsert =
     "LINHAS, FILTRADO, FORMA, USUARIO, EMITIDO_EM) values (:xcodigo, :xcentro, %PAYEE%, :xfavorecido, "
     ":xdata_inicial, :xdata_final, :xlinhas, :xfiltrado, :xforma, current_user, current_timestamp)";
 
+constexpr std::size_t kFormChars = 40; // FORMA
+
+std::string upperAscii(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return upper;
+}
+
 constexpr const char* kYes = "SIM";
 constexpr const char* kNo = "NÃO";
 
@@ -177,6 +187,15 @@ const std::vector<std::string>& issuedStatementsDdl() {
         return ddl;
     }();
     return kDdl;
+}
+
+std::string exportedForm(std::string_view suffix) { return "EXPORTADO " + upperAscii(suffix); }
+
+std::string batchForm(const std::vector<std::string>& suffixes) {
+    std::string form = "LOTE";
+    for (const std::string& suffix : suffixes)
+        form += " " + upperAscii(suffix);
+    return form.substr(0, kFormChars);
 }
 
 void IssuedStatements::ensureTable() const {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kestros {
@@ -69,6 +70,12 @@ private:
 };
 
 inline constexpr const char* kIssuedStatementsTable = "extratos_emitidos";
+
+// How a statement left, as the record writes it: "IMPRESSO", "EXPORTADO PDF",
+// "LOTE PDF XLSX" (formats by their file suffix).
+inline constexpr const char* kPrintedForm = "IMPRESSO";
+std::string exportedForm(std::string_view suffix);
+std::string batchForm(const std::vector<std::string>& suffixes);
 
 // The statements that make the table and its indexes, in order.
 const std::vector<std::string>& issuedStatementsDdl();

@@ -542,7 +542,11 @@ void TFormPrincipal::BtFiltrarClick() {
 }
 
 void TFormPrincipal::Extrato1Click() {
-    runGuarded([this] { showStatement(*frxReport1_, state(), this); });
+    runGuarded([this] {
+        const MainWindowState now = state();
+        showStatement(*frxReport1_, now, statementIssueOf(now, qryKestros_, LedgerFilter::isApplied(qryKestros_)),
+                      dbSuporte_, this);
+    });
 }
 
 void TFormPrincipal::Imprimir1Click() {
@@ -562,7 +566,7 @@ void TFormPrincipal::AbrirapartirdeModelo1Click() {
 }
 
 void TFormPrincipal::ExtratosTodos1Click() {
-    runGuarded([this] { reports::runStatementBatchWindow(state(), aibqnv_, format_, batchChoices_, this); });
+    runGuarded([this] { reports::runStatementBatchWindow(state(), aibqnv_, dbSuporte_, format_, batchChoices_, this); });
 }
 
 std::string TFormPrincipal::activeControlName() const {
