@@ -3,6 +3,7 @@
 #include "cache/SnapshotCache.h"
 #include "data/format/NumberFormat.h"
 #include "data/platform/IniFile.h"
+#include "data/dataset/VisibleRows.h"
 #include "data/platform/PlatformPaths.h"
 #include "data/tavik/QnvConsts.h"
 #include "data/ui/SecretText.h"
@@ -15,6 +16,8 @@
 #include "data/widgets/WheelNeedsFocus.h"
 #include "data/widgets/WorkstationCapture.h"
 #include "ledger/Balances.h"
+#include "ledger/IssuedStatements.h"
+#include "ledger/StatementCheck.h"
 #include "ledger/LedgerQuery.h"
 #include "ledger/PayeeList.h"
 #include "ledger/QuickSearch.h"
@@ -30,6 +33,7 @@
 #include "module/StatementReport.h"
 #include "posting/widgets/ULancamentos.h"
 #include "reports/widgets/StatementBatchWindow.h"
+#include "reports/widgets/UVerificarExtrato.h"
 
 #include <QAction>
 #include <QApplication>
@@ -95,6 +99,8 @@ const PrintMenuEntry kPrintMenu[] = {
     {"AbrirapartirdeModelo1", "Abrir a Partir de Modelo", &TFormPrincipal::AbrirapartirdeModelo1Click},
     {"N2", "-", nullptr},
     {"ExtratosTodos1", "Extratos de todos os favorecidos…", &TFormPrincipal::ExtratosTodos1Click},
+    {"N3", "-", nullptr},
+    {"VerificarExtrato1", "Verificar extrato…", &TFormPrincipal::VerificarExtrato1Click},
 };
 
 QFrame* bar(const char* name, int height, QWidget* parent) {
@@ -571,6 +577,36 @@ void TFormPrincipal::AbrirapartirdeModelo1Click() {
         if (!model.empty())
             showListReport(state(), format_, *grade_, qryKestros_, std::move(model), false, this);
     });
+}
+
+void TFormPrincipal::VerificarExtrato1Click() {
+    runGuarded([this] {
+        reports::TFormVerificarExtrato dialog(
+            [this](const std::string& typed) {
+                return checkStatement(typed, IssuedStatements(dbSuporte_),
+                                      [this](const std::string& centre) { return centreDatabase(centre); });
+            },
+            format_, [](const std::exception& e) { handleModuleError(e); }, this);
+        dialog.exec();
+    });
+}
+
+std::unique_ptr<TTavikIBDatabase> TFormPrincipal::centreDatabase(const std::string& centre) const {
+    if (!centres_ || !centres_->isActive())
+        return nullptr;
+    // Read without moving the table's cursor, which the centre switch relies on.
+    const VisibleRows rows(*centres_);
+    const CellColumn nome = rows.column("NOME");
+    const CellColumn db = rows.column("DB");
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (nome.value(i).asString() != centre)
+            continue;
+        // The same user and mode as the centre open now: every centre is opened as the host's user.
+        std::unique_ptr<TTavikIBDatabase> model = aibqnv_.makePrivateCopy();
+        model->setDatabaseName(db.value(i).asString());
+        return model;
+    }
+    return nullptr;
 }
 
 void TFormPrincipal::ExtratosTodos1Click() {

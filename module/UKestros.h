@@ -92,6 +92,7 @@ public:
     void EditarModelo1Click();
     void AbrirapartirdeModelo1Click();
     void ExtratosTodos1Click();
+    void VerificarExtrato1Click();
 
     // The name of the control that has the keyboard focus, for the error log;
     // empty when none of the window's controls has it.
@@ -131,6 +132,10 @@ private:
     void resetBalanceLabels();
     void fillCentres();
     void fillPayees(MemTable& payees);
+    // The main database of a centre of the list, as a model for private
+    // connections (the open one's user and settings); nullptr for a centre
+    // the list does not have.
+    std::unique_ptr<TTavikIBDatabase> centreDatabase(const std::string& centre) const;
 
     // Data components first: they go after the controls that show them.
     TTavikIBDatabase aibqnv_;
