@@ -148,12 +148,14 @@ std::optional<std::int32_t> payeeCodeOf(std::string_view typed) {
     return code;
 }
 
+double signedAmount(const EntryFields& f) { return f.debCre == kDebit ? -f.valor : f.valor; }
+
 LedgerEntry ledgerEntryOf(const EntryFields& f, std::int32_t payeeCode, const EntryClock& clock) {
     LedgerEntry e;
     e.coddh = newEntryIdentifier(clock, kLedgerEntrySuffix);
     e.codigoFavorecido = payeeCode;
     e.historico = f.historico;
-    e.valor = f.debCre == kDebit ? -f.valor : f.valor;
+    e.valor = signedAmount(f);
     e.centroCusto = costCentreCode(f.centroCustos);
     e.documento = f.documento;
     return e;
@@ -183,7 +185,7 @@ CashBookRecord cashBookRecordOf(const EntryFields& f, std::int32_t supplierCode,
     return r;
 }
 
-std::optional<CheckFailure> postEntry(const EntryFields& fields, PostingTarget& t) {
+std::optional<CheckFailure> postEntry(const EntryFields& fields, PostingTarget& t, LedgerEntry* written) {
     t.query.close();
     rollbackQuietly(t.transaction); // whatever the shared transaction still had open is not ours
     t.transaction.setDefaultDatabase(&t.mainDb);
@@ -207,6 +209,8 @@ std::optional<CheckFailure> postEntry(const EntryFields& fields, PostingTarget& 
         writeRemotely(entry, cashBook, t);
     else
         writeLocally(entry, cashBook, t);
+    if (written)
+        *written = entry;
     return std::nullopt;
 }
 
