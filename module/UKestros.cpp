@@ -5,6 +5,7 @@
 #include "data/platform/IniFile.h"
 #include "data/dataset/VisibleRows.h"
 #include "data/platform/PlatformPaths.h"
+#include "data/ui/UserMessages.h"
 #include "data/tavik/QnvConsts.h"
 #include "data/ui/SecretText.h"
 #include "data/widgets/BusyCursor.h"
@@ -31,6 +32,8 @@
 #include "module/ModuleErrorHandler.h"
 #include "module/StartupSettings.h"
 #include "module/StatementReport.h"
+#include "posting/EntryReversal.h"
+#include "posting/PostingWarnings.h"
 #include "posting/widgets/ULancamentos.h"
 #include "reports/widgets/StatementBatchWindow.h"
 #include "reports/widgets/UVerificarExtrato.h"
@@ -158,6 +161,7 @@ TFormPrincipal::TFormPrincipal(QWidget* parent) : QWidget(parent), format_(works
     grade_->setObjectName(q("Grade"));
     grade_->setTable(&qryKestros_);
     grade_->ledgerModel()->setWorkstationFormat(format_);
+    grade_->setContextMenuPolicy(Qt::CustomContextMenu);
     advPanel1_ = bar("AdvPanel1", kBalanceBarHeight, this);
     buildBalanceBar(advPanel1_);
     eBarra_ = bar("eBarra", kBottomBarHeight, this);
@@ -313,6 +317,7 @@ void TFormPrincipal::connectEvents() {
     connect(btLancar_, &QPushButton::clicked, this, &TFormPrincipal::BtLancarClick);
     connect(btCampos_, &QPushButton::clicked, this, &TFormPrincipal::BtCamposClick);
     connect(btFiltrar_, &QPushButton::clicked, this, &TFormPrincipal::BtFiltrarClick);
+    connect(grade_, &QWidget::customContextMenuRequested, this, &TFormPrincipal::GradeContextPopup);
     // CCamposKeyPress: Enter moves on to the next control in both search controls.
     EnterMovesFocus::install(*ccampos_);
     EnterMovesFocus::install(*evalor_);
@@ -607,6 +612,55 @@ std::unique_ptr<TTavikIBDatabase> TFormPrincipal::centreDatabase(const std::stri
         return model;
     }
     return nullptr;
+}
+
+void TFormPrincipal::GradeContextPopup(const QPoint& pos) {
+    runGuarded([this, pos] {
+        const QModelIndex at = grade_->indexAt(pos);
+        if (!at.isValid() || !qryKestros_.isActive())
+            return;
+        grade_->setCurrentIndex(at); // the ledger's cursor follows: the row is the current record
+        QMenu menu(this);
+        menu.setObjectName(q("PopupMenuGrade"));
+        QAction* estornar = menu.addAction(q("Estornar lançamento"));
+        estornar->setObjectName(q("Estornar1"));
+        if (const std::optional<std::string> why =
+                whyNotReversible(aibqnv_, qryKestros_.fieldByName("CODDH").asString(),
+                                 qryKestros_.fieldByName("CODIGO_FAVORECIDO").asInteger(),
+                                 qryKestros_.fieldByName("HISTORICO").asString(), format_)) {
+            estornar->setText(q("Estornar lançamento (" + *why + ")"));
+            estornar->setEnabled(false);
+        }
+        if (menu.exec(grade_->viewport()->mapToGlobal(pos)) == estornar)
+            reverseCurrentEntry();
+    });
+}
+
+void TFormPrincipal::reverseCurrentEntry() {
+    const std::string coddh = qryKestros_.fieldByName("CODDH").asString();
+    const std::string historico = qryKestros_.fieldByName("HISTORICO").asString();
+    const std::int32_t payee = qryKestros_.fieldByName("CODIGO_FAVORECIDO").asInteger();
+    const double valor = qryKestros_.fieldByName("VALOR").asFloat();
+    const char* title = "Estornar lançamento";
+    if (userMessages().ask(title,
+                           "Estornar o lançamento " + coddh + " (" + historico + ", " +
+                               formatBalance(valor, format_.numbers) + ")?\n\nSerá gravado hoje um lançamento de " +
+                               formatBalance(-valor, format_.numbers) + " que o anula; o original fica no razão.",
+                           QuestionButtons::YesNoDefaultNo) != Answer::Yes)
+        return;
+    const posting::AlteredStatements altered =
+        posting::statementsAlteredToday(dbSuporte_, state().centre, payee, format_);
+    if (!altered.statements.empty() &&
+        userMessages().ask(title, altered.warning + "\n\nEstornar mesmo assim?", QuestionButtons::YesNoDefaultNo) !=
+            Answer::Yes)
+        return;
+    const ReversalOutcome outcome = reverseEntry(coddh, ReversalTarget{aibqnv_, qryGeral_, trGeral_, entryClock_}, format_);
+    if (outcome.refused)
+        userMessages().showMessage(MessageKind::Information, "Informação",
+                                   "Este lançamento não pode ser estornado: " + *outcome.refused + ".");
+    else if (!altered.statements.empty())
+        runGuarded([&] { IssuedStatements(dbSuporte_).markAltered(altered.statements, outcome.written.coddh); });
+    ledgerQuery();
 }
 
 void TFormPrincipal::ExtratosTodos1Click() {

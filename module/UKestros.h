@@ -7,6 +7,7 @@
 #include "data/tavik/TTavikIBTransaction.h"
 #include "ledger/LedgerFilter.h"
 #include "ledger/MainWindowState.h"
+#include "posting/EntryClock.h"
 #include "reports/widgets/StatementBatchDialog.h"
 
 #include <QWidget>
@@ -93,6 +94,9 @@ public:
     void AbrirapartirdeModelo1Click();
     void ExtratosTodos1Click();
     void VerificarExtrato1Click();
+    // The grid's popup menu on the row under `pos` (viewport coordinates):
+    // "Estornar lançamento", or why the row cannot be reversed.
+    void GradeContextPopup(const QPoint& pos);
 
     // The name of the control that has the keyboard focus, for the error log;
     // empty when none of the window's controls has it.
@@ -136,6 +140,9 @@ private:
     // connections (the open one's user and settings); nullptr for a centre
     // the list does not have.
     std::unique_ptr<TTavikIBDatabase> centreDatabase(const std::string& centre) const;
+    // Asks, then writes the counter-entry of the grid's current row and
+    // queries the ledger again.
+    void reverseCurrentEntry();
 
     // Data components first: they go after the controls that show them.
     TTavikIBDatabase aibqnv_;
@@ -158,6 +165,7 @@ private:
     LedgerFilter ledgerFilter_; // the statement the next "Filtrar" goes back to
     std::unique_ptr<reports::ReportSession> frxReport1_;
     reports::StatementBatchChoices batchChoices_; // the last batch's, for the next one
+    WorkstationClock entryClock_;                 // what a reversal's identifier is made of
 
     // Controls, owned by the window as Qt children.
     QFrame* panel1_ = nullptr;
