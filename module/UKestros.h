@@ -7,9 +7,11 @@
 #include "data/tavik/TTavikIBTransaction.h"
 #include "ledger/LedgerFilter.h"
 #include "ledger/MainWindowState.h"
+#include "ledger/QuickSearch.h"
 #include "posting/EntryClock.h"
 #include "reports/widgets/StatementBatchDialog.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
@@ -33,7 +35,9 @@ class ReportSession;
 }
 
 class ClickableLabel;
+class GridStatusLine;
 class LedgerGrid;
+class TFormGrafico;
 
 // The module's main window: the ledger browser. A period and payee choice at
 // the top, the grid of ledger entries, the balances under it and the tools of
@@ -88,6 +92,7 @@ public:
     void BtLancarClick();
     void BtCamposClick();
     void BtFiltrarClick();
+    void BtGraficoClick();
     void Extrato1Click();
     void Imprimir1Click();
     void EditarModelo1Click();
@@ -120,6 +125,8 @@ public:
     reports::ReportSession& frxReport1() { return *frxReport1_; }
     // The workstation's regional settings, captured when the window was made.
     const WorkstationFormat& workstationSettings() const { return format_; }
+    // The chart window, once "Gráfico" opened it and until it is closed.
+    TFormGrafico* grafico() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -134,6 +141,11 @@ private:
     void markStaleRows();
     bool rowsAreStale() const;
     void resetBalanceLabels();
+    // The grid, its running balance and the "Filtrar" button told whether the
+    // statement is filtered now.
+    void showFilterState();
+    // The chart, when open, told what the rows shown were asked for.
+    void updateChart();
     void fillCentres();
     void fillPayees(MemTable& payees);
     // The main database of a centre of the list, as a model for private
@@ -155,6 +167,7 @@ private:
     std::string rememberedCentre_;
     std::int32_t instance_ = 0;
     WorkstationFormat format_;
+    QuickSearchMemory quickSearchMemory_; // what EValor's keystrokes learnt
     // What the rows in the grid were asked for; empty until a query has
     // loaded them.
     struct ShownRows {
@@ -182,6 +195,12 @@ private:
     QLabel* lsaldo_ = nullptr;
     ClickableLabel* label2_ = nullptr;
     QLabel* lsaldoGeral_ = nullptr;
+    QLabel* label3_ = nullptr;
+    QLabel* lsaldoAnterior_ = nullptr;
+    QLabel* label6_ = nullptr;
+    QLabel* lsaldoFinal_ = nullptr;
+    QFrame* barraStatus_ = nullptr;
+    GridStatusLine* lstatus_ = nullptr;
     QFrame* eBarra_ = nullptr;
     QComboBox* ccampos_ = nullptr;
     QLineEdit* evalor_ = nullptr;
@@ -189,7 +208,9 @@ private:
     QPushButton* btImprimir_ = nullptr;
     QPushButton* btFiltrar_ = nullptr;
     QPushButton* btCampos_ = nullptr;
+    QPushButton* btGrafico_ = nullptr;
     QMenu* popupMenu1_ = nullptr;
+    QPointer<TFormGrafico> grafico_; // the chart window while it is open; a Qt child
 };
 
 } // namespace kestros

@@ -382,6 +382,9 @@ void TFormLancamentos::done(int result) {
         return; // the window stays as it was
     emptyForNextEntry();
     if (cLancar_->isChecked()) {
+        // The fields empty at once for the next entry: this line is what says the last one went in.
+        lGravado_->setText(QString::fromStdString("Lançamento " + written.coddh + " gravado, valor " +
+                                                  formatBalance(written.valor, context_.format.numbers)));
         setResult(0);
         eFavorecido_->setFocus();
         eFavorecido_->selectAll();

@@ -50,9 +50,10 @@ struct PostingContext {
 // payees, each optionally mirrored in the cash book. On OK the entry is
 // checked, the user is asked when the ledger already holds the same entry
 // or when the entry changes a statement already issued, and it is posted;
-// with "&Continuar Lançando" the window then stays open,
-// emptied for the next entry, otherwise it closes with result OK. A check
-// that fails, or a post that fails, leaves every field as it was.
+// with "&Continuar Lançando" the window then stays open, says under the
+// fields which entry was stored (its identifier and amount) and is emptied
+// for the next one, otherwise it closes with result OK. A check that fails,
+// or a post that fails, leaves every field as it was.
 //
 // The controls carry the object names users and the rest of the module know
 // them by (EFavorecido, CCentroCustos1, BtOk, ...). Under the amount,
@@ -148,6 +149,7 @@ private:
         double balance = 0;
     };
     std::optional<PayeeBalance> balance_; // of the payee in EFavorecido, when looked up
+    QLabel* lGravado_ = nullptr; // what the last post with "Continuar Lançando" stored
 };
 
 // The opening of the click on "Lançar", up to the modal show: a new window,
