@@ -1,8 +1,12 @@
 #include "module/StatementReport.h"
 
 #include "data/dataset/MemTable.h"
+#include "data/dataset/VisibleRows.h"
+#include "data/tavik/TTavikIBDatabase.h"
+#include "ledger/StatementCheck.h"
 #include "ledger/LedgerQuery.h"
 #include "module/ModuleErrorHandler.h"
+#include "reports/widgets/UVerificarExtrato.h"
 #include "reports/widgets/designer/SessionDesigner.h"
 
 #include <string>
@@ -47,6 +51,33 @@ void showStatement(reports::ReportSession& report, const MainWindowState& window
         ~HookReset() { report.setIssueHook({}); }
     } reset{report};
     report.showReport(parent);
+}
+
+void runStatementCheck(const TTavikIBDatabase& supportDb, const TTavikIBDatabase& mainDb, const MemTable* centres,
+                       const WorkstationFormat& format, QWidget* parent) {
+    const CentreDatabases centreDatabase = [&mainDb, centres](const std::string& centre) -> std::unique_ptr<TTavikIBDatabase> {
+        if (!centres || !centres->isActive())
+            return nullptr;
+        // Read without moving the table's cursor, which the centre switch relies on.
+        const VisibleRows rows(*centres);
+        const CellColumn nome = rows.column("NOME");
+        const CellColumn db = rows.column("DB");
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (nome.value(i).asString() != centre)
+                continue;
+            // Every centre is opened as the host's user, in the same mode.
+            std::unique_ptr<TTavikIBDatabase> model = mainDb.makePrivateCopy();
+            model->setDatabaseName(db.value(i).asString());
+            return model;
+        }
+        return nullptr;
+    };
+    reports::TFormVerificarExtrato dialog(
+        [&supportDb, &centreDatabase](const std::string& typed) {
+            return checkStatement(typed, IssuedStatements(supportDb), centreDatabase);
+        },
+        format, [](const std::exception& e) { handleModuleError(e); }, parent);
+    dialog.exec();
 }
 
 } // namespace kestros

@@ -36,4 +36,11 @@ IssuedStatement statementIssueOf(const MainWindowState& window, const MemTable& 
 void showStatement(reports::ReportSession& report, const MainWindowState& window, const IssuedStatement& issue,
                    const TTavikIBDatabase& supportDb, QWidget* parent);
 
+// "Verificar extrato…": the dialog, checking codes against the record in the
+// support database and against the ledger of the statement's centre, found
+// by name in the centres' table (NOME, DB; may be null) and opened as
+// `mainDb` is (its user and settings). Returns when the dialog is closed.
+void runStatementCheck(const TTavikIBDatabase& supportDb, const TTavikIBDatabase& mainDb, const MemTable* centres,
+                       const WorkstationFormat& format, QWidget* parent);
+
 } // namespace kestros

@@ -3,9 +3,7 @@
 #include "cache/SnapshotCache.h"
 #include "data/format/NumberFormat.h"
 #include "data/platform/IniFile.h"
-#include "data/dataset/VisibleRows.h"
 #include "data/platform/PlatformPaths.h"
-#include "data/ui/UserMessages.h"
 #include "data/tavik/QnvConsts.h"
 #include "data/ui/SecretText.h"
 #include "data/widgets/BusyCursor.h"
@@ -18,12 +16,10 @@
 #include "data/widgets/WorkstationCapture.h"
 #include "ledger/Balances.h"
 #include "ledger/GridColumnMemory.h"
-#include "ledger/IssuedStatements.h"
 #include "ledger/LedgerError.h"
 #include "ledger/LedgerQuery.h"
 #include "ledger/PayeeList.h"
 #include "ledger/QuickSearch.h"
-#include "ledger/StatementCheck.h"
 #include "ledger/widgets/FieldListFill.h"
 #include "ledger/widgets/GridStatusLine.h"
 #include "ledger/widgets/LedgerGrid.h"
@@ -31,16 +27,14 @@
 #include "ledger/widgets/UFiltro.h"
 #include "ledger/widgets/UGrafico.h"
 #include "module/HostCallbacks.h"
+#include "module/LedgerRowMenu.h"
 #include "module/ListReport.h"
 #include "module/ModuleAbi.h"
 #include "module/ModuleErrorHandler.h"
 #include "module/StartupSettings.h"
 #include "module/StatementReport.h"
-#include "posting/EntryReversal.h"
-#include "posting/PostingWarnings.h"
 #include "posting/widgets/ULancamentos.h"
 #include "reports/widgets/StatementBatchWindow.h"
-#include "reports/widgets/UVerificarExtrato.h"
 
 #include <QAction>
 #include <QApplication>
@@ -49,6 +43,7 @@
 #include <QDateEdit>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -664,33 +659,7 @@ void TFormPrincipal::AbrirapartirdeModelo1Click() {
 }
 
 void TFormPrincipal::VerificarExtrato1Click() {
-    runGuarded([this] {
-        reports::TFormVerificarExtrato dialog(
-            [this](const std::string& typed) {
-                return checkStatement(typed, IssuedStatements(dbSuporte_),
-                                      [this](const std::string& centre) { return centreDatabase(centre); });
-            },
-            format_, [](const std::exception& e) { handleModuleError(e); }, this);
-        dialog.exec();
-    });
-}
-
-std::unique_ptr<TTavikIBDatabase> TFormPrincipal::centreDatabase(const std::string& centre) const {
-    if (!centres_ || !centres_->isActive())
-        return nullptr;
-    // Read without moving the table's cursor, which the centre switch relies on.
-    const VisibleRows rows(*centres_);
-    const CellColumn nome = rows.column("NOME");
-    const CellColumn db = rows.column("DB");
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (nome.value(i).asString() != centre)
-            continue;
-        // The same user and mode as the centre open now: every centre is opened as the host's user.
-        std::unique_ptr<TTavikIBDatabase> model = aibqnv_.makePrivateCopy();
-        model->setDatabaseName(db.value(i).asString());
-        return model;
-    }
-    return nullptr;
+    runGuarded([this] { runStatementCheck(dbSuporte_, aibqnv_, centres_.get(), format_, this); });
 }
 
 void TFormPrincipal::GradeContextPopup(const QPoint& pos) {
@@ -698,48 +667,16 @@ void TFormPrincipal::GradeContextPopup(const QPoint& pos) {
         const QModelIndex at = grade_->indexAt(pos);
         if (!at.isValid() || !qryKestros_.isActive())
             return;
-        grade_->setCurrentIndex(at); // the ledger's cursor follows: the row is the current record
-        QMenu menu(this);
-        menu.setObjectName(q("PopupMenuGrade"));
-        QAction* estornar = menu.addAction(q("Estornar lançamento"));
-        estornar->setObjectName(q("Estornar1"));
-        if (const std::optional<std::string> why =
-                whyNotReversible(aibqnv_, qryKestros_.fieldByName("CODDH").asString(),
-                                 qryKestros_.fieldByName("CODIGO_FAVORECIDO").asInteger(),
-                                 qryKestros_.fieldByName("HISTORICO").asString(), format_)) {
-            estornar->setText(q("Estornar lançamento (" + *why + ")"));
-            estornar->setEnabled(false);
-        }
-        if (menu.exec(grade_->viewport()->mapToGlobal(pos)) == estornar)
-            reverseCurrentEntry();
+        // The row becomes the current record (the ledger's cursor follows the
+        // grid); a selection it belongs to stays, as a right click leaves it.
+        if (grade_->selectionModel()->isSelected(at))
+            grade_->selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
+        else
+            grade_->setCurrentIndex(at);
+        const LedgerRowMenuContext context{aibqnv_, dbSuporte_, qryGeral_, trGeral_, entryClock_, state().centre, format_};
+        if (runLedgerRowMenu(qryKestros_, context, grade_->viewport()->mapToGlobal(pos), this))
+            ledgerQuery();
     });
-}
-
-void TFormPrincipal::reverseCurrentEntry() {
-    const std::string coddh = qryKestros_.fieldByName("CODDH").asString();
-    const std::string historico = qryKestros_.fieldByName("HISTORICO").asString();
-    const std::int32_t payee = qryKestros_.fieldByName("CODIGO_FAVORECIDO").asInteger();
-    const double valor = qryKestros_.fieldByName("VALOR").asFloat();
-    const char* title = "Estornar lançamento";
-    if (userMessages().ask(title,
-                           "Estornar o lançamento " + coddh + " (" + historico + ", " +
-                               formatBalance(valor, format_.numbers) + ")?\n\nSerá gravado hoje um lançamento de " +
-                               formatBalance(-valor, format_.numbers) + " que o anula; o original fica no razão.",
-                           QuestionButtons::YesNoDefaultNo) != Answer::Yes)
-        return;
-    const posting::AlteredStatements altered =
-        posting::statementsAlteredToday(dbSuporte_, state().centre, payee, format_);
-    if (!altered.statements.empty() &&
-        userMessages().ask(title, altered.warning + "\n\nEstornar mesmo assim?", QuestionButtons::YesNoDefaultNo) !=
-            Answer::Yes)
-        return;
-    const ReversalOutcome outcome = reverseEntry(coddh, ReversalTarget{aibqnv_, qryGeral_, trGeral_, entryClock_}, format_);
-    if (outcome.refused)
-        userMessages().showMessage(MessageKind::Information, "Informação",
-                                   "Este lançamento não pode ser estornado: " + *outcome.refused + ".");
-    else if (!altered.statements.empty())
-        runGuarded([&] { IssuedStatements(dbSuporte_).markAltered(altered.statements, outcome.written.coddh); });
-    ledgerQuery();
 }
 
 void TFormPrincipal::ExtratosTodos1Click() {

@@ -148,13 +148,6 @@ private:
     void updateChart();
     void fillCentres();
     void fillPayees(MemTable& payees);
-    // The main database of a centre of the list, as a model for private
-    // connections (the open one's user and settings); nullptr for a centre
-    // the list does not have.
-    std::unique_ptr<TTavikIBDatabase> centreDatabase(const std::string& centre) const;
-    // Asks, then writes the counter-entry of the grid's current row and
-    // queries the ledger again.
-    void reverseCurrentEntry();
 
     // Data components first: they go after the controls that show them.
     TTavikIBDatabase aibqnv_;
