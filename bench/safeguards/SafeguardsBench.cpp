@@ -11,6 +11,7 @@
 
 #include "bench/common/LocalQuery.h"
 #include "bench/common/Median.h"
+#include "bench/common/Timed.h"
 #include "ledger/LedgerQuery.h"
 #include "ledger/StatementCode.h"
 #include "posting/PostingWarnings.h"
@@ -22,15 +23,9 @@
 #include <vector>
 
 using namespace kestros;
-using Clock = std::chrono::steady_clock;
+using bench::msOf;
 
 namespace {
-
-double msOf(const std::function<void()>& work) {
-    const auto start = Clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 double medianOf(const std::function<void()>& work) {
     work(); // warm-up: the page cache and the first allocation
