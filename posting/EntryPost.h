@@ -43,14 +43,32 @@ struct PostingTarget {
 // payee table when it has the payee, otherwise from favorecidos_kestros; the
 // cash-book date from the snapshot of the server's date, otherwise from the
 // server itself.
-std::optional<CheckFailure> postEntry(const EntryFields& fields, PostingTarget& target);
+// On success `written`, when given, receives the ledger row as it was written.
+std::optional<CheckFailure> postEntry(const EntryFields& fields, PostingTarget& target,
+                                      LedgerEntry* written = nullptr);
+
+// VALOR as a post writes it: the amount, negated for a debit.
+double signedAmount(const EntryFields& fields);
+
+// The steps of a post that a reversal takes too. The shared query and
+// transaction pointed at the main database, nothing of theirs left open; the
+// day the cash book records (the snapshot of the server's date, else the
+// server's); and the write of the records, all or nothing: one local
+// transaction, or one statement through the web server.
+void pointAtMainDatabase(PostingTarget& target);
+DateTime cashBookDay(PostingTarget& target);
+void writePost(const LedgerEntry& entry, const std::optional<CashBookRecord>& cashBook, PostingTarget& target);
+// writePost under the clock's next stamp, which both records take ("PL" and
+// "MV"): when another workstation took the stamp first, the whole write goes
+// again with the next one, up to 20 times. The entry as written.
+LedgerEntry writeStamped(LedgerEntry entry, std::optional<CashBookRecord> cashBook, PostingTarget& target);
 
 // The payee code of the payee box: digits only and within a 32-bit integer.
 std::optional<std::int32_t> payeeCodeOf(std::string_view typed);
 
-// The two records of an entry, their identifiers made of the post's stamp
-// (one clock reading for both, suffixed "PL" and "MV").
-LedgerEntry ledgerEntryOf(const EntryFields& fields, std::int32_t payeeCode, DateTime stamp);
-CashBookRecord cashBookRecordOf(const EntryFields& fields, std::int32_t supplierCode, DateTime day, DateTime stamp);
+// The two records of an entry, without their identifiers: writeStamped
+// gives both the same stamp.
+LedgerEntry ledgerEntryOf(const EntryFields& fields, std::int32_t payeeCode);
+CashBookRecord cashBookRecordOf(const EntryFields& fields, std::int32_t supplierCode, DateTime day);
 
 } // namespace kestros

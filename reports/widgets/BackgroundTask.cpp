@@ -10,6 +10,7 @@ public:
         task_.total_ = total;
         return !stop_.stop_requested();
     }
+    void note(const std::string& message) override { task_.note_ = message; }
 
 private:
     BackgroundTask& task_;
@@ -34,6 +35,7 @@ bool BackgroundTask::start(QString what, Work work) {
     total_ = 0;
     ended_ = false;
     error_.clear();
+    note_.clear();
     worker_ = std::jthread([this, work = std::move(work)](std::stop_token stop) {
         Progress progress(*this, std::move(stop));
         try {
