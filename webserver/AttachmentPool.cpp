@@ -4,18 +4,25 @@
 
 #include <ibase.h>
 
+#include <algorithm>
+
 namespace kestros::webserver {
 
-AttachmentPool::AttachmentPool(PoolOptions options) : options_(std::move(options)) {}
+AttachmentPool::AttachmentPool(PoolOptions options) : options_(std::move(options)) {
+    sweeper_ = std::jthread([this](std::stop_token stop) { sweep(stop); });
+}
 
-AttachmentPool::~AttachmentPool() = default;
+AttachmentPool::~AttachmentPool() {
+    sweeper_.request_stop();
+    sweeper_.join();
+}
 
-// Made with the pool's lock held, by a caller that has put `att` in leased_.
-AttachmentPool::Lease::Lease(AttachmentPool* pool, Credentials key, fb::Attachment att)
-    : pool_(pool), key_(std::move(key)), attachment_(std::move(att)) {}
+// Made with the pool's lock held, by a caller that has put the attachment in leased_.
+AttachmentPool::Lease::Lease(AttachmentPool* pool, Credentials key, std::unique_ptr<PooledAttachment> pooled)
+    : pool_(pool), key_(std::move(key)), pooled_(std::move(pooled)) {}
 
 AttachmentPool::Lease::Lease(Lease&& o) noexcept
-    : pool_(o.pool_), key_(std::move(o.key_)), attachment_(std::move(o.attachment_)), discarded_(o.discarded_) {
+    : pool_(o.pool_), key_(std::move(o.key_)), pooled_(std::move(o.pooled_)), discarded_(o.discarded_) {
     o.pool_ = nullptr;
 }
 
@@ -24,18 +31,19 @@ AttachmentPool::Lease::~Lease() {
         return;
     {
         std::lock_guard lock(pool_->mutex_);
-        pool_->leased_.erase(attachment_.get());
+        pool_->leased_.erase(pooled_->attachment.get());
     }
-    if (!discarded_ && attachment_.isAttached())
-        pool_->giveBack(key_, std::move(attachment_));
-    // Otherwise the attachment detaches as it goes.
+    if (discarded_ || !pooled_->attachment.isAttached())
+        return; // its statements are freed and it detaches as it goes
+    pooled_->statements.end();
+    pool_->giveBack(key_, std::move(pooled_));
 }
 
 void AttachmentPool::Lease::discard() {
     discarded_ = true;
     if (!pool_)
         return;
-    std::vector<fb::Attachment> dead;
+    std::vector<Pooled> dead;
     {
         std::lock_guard lock(pool_->mutex_);
         dead = pool_->takeIdleOf(key_.database);
@@ -44,19 +52,19 @@ void AttachmentPool::Lease::discard() {
 }
 
 AttachmentPool::Lease AttachmentPool::acquire(const Credentials& c) {
-    std::vector<fb::Attachment> expired;
+    std::vector<Pooled> expired;
     {
         std::lock_guard lock(mutex_);
-        expired = takeExpired(std::chrono::steady_clock::now());
+        expired = takeExpired(Clock::now());
         auto it = idle_.find(keyOf(c));
         if (it != idle_.end() && !it->second.empty()) {
-            fb::Attachment att = std::move(it->second.back().attachment);
+            Pooled pooled = std::move(it->second.back().pooled);
             it->second.pop_back();
             --idleTotal_;
             if (it->second.empty())
                 idle_.erase(it);
-            leased_.insert(att.get());
-            return Lease(this, c, std::move(att));
+            leased_.insert(pooled->attachment.get());
+            return Lease(this, c, std::move(pooled));
         }
     }
     expired.clear(); // detaches, outside the lock
@@ -67,40 +75,44 @@ AttachmentPool::Lease AttachmentPool::attachFresh(const Credentials& c) {
     fb::AttachOptions o = options_.base;
     o.user = c.user;
     o.password = c.password;
-    fb::Attachment att = fb::Attachment::attach(c.database, o);
+    auto pooled = std::make_unique<PooledAttachment>(fb::Attachment::attach(c.database, o), options_.statements);
     std::lock_guard lock(mutex_);
     ++made_;
-    leased_.insert(att.get());
-    return Lease(this, c, std::move(att));
+    leased_.insert(pooled->attachment.get());
+    return Lease(this, c, std::move(pooled));
 }
 
-void AttachmentPool::giveBack(const Credentials& c, fb::Attachment att) {
-    std::vector<fb::Attachment> drop;
+void AttachmentPool::giveBack(const Credentials& c, Pooled pooled) {
+    std::vector<Pooled> drop;
     {
         std::lock_guard lock(mutex_);
-        const auto now = std::chrono::steady_clock::now();
+        const auto now = Clock::now();
         drop = takeExpired(now);
         auto& list = idle_[keyOf(c)];
         if (list.size() >= options_.maxIdlePerKey || idleTotal_ >= options_.maxIdle) {
-            drop.push_back(std::move(att));
+            drop.push_back(std::move(pooled));
             if (list.empty())
                 idle_.erase(keyOf(c));
         } else {
-            list.push_back(Idle{std::move(att), now});
+            list.push_back(Idle{std::move(pooled), now});
             ++idleTotal_;
+            if (nextSweepOf(list.back()) < plannedSweep_) {
+                replan_ = true;
+                changed_.notify_one();
+            }
         }
     }
     // `drop` detaches here, outside the lock: a detach is a network round trip.
 }
 
-std::vector<fb::Attachment> AttachmentPool::takeExpired(std::chrono::steady_clock::time_point now) {
-    std::vector<fb::Attachment> out;
+std::vector<AttachmentPool::Pooled> AttachmentPool::takeExpired(Clock::time_point now) {
+    std::vector<Pooled> out;
     for (auto it = idle_.begin(); it != idle_.end();) {
         auto& list = it->second;
         std::size_t keep = 0;
         for (auto& idle : list) {
             if (now - idle.since >= options_.idleTimeout)
-                out.push_back(std::move(idle.attachment));
+                out.push_back(std::move(idle.pooled));
             else
                 list[keep++] = std::move(idle);
         }
@@ -111,19 +123,86 @@ std::vector<fb::Attachment> AttachmentPool::takeExpired(std::chrono::steady_cloc
     return out;
 }
 
-std::vector<fb::Attachment> AttachmentPool::takeIdleOf(const std::string& database) {
-    std::vector<fb::Attachment> out;
+std::vector<AttachmentPool::Pooled> AttachmentPool::takeIdleOf(const std::string& database) {
+    std::vector<Pooled> out;
     for (auto it = idle_.begin(); it != idle_.end();) {
         if (std::get<0>(it->first) != database) {
             ++it;
             continue;
         }
         for (Idle& idle : it->second)
-            out.push_back(std::move(idle.attachment));
+            out.push_back(std::move(idle.pooled));
         idleTotal_ -= it->second.size();
         it = idle_.erase(it);
     }
     return out;
+}
+
+AttachmentPool::Clock::time_point AttachmentPool::nextSweepOf(const Idle& idle) const {
+    return std::min(idle.since + options_.idleTimeout, idle.pooled->statements.nextExpiry());
+}
+
+AttachmentPool::Clock::time_point AttachmentPool::nextSweep() const {
+    Clock::time_point first = Clock::time_point::max();
+    for (const auto& [key, list] : idle_)
+        for (const Idle& idle : list)
+            first = std::min(first, nextSweepOf(idle));
+    return first;
+}
+
+void AttachmentPool::sweep(std::stop_token stop) {
+    std::unique_lock lock(mutex_);
+    while (!stop.stop_requested()) {
+        plannedSweep_ = nextSweep();
+        replan_ = false;
+        // Never an endless wait: a far deadline is the same as none.
+        const Clock::time_point until = std::min(plannedSweep_, Clock::now() + std::chrono::hours(1));
+        changed_.wait_until(lock, stop, until, [this] { return replan_; });
+        const Clock::time_point now = Clock::now();
+        if (stop.stop_requested() || now < plannedSweep_)
+            continue;
+        std::vector<Pooled> expired = takeExpired(now);
+        // Idle attachments with statements past their lifetime leave the pool
+        // while those are freed (round trips, made without the lock).
+        std::vector<std::pair<Key, Idle>> stale;
+        for (auto it = idle_.begin(); it != idle_.end();) {
+            auto& list = it->second;
+            std::size_t keep = 0;
+            for (auto& idle : list) {
+                if (idle.pooled->statements.nextExpiry() <= now)
+                    stale.emplace_back(it->first, std::move(idle));
+                else
+                    list[keep++] = std::move(idle);
+            }
+            idleTotal_ -= list.size() - keep;
+            list.resize(keep);
+            it = list.empty() ? idle_.erase(it) : std::next(it);
+        }
+        lock.unlock();
+        expired.clear();
+        for (auto& [key, idle] : stale)
+            idle.pooled->statements.freeExpired(now);
+        lock.lock();
+        std::vector<Pooled> surplus; // the pool filled up meanwhile
+        for (auto& [key, idle] : stale) {
+            auto& list = idle_[key];
+            if (list.size() >= options_.maxIdlePerKey || idleTotal_ >= options_.maxIdle) {
+                surplus.push_back(std::move(idle.pooled));
+                if (list.empty())
+                    idle_.erase(key);
+                continue;
+            }
+            const auto at = std::upper_bound(list.begin(), list.end(), idle.since,
+                                             [](Clock::time_point t, const Idle& i) { return t < i.since; });
+            list.insert(at, std::move(idle));
+            ++idleTotal_;
+        }
+        if (!surplus.empty()) {
+            lock.unlock();
+            surplus.clear();
+            lock.lock();
+        }
+    }
 }
 
 void AttachmentPool::cancelActive() {

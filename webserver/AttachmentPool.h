@@ -1,14 +1,18 @@
 #pragma once
 
 #include "data/fb/FbAttachment.h"
+#include "webserver/StatementCache.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -28,6 +32,16 @@ struct PoolOptions {
     std::size_t maxIdlePerKey = 8;    // idle attachments kept for one set of credentials
     std::size_t maxIdle = 64;         // idle attachments kept in all
     std::chrono::seconds idleTimeout{60};
+    StatementCacheOptions statements; // what each attachment keeps prepared
+};
+
+// One attachment and the statements it keeps prepared between requests,
+// which go before it detaches.
+struct PooledAttachment {
+    explicit PooledAttachment(fb::Attachment att, StatementCacheOptions options)
+        : attachment(std::move(att)), statements(options) {}
+    fb::Attachment attachment;
+    StatementCache statements;
 };
 
 // Keeps attachments for reuse between requests, keyed by the full credentials.
@@ -35,7 +49,10 @@ struct PoolOptions {
 // to the pool when the lease ends unless the lease was told it is broken.
 // Idle attachments older than the timeout are detached, and so are the idle
 // ones of a database whose server broke a connection: after a restart they
-// are all dead, and no request should have to find that out. Thread-safe.
+// are all dead, and no request should have to find that out. A thread of the
+// pool's own detaches the idle attachments that time out and frees the
+// statements that outlive their lifetime, also when no request comes, so
+// nothing the pool keeps holds a table longer than that. Thread-safe.
 class AttachmentPool {
 public:
     explicit AttachmentPool(PoolOptions options);
@@ -49,17 +66,24 @@ public:
         Lease& operator=(Lease&&) = delete;
         Lease(const Lease&) = delete;
         ~Lease();
-        const fb::Attachment& attachment() const { return attachment_; }
+        const fb::Attachment& attachment() const { return pooled_->attachment; }
+        // The statements this attachment keeps; the request's own stays valid
+        // while the lease lasts.
+        StatementCache& statements() const { return pooled_->statements; }
+        // False once moved from.
+        bool held() const { return pooled_ != nullptr; }
         // The attachment is not to be used again (its connection broke), nor
         // are the idle ones to the same database.
         void discard();
 
     private:
         friend class AttachmentPool;
-        Lease(AttachmentPool* pool, Credentials key, fb::Attachment att);
+        Lease(AttachmentPool* pool, Credentials key, std::unique_ptr<PooledAttachment> pooled);
         AttachmentPool* pool_;
         Credentials key_;
-        fb::Attachment attachment_;
+        // On the heap, so that the request's statement stays where it is
+        // while the lease moves.
+        std::unique_ptr<PooledAttachment> pooled_;
         bool discarded_ = false;
     };
 
@@ -77,23 +101,35 @@ public:
 
 private:
     using Key = std::tuple<std::string, std::string, std::string>;
+    using Clock = std::chrono::steady_clock;
+    using Pooled = std::unique_ptr<PooledAttachment>;
     struct Idle {
-        fb::Attachment attachment;
-        std::chrono::steady_clock::time_point since;
+        Pooled pooled;
+        Clock::time_point since;
     };
     static Key keyOf(const Credentials& c) { return {c.database, c.user, c.password}; }
-    void giveBack(const Credentials& key, fb::Attachment att);
+    void giveBack(const Credentials& key, Pooled pooled);
     // Takes out the idle attachments of `database`; the caller detaches them without the lock.
-    std::vector<fb::Attachment> takeIdleOf(const std::string& database);
+    std::vector<Pooled> takeIdleOf(const std::string& database);
     // Takes expired idle attachments out; the caller detaches them without the lock.
-    std::vector<fb::Attachment> takeExpired(std::chrono::steady_clock::time_point now);
+    std::vector<Pooled> takeExpired(Clock::time_point now);
+    // The sweeping thread: detaches what timed out and frees expired
+    // statements of idle attachments, each taken out of the pool meanwhile.
+    void sweep(std::stop_token stop);
+    // When the sweeper next has something to do, for what is idle now.
+    Clock::time_point nextSweep() const;
+    Clock::time_point nextSweepOf(const Idle& idle) const;
 
     PoolOptions options_;
     mutable std::mutex mutex_;
+    std::condition_variable_any changed_;
     std::map<Key, std::vector<Idle>> idle_; // newest last
     std::size_t idleTotal_ = 0;
     std::set<Firebird::IAttachment*> leased_;
     std::uint64_t made_ = 0;
+    Clock::time_point plannedSweep_ = Clock::time_point::max();
+    bool replan_ = false; // an attachment came back that needs the sweeper sooner
+    std::jthread sweeper_; // last: it stops before the rest goes
 };
 
 } // namespace kestros::webserver

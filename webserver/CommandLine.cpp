@@ -23,6 +23,8 @@ const char* const kUsage =
     "                          o nome desta máquina)\n"
     "  --max-idle N            conexões ociosas com os bancos guardadas para reúso (padrão 64)\n"
     "  --idle-timeout SEGUNDOS uma conexão ociosa é fechada depois desse tempo (padrão 60)\n"
+    "  --statement-cache N     comandos que cada conexão com um banco guarda preparados para quando\n"
+    "                          o mesmo texto voltar; 0 não guarda nenhum (padrão 16)\n"
     "  --max-connections N     conexões de clientes abertas ao mesmo tempo; passando disso, a que\n"
     "                          espera há mais tempo sem pedido é fechada, ou a nova recebe 503\n"
     "                          (padrão 256)\n"
@@ -103,6 +105,8 @@ ServerConfig parseCommandLine(const std::vector<std::string>& args, bool& help) 
             c.allowedDatabaseHosts.push_back(host);
         } else if (arg == "--max-idle") {
             c.maxIdleAttachments = static_cast<std::size_t>(number(arg, value(), 0, 100000));
+        } else if (arg == "--statement-cache") {
+            c.statementsPerAttachment = static_cast<std::size_t>(number(arg, value(), 0, 1000));
         } else if (arg == "--idle-timeout") {
             c.idleTimeout = std::chrono::seconds(number(arg, value(), 1, 86400));
         } else if (arg == "--max-connections") {

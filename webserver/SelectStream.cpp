@@ -66,20 +66,27 @@ private:
     std::string gathered_;
 };
 
-SelectStream::SelectStream(AttachmentPool::Lease lease, fb::Transaction transaction,
-                           fb::Statement statement, int compressionLevel)
-    : lease_(std::move(lease)), transaction_(std::move(transaction)), statement_(std::move(statement)),
-      level_(compressionLevel), outcome_(compressionLevel > 0 ? "select, compactado, em fluxo" : "select, em fluxo") {
+SelectStream::SelectStream(AttachmentPool::Lease lease, fb::Transaction transaction, fb::Statement& statement,
+                           int compressionLevel)
+    : lease_(std::move(lease)), transaction_(std::move(transaction)), level_(compressionLevel),
+      outcome_(compressionLevel > 0 ? "select, compactado, em fluxo" : "select, em fluxo") {
     try {
-        fetch_ = std::make_unique<BatchedFetch>(*lease_.attachment().get(), *transaction_.get(), *statement_.get());
+        fetch_ = std::make_unique<BatchedFetch>(*lease_.attachment().get(), *transaction_.get(), *statement.get());
     } catch (const DatabaseError& e) {
         if (connectionBroken(e))
             lease_.discard();
+        else
+            lease_.statements().forget();
         throw;
     }
 }
 
-SelectStream::~SelectStream() = default;
+SelectStream::~SelectStream() {
+    fetch_.reset(); // the cursor closes before its statement may be freed
+    // A run that ended early may have left the statement in any state.
+    if (!finished_ && lease_.held())
+        lease_.statements().forget();
+}
 
 void SelectStream::stream(Body& body) {
     fb::RowDecoder& decoder = fetch_->decoder();
@@ -107,6 +114,7 @@ void SelectStream::stream(Body& body) {
         sendBlock();
     transaction_.commit();
     body.send(packet::streamEnd(rows_));
+    finished_ = true;
 }
 
 std::string SelectStream::wholeBody() {

@@ -19,15 +19,17 @@ namespace kestros::webserver {
 // one leaves Firebird, and the server never holds more than a few blocks. The first batch is fetched
 // on construction, so a statement that fails at once still answers the plain
 // error page; a failure after the headers went out ends the stream with the
-// error page as its failure report. The stream owns the lease, transaction and
-// statement it runs on: dropped unfinished, it rolls back and gives the
-// attachment back (or discards it, when its connection broke).
+// error page as its failure report. The stream owns the lease and transaction
+// it runs on, and the statement is the lease's (its attachment keeps it for
+// the next time the text comes): dropped unfinished, the stream rolls back,
+// has the statement freed, and gives the attachment back (or discards it, when
+// its connection broke).
 class SelectStream final : public ReplyStream {
 public:
     // Throws DatabaseError when the cursor cannot be opened or its first rows
     // cannot be fetched.
     // compressionLevel: zlib's 1 to 9, or 0 for a plain body.
-    SelectStream(AttachmentPool::Lease lease, fb::Transaction transaction, fb::Statement statement,
+    SelectStream(AttachmentPool::Lease lease, fb::Transaction transaction, fb::Statement& statement,
                  int compressionLevel);
     ~SelectStream() override;
 
@@ -49,10 +51,10 @@ private:
     // cursor) goes first, the lease last.
     AttachmentPool::Lease lease_;
     fb::Transaction transaction_;
-    fb::Statement statement_;
     std::unique_ptr<BatchedFetch> fetch_;
     int level_;
     std::size_t rows_ = 0;
+    bool finished_ = false; // every row sent and the transaction committed
     std::string outcome_;
 };
 

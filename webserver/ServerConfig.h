@@ -26,6 +26,8 @@ struct ServerConfig {
     std::vector<std::string> allowedDatabaseHosts;
     std::size_t maxIdleAttachments = 64;
     std::chrono::seconds idleTimeout{60};
+    // Statements each attachment keeps prepared for when their text comes again.
+    std::size_t statementsPerAttachment = 16;
     bool quiet = false;                       // no line per request in the log
 
     // Client connections: how many at once, how long one may wait for its

@@ -76,21 +76,26 @@ Reply SqlService::runSql(const SqlRequest& request) {
             tra = fb::Transaction::start(lease->attachment());
         }
         try {
-            fb::Statement stmt = fb::Statement::prepare(lease->attachment(), tra, request.statement);
+            // Kept by the attachment when the same text comes again.
+            fb::Statement& stmt = lease->statements().prepare(lease->attachment(), tra, request.statement);
             const unsigned type = stmt.type();
             if (type == isc_info_sql_stmt_start_trans || type == isc_info_sql_stmt_commit ||
-                type == isc_info_sql_stmt_rollback)
+                type == isc_info_sql_stmt_rollback) {
+                lease->statements().forget();
                 return errorPageReply("Comandos de transação não passam pelo servidor web: cada comando é confirmado "
                                       "sozinho.",
                                       "recusado: comando de transação");
-            if (stmt.placeholderCount() != 0)
+            }
+            if (stmt.placeholderCount() != 0) {
+                lease->statements().forget();
                 return errorPageReply("O comando tem parâmetros (\"?\"); o servidor web roda comandos com os valores "
                                       "escritos no texto.",
                                       "recusado: parâmetros");
+            }
 
             if (stmt.returnsRows()) {
                 reply.contentType = "application/octet-stream";
-                auto select = std::make_shared<SelectStream>(std::move(*lease), std::move(tra), std::move(stmt),
+                auto select = std::make_shared<SelectStream>(std::move(*lease), std::move(tra), stmt,
                                                              request.compressed ? level_ : 0);
                 if (select->fetchedAll()) {
                     reply.body = select->wholeBody();
@@ -105,12 +110,17 @@ Reply SqlService::runSql(const SqlRequest& request) {
             // Procedures may answer with one row; it is read and dropped.
             stmt.execute(tra, {});
             tra.commit();
+            // Nothing to gain from keeping a schema change prepared.
+            if (type == isc_info_sql_stmt_ddl)
+                lease->statements().forget();
             reply.body = "OK";
             reply.outcome = statementClass(type) + ", confirmado";
             return reply;
         } catch (const DatabaseError& e) {
             if (connectionBroken(e))
                 lease->discard();
+            else if (lease->held()) // a select's stream, which has it now, sees to it itself
+                lease->statements().forget();
             throw;
         }
     } catch (const DatabaseError& e) {

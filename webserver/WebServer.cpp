@@ -36,6 +36,7 @@ PoolOptions poolOptions(const ServerConfig& c) {
     p.maxIdle = c.maxIdleAttachments;
     p.maxIdlePerKey = std::max<std::size_t>(1, std::min<std::size_t>(c.maxIdleAttachments, 16));
     p.idleTimeout = c.idleTimeout;
+    p.statements.capacity = c.statementsPerAttachment;
     return p;
 }
 
