@@ -33,6 +33,9 @@ packages=(
   # library; its command line checks the joined file in the tests.
   libqpdf-dev qpdf
   libreoffice-writer-nogui libreoffice-calc-nogui
+  # Several web servers behind one balancer: the test of that set-up runs
+  # Debian's haproxy in front of two of them.
+  haproxy
   # Printing tests run a private print scheduler with a PDF queue.
   cups printer-driver-cups-pdf
 )
