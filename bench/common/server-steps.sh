@@ -33,6 +33,12 @@ start_firebird() {
   bash "$firebird_server_script" start "$1" "$2" >&2
 }
 
+# firebird_pid FOLDER: the process of the private Firebird server in FOLDER
+# (started through su, whose child it is); empty when it cannot be told.
+firebird_pid() {
+  pgrep -P "$(cat "$1/server.pid")" -x firebird || true
+}
+
 # stop_servers FOLDER: the web server of start_webserver, if one started, and
 # the private Firebird server in FOLDER; for the caller's EXIT trap.
 stop_servers() {

@@ -4,16 +4,22 @@
 //                                      fetching the same rows over Firebird's wire (no encryption)
 //   remote_open_z_vs_fb_wire_z         the same with Compressed true / Firebird's wire compression on
 //   remote_z_bytes_vs_fb_wire_z_bytes  bytes on the wire of those two, both directions
-//   server_rps_small_select            one-row selects per second, 16 clients at once
+//   server_rps_small_select            one-row selects per second, 16 clients at once, each
+//                                      text new to the server
+//   server_rps_repeated_select_vs_distinct  one-row selects per second with four texts over
+//                                      and over (kept prepared by the server) / each text
+//                                      new, with the Firebird server on one processor
+//                                      (KESTROS_BENCH_FB_PID names it), alternated
 //   server_errors                      requests of that load that failed
 //   slowloris_good_client_ms           one-row select of a module while 300 connections from
 //                                      another address sit in the middle of their request heads
 //                                      (median of several; goal < 100)
-// Usage: KESTROS_BENCH_PASSWORD=... kestros-bench-remote FB_PORT DATABASE_PATH WEBSERVER_PORT [--fast]
+// Usage: KESTROS_BENCH_PASSWORD=... [KESTROS_BENCH_FB_PID=...] kestros-bench-remote FB_PORT DATABASE_PATH WEBSERVER_PORT [--fast]
 // (bench/remote/run.sh starts both servers and calls this.)
 
 #include "bench/common/FastMode.h"
 #include "bench/remote/ByteCountingRelay.h"
+#include "bench/remote/CoreConfinement.h"
 #include "bench/remote/SlowHeads.h"
 #include "bench/common/Median.h"
 
@@ -50,6 +56,7 @@ struct Setup {
     int webPort = 0;
     std::string password;
     bool fast = false;
+    pid_t fbPid = 0; // the Firebird server's process, when known
 
     std::string database(int port) const { return "127.0.0.1/" + std::to_string(port) + ":" + databasePath; }
 };
@@ -127,6 +134,54 @@ std::vector<std::string> someKeys(const Setup& s, std::size_t n) {
     return out;
 }
 
+// One-row selects of a load, and how long they took.
+struct SelectLoad {
+    std::uint64_t done = 0;
+    std::uint64_t failed = 0;
+    double seconds = 0;
+    double rps() const { return static_cast<double>(done) / seconds; }
+    void add(const SelectLoad& o) {
+        done += o.done;
+        failed += o.failed;
+        seconds += o.seconds;
+    }
+};
+
+// Sixteen module connections at once, each sending one-row selects for
+// `duration` seconds, its keys taken in turn from `keys`: one statement text
+// per key.
+void smallSelects(const Setup& s, const std::vector<std::string>& keys, double duration, SelectLoad& load) {
+    constexpr int kClients = 16;
+    std::atomic<std::uint64_t> done{0}, failed{0};
+    std::vector<std::thread> threads;
+    const auto start = Clock::now();
+    for (int c = 0; c < kClients; ++c)
+        threads.emplace_back([&, c] {
+            RemoteQuery r(s, false);
+            std::size_t k = static_cast<std::size_t>(c);
+            while (seconds(start) < duration) {
+                const std::string& key = keys[k++ % keys.size()];
+                try {
+                    r.q.setSQLText("select * from kestros where CODDH = :k");
+                    r.q.params()[0].setAsString(key);
+                    r.q.open();
+                    if (r.q.recordCount() == 1 && r.q.fieldByName("CODDH").asString() == key)
+                        ++done;
+                    else
+                        ++failed;
+                } catch (const std::exception& e) {
+                    if (failed.fetch_add(1) == 0)
+                        std::fprintf(stderr, "first failed request: %s\n", e.what());
+                }
+            }
+        });
+    for (auto& t : threads)
+        t.join();
+    load.seconds += seconds(start);
+    load.done += done.load();
+    load.failed += failed.load();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -142,6 +197,8 @@ int main(int argc, char** argv) {
     s.fast = (argc > 4 && std::string(argv[4]) == "--fast") || bench::fastFromEnvironment();
     if (const char* p = std::getenv("KESTROS_BENCH_PASSWORD"))
         s.password = p;
+    if (const char* p = std::getenv("KESTROS_BENCH_FB_PID"))
+        s.fbPid = static_cast<pid_t>(std::atoi(p));
     CountingMessages messages;
     installUserMessages(&messages);
 
@@ -199,40 +256,49 @@ int main(int argc, char** argv) {
         std::printf("remote_z_bytes_vs_fb_wire_z_bytes: %.3f\n",
                     static_cast<double>(remoteBytes) / static_cast<double>(fbBytes));
 
-        // Many small requests at once.
+        // Many small requests at once, each text new to the server, as the
+        // ledger's lookups are (their values written in).
         const std::vector<std::string> keys = someKeys(s, 1000);
-        const int clients = 16;
-        const double duration = s.fast ? 2.0 : 10.0;
-        std::atomic<std::uint64_t> done{0}, failed{0};
         const int boxesBefore = messages.shown;
-        std::vector<std::thread> threads;
-        const auto start = Clock::now();
-        for (int c = 0; c < clients; ++c)
-            threads.emplace_back([&, c] {
-                RemoteQuery r(s, false);
-                std::size_t k = static_cast<std::size_t>(c);
-                while (seconds(start) < duration) {
-                    const std::string& key = keys[k++ % keys.size()];
-                    try {
-                        r.q.setSQLText("select * from kestros where CODDH = :k");
-                        r.q.params()[0].setAsString(key);
-                        r.q.open();
-                        if (r.q.recordCount() == 1 && r.q.fieldByName("CODDH").asString() == key)
-                            ++done;
-                        else
-                            ++failed;
-                    } catch (const std::exception& e) {
-                        if (failed.fetch_add(1) == 0)
-                            std::fprintf(stderr, "first failed request: %s\n", e.what());
-                    }
+        SelectLoad distinct;
+        smallSelects(s, keys, s.fast ? 2.0 : 10.0, distinct);
+        std::printf("server_rps_small_select: %.0f\n", distinct.rps());
+        std::uint64_t failed = distinct.failed;
+
+        // The same against a few texts over and over, as the snapshot
+        // refreshes send them, which the server keeps prepared. What that
+        // saves is the database server's work, so both loads run with it
+        // confined to one processor, where they are bound by it: otherwise
+        // the figure is the latency of many hops on a busy machine. Short
+        // rounds, alternated, the ratio their median: the neighbours' load
+        // changes from second to second, and a round of each sees nearly the same.
+        if (s.fbPid > 0) {
+            const std::vector<std::string> fewKeys(keys.begin(), keys.begin() + 4);
+            SelectLoad oneCoreDistinct, oneCoreRepeated;
+            std::vector<double> ratios;
+            const bench::CoreConfinement confined(s.fbPid);
+            for (int i = 0, loadRounds = s.fast ? 2 : 12; i < loadRounds; ++i) {
+                SelectLoad d, r;
+                // The order flips every round, so neither side always goes first.
+                for (int side = 0; side < 2; ++side) {
+                    if ((side + i) % 2 == 0)
+                        smallSelects(s, keys, s.fast ? 0.5 : 1.0, d);
+                    else
+                        smallSelects(s, fewKeys, s.fast ? 0.5 : 1.0, r);
                 }
-            });
-        for (auto& t : threads)
-            t.join();
-        const double elapsed = seconds(start);
-        std::printf("server_rps_small_select: %.0f\n", static_cast<double>(done.load()) / elapsed);
+                ratios.push_back(r.rps() / d.rps());
+                oneCoreDistinct.add(d);
+                oneCoreRepeated.add(r);
+            }
+            std::printf("server_rps_one_fb_core_small_select: %.0f\n", oneCoreDistinct.rps());
+            std::printf("server_rps_one_fb_core_repeated_select: %.0f\n", oneCoreRepeated.rps());
+            std::printf("server_rps_repeated_select_vs_distinct: %.2f\n", bench::median(ratios));
+            failed += oneCoreDistinct.failed + oneCoreRepeated.failed;
+        } else {
+            std::fprintf(stderr, "KESTROS_BENCH_FB_PID not set: no figures with the database server on one core\n");
+        }
         std::printf("server_errors: %llu\n",
-                    static_cast<unsigned long long>(failed.load()) + static_cast<unsigned long long>(messages.shown - boxesBefore));
+                    static_cast<unsigned long long>(failed) + static_cast<unsigned long long>(messages.shown - boxesBefore));
 
         // A client locking others out: connections that never finish their heads.
         {

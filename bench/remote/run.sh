@@ -49,7 +49,7 @@ QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$build/bench/startup/kestros-benc
 
 start_webserver "$build" "$fbdir" --wire-crypt off $quiet
 
-KESTROS_BENCH_PASSWORD=$(sysdba_password) \
+KESTROS_BENCH_PASSWORD=$(sysdba_password) KESTROS_BENCH_FB_PID=$(firebird_pid "$fbdir") \
   "$build/bench/remote/kestros-bench-remote" "$fbport" "$served" "$webport" $fast
 
 echo "# two workstations posting at the same moments"
