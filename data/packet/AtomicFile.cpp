@@ -13,17 +13,21 @@ constexpr auto kStaleAfter = std::chrono::minutes(10);
 } // namespace
 
 std::filesystem::path temporaryPrefix(const std::filesystem::path& file) {
-    return file.parent_path() / ("." + file.filename().string() + ".tmp-");
+    // Native strings throughout: path::string() cannot spell every name on Windows.
+    std::filesystem::path name(".");
+    name += file.filename().native();
+    name += ".tmp-";
+    return file.parent_path() / name;
 }
 
 void removeStaleTemporaries(const std::filesystem::path& file) noexcept {
     try {
-        const std::string prefix = temporaryPrefix(file).filename().string();
+        const auto prefix = temporaryPrefix(file).filename().native();
         const auto now = std::filesystem::file_time_type::clock::now();
         std::error_code ec;
         const std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
         for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-            if (!entry.path().filename().string().starts_with(prefix))
+            if (!entry.path().filename().native().starts_with(prefix))
                 continue;
             const auto written = std::filesystem::last_write_time(entry.path(), ec);
             if (!ec && now - written > kStaleAfter)

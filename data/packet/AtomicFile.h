@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace kestros {
@@ -27,5 +28,12 @@ using AtomicWriteFaultPoint = std::function<void(AtomicWriteStep)>;
 // older than ten minutes, which no live writer still uses.
 void writeFileAtomically(const std::filesystem::path& file, std::string_view bytes,
                          const AtomicWriteFaultPoint& faultPoint = {});
+
+// The whole of `file`, read through a handle that lets a writeFileAtomically
+// of the same file replace it meanwhile (on Windows a file held open without
+// FILE_SHARE_DELETE cannot be replaced). A file that grows while it is read is
+// being written by someone else: that fails as file_too_large. Errors are
+// std::filesystem::filesystem_error naming `file`.
+std::string readFileSharingReplace(const std::filesystem::path& file);
 
 } // namespace kestros
