@@ -1,0 +1,181 @@
+#!/usr/bin/env bash
+# Builds the third-party libraries of the Windows build once, with Debian's
+# mingw-w64, from Debian's own source packages, into a cache folder outside
+# the clone, and prints that folder's prefix. The folder's name carries every
+# version that goes into it, so a clean clone reuses it and a new version
+# builds beside it.
+#   KESTROS_MINGW_CACHE  the cache root (default /var/cache/kestros-mingw when
+#                        writable, else ~/.cache/kestros-mingw)
+#   KESTROS_JOBS         parallel jobs (default: every core)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+toolchain=$root/cmake/mingw-w64-x86_64.cmake
+jobs=${KESTROS_JOBS:-$(nproc)}
+
+if [ -n "${KESTROS_MINGW_CACHE:-}" ]; then
+  cache=$KESTROS_MINGW_CACHE
+elif mkdir -p /var/cache/kestros-mingw 2>/dev/null && [ -w /var/cache/kestros-mingw ]; then
+  cache=/var/cache/kestros-mingw
+else
+  cache=${XDG_CACHE_HOME:-$HOME/.cache}/kestros-mingw
+fi
+mkdir -p "$cache"
+
+# The source packages match the host's own Qt tools and Debian's headers.
+installed() { dpkg-query -W -f='${Version}' "$1"; }
+qt_version=$(installed qt6-base-dev)
+curl_version=$(installed libcurl4-openssl-dev)
+xlsx_version=$(installed libxlsxwriter-dev | sed 's/+b[0-9]*$//')
+tiff_version=$(installed libtiff-dev)
+gtest_version=$(installed libgtest-dev)
+fb_version=$(installed firebird-dev)
+gcc_version=$(x86_64-w64-mingw32-g++-posix -dumpversion)
+# Bump when a recipe below changes what it builds.
+recipe=1
+key="r$recipe-gcc$gcc_version-qt$qt_version-curl$curl_version-xlsx$xlsx_version-tiff$tiff_version-gtest$gtest_version-fb$fb_version"
+key=${key//[^A-Za-z0-9.+_-]/_}
+prefix=$cache/$key
+work=$cache/work
+mkdir -p "$prefix" "$work"
+# Two builds at once (a developer's and CI's) wait for each other here.
+exec 9>"$cache/.lock"
+flock 9
+
+log() { echo "third-party: $*" >&2; }
+
+# Source packages through a private apt configuration: deb-src lines made
+# from the machine's own sources, so the machine's apt set-up stays as it is.
+apt_dir=$cache/apt
+apt_opts=()
+apt_source() {
+  local package=$1 version=$2 into=$3
+  if [ ${#apt_opts[@]} -eq 0 ]; then
+    mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/sources.d"
+    rm -f "$apt_dir/sources.d/"*
+    for f in /etc/apt/sources.list.d/*.sources; do
+      [ -e "$f" ] && sed 's/^Types: deb$/Types: deb-src/' "$f" > "$apt_dir/sources.d/$(basename "$f")"
+    done
+    if [ -f /etc/apt/sources.list ]; then
+      sed -n 's/^deb /deb-src /p' /etc/apt/sources.list > "$apt_dir/sources.d/sources.list"
+    fi
+    apt_opts=(-o "Dir::Etc::sourcelist=/dev/null" -o "Dir::Etc::sourceparts=$apt_dir/sources.d"
+              -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache" -q)
+    apt-get "${apt_opts[@]}" update >&2
+  fi
+  rm -rf "$into" && mkdir -p "$into"
+  (cd "$into" && apt-get "${apt_opts[@]}" source "$package=$version" >&2 2>/dev/null) ||
+    (cd "$into" && apt-get "${apt_opts[@]}" source "$package=$version" >&2)
+}
+# The unpacked source folder of a package fetched by apt_source.
+source_dir() { find "$1" -mindepth 1 -maxdepth 1 -type d | head -n1; }
+
+cmake_cross() {
+  cmake -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DKESTROS_MINGW_PREFIX="$prefix" \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release "$@" >&2
+}
+
+step() { [ -f "$prefix/.done-$1" ]; }
+done_step() { touch "$prefix/.done-$1"; }
+
+if ! step firebird-headers; then
+  # The client's API is header-only for us: the library is loaded at run time.
+  mkdir -p "$prefix/include"
+  cp -r /usr/include/firebird "$prefix/include/"
+  for h in ibase.h iberror.h ib_util.h; do cp "/usr/include/$h" "$prefix/include/" 2>/dev/null || true; done
+  done_step firebird-headers
+fi
+
+if ! step zlib; then
+  # Packaged for mingw: libz-mingw-w64-dev installs it under /usr/x86_64-w64-mingw32.
+  test -f /usr/x86_64-w64-mingw32/include/zlib.h || { log "libz-mingw-w64-dev is missing"; exit 1; }
+  done_step zlib
+fi
+
+if ! step gtest; then
+  log "GoogleTest"
+  rm -rf "$work/gtest"
+  cmake_cross -S /usr/src/googletest -B "$work/gtest" -Dgtest_disable_pthreads=OFF -DBUILD_GMOCK=ON
+  cmake --build "$work/gtest" -j"$jobs" >&2
+  cmake --install "$work/gtest" >&2
+  done_step gtest
+fi
+
+if ! step curl; then
+  # Static, HTTP only, through Windows' own TLS (Schannel) and certificate
+  # store: nothing else to ship. The module inflates replies itself.
+  log "libcurl $curl_version"
+  apt_source curl "$curl_version" "$work/curl-src"
+  rm -rf "$work/curl-build"
+  cmake_cross -S "$(source_dir "$work/curl-src")" -B "$work/curl-build" \
+    -DBUILD_SHARED_LIBS=OFF -DBUILD_CURL_EXE=OFF -DBUILD_TESTING=OFF -DENABLE_MANUAL=OFF \
+    -DHTTP_ONLY=ON -DCURL_USE_SCHANNEL=ON -DCURL_USE_OPENSSL=OFF -DCURL_ZLIB=OFF -DCURL_BROTLI=OFF \
+    -DCURL_ZSTD=OFF -DUSE_NGHTTP2=OFF -DUSE_LIBIDN2=OFF -DCURL_USE_LIBSSH2=OFF -DCURL_USE_LIBSSH=OFF \
+    -DCURL_DISABLE_LDAP=ON -DENABLE_UNICODE=ON
+  cmake --build "$work/curl-build" -j"$jobs" >&2
+  cmake --install "$work/curl-build" >&2
+  rm -rf "$work/curl-build" "$work/curl-src"
+  done_step curl
+fi
+
+if ! step xlsxwriter; then
+  log "libxlsxwriter $xlsx_version"
+  apt_source libxlsxwriter "$xlsx_version" "$work/xlsx-src"
+  rm -rf "$work/xlsx-build"
+  cmake_cross -S "$(source_dir "$work/xlsx-src")" -B "$work/xlsx-build" \
+    -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF -DUSE_SYSTEM_MINIZIP=OFF
+  cmake --build "$work/xlsx-build" -j"$jobs" >&2
+  cmake --install "$work/xlsx-build" >&2
+  # The build installs no pkg-config file; ours says what a static link needs.
+  mkdir -p "$prefix/lib/pkgconfig"
+  cat > "$prefix/lib/pkgconfig/xlsxwriter.pc" <<PC
+prefix=$prefix
+Name: xlsxwriter
+Description: libxlsxwriter, static, for mingw
+Version: ${xlsx_version%%-*}
+Cflags: -I\${prefix}/include
+Libs: -L\${prefix}/lib -lxlsxwriter -lz
+PC
+  rm -rf "$work/xlsx-build" "$work/xlsx-src"
+  done_step xlsxwriter
+fi
+
+if ! step tiff; then
+  # Static; the exports write LZW, which needs no other library.
+  log "libtiff $tiff_version"
+  apt_source tiff "$tiff_version" "$work/tiff-src"
+  rm -rf "$work/tiff-build"
+  cmake_cross -S "$(source_dir "$work/tiff-src")" -B "$work/tiff-build" \
+    -DBUILD_SHARED_LIBS=OFF -Dtiff-tools=OFF -Dtiff-tests=OFF -Dtiff-contrib=OFF -Dtiff-docs=OFF \
+    -Dcxx=OFF -Dzlib=OFF -Dlibdeflate=OFF -Dpixarlog=OFF -Djpeg=OFF -Dold-jpeg=OFF -Djbig=OFF \
+    -Dlerc=OFF -Dlzma=OFF -Dzstd=OFF -Dwebp=OFF
+  cmake --build "$work/tiff-build" -j"$jobs" >&2
+  cmake --install "$work/tiff-build" >&2
+  rm -rf "$work/tiff-build" "$work/tiff-src"
+  done_step tiff
+fi
+
+if ! step qtbase; then
+  log "qtbase $qt_version (the modules and plug-ins the module uses)"
+  apt_source qt6-base "$qt_version" "$work/qt-src"
+  src=$(source_dir "$work/qt-src")
+  rm -rf "$work/qt-build"
+  # Against Debian's own Qt host tools (moc, rcc, uic of the same version).
+  # Only Core, Gui, Widgets, PrintSupport and Test, the Windows platform
+  # plug-in, the offscreen one the tests run on (it needs FreeType) and the
+  # image formats; what the module never uses stays off.
+  cmake_cross -S "$src" -B "$work/qt-build" \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    -DBUILD_SHARED_LIBS=ON -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
+    -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_opengl=OFF -DINPUT_opengl=no \
+    -DFEATURE_vulkan=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_tabletevent=OFF \
+    -DFEATURE_sessionmanager=OFF -DFEATURE_system_freetype=OFF \
+    -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF \
+    -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_doubleconversion=OFF \
+    -DFEATURE_androiddeployqt=OFF -DFEATURE_macdeployqt=OFF -DFEATURE_windeployqt=OFF
+  cmake --build "$work/qt-build" -j"$jobs" >&2
+  cmake --install "$work/qt-build" >&2
+  rm -rf "$work/qt-build" "$work/qt-src"
+  done_step qtbase
+fi
+
+echo "$prefix"
