@@ -1,0 +1,189 @@
+// A host application written against the Win32 API alone, as the real one is:
+// no Qt, its own window and its own message loop. It loads Kestros.dll, checks
+// the six exports, opens the module twice inside its window and closes it
+// twice, recording the call-backs, and clicks "Consultar" in the first window.
+//   kestros-win32-host DATABASE USER PASSWORD
+// Prints what it saw and exits 0 when every check held.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using IntFn = std::int32_t (*)();
+using TextFn = const char16_t* (*)();
+using VoidFn = void (*)();
+using CallProcFn = void (*)(const char*, std::uintptr_t, std::int32_t, std::int32_t, const char*, const char*,
+                            const char*, const char*);
+
+std::vector<std::string> calls; // the call-backs, in the order they came
+int failures = 0;
+
+void check(bool ok, const std::string& what) {
+    std::printf("%s: %s\n", ok ? "ok" : "FALHOU", what.c_str());
+    std::fflush(stdout);
+    if (!ok)
+        ++failures;
+}
+
+template <typename Fn>
+Fn exported(HMODULE module, const char* name) {
+    const FARPROC found = ::GetProcAddress(module, name);
+    check(found != nullptr, std::string("exporta ") + name);
+    Fn fn = nullptr;
+    std::memcpy(&fn, &found, sizeof fn);
+    return fn;
+}
+
+// Runs the host's own loop for a while: every message of the process, the
+// module's included, is dispatched here.
+void pump(DWORD milliseconds) {
+    const DWORD until = ::GetTickCount() + milliseconds;
+    for (;;) {
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+        const DWORD now = ::GetTickCount();
+        if (static_cast<int>(until - now) <= 0)
+            return;
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, until - now, QS_ALLINPUT);
+    }
+}
+
+LRESULT CALLBACK hostWindowProc(HWND window, UINT message, WPARAM w, LPARAM l) {
+    if (message == WM_DESTROY) {
+        ::PostQuitMessage(0);
+        return 0;
+    }
+    return ::DefWindowProcW(window, message, w, l);
+}
+
+HWND moduleWindowIn(HWND host) { return ::GetWindow(host, GW_CHILD); }
+
+// A real click, through the system's input queue, at a point of `window`.
+void click(HWND window, POINT at) {
+    ::ClientToScreen(window, &at);
+    ::SetForegroundWindow(::GetAncestor(window, GA_ROOT));
+    ::SetCursorPos(at.x, at.y);
+    pump(200);
+    INPUT press[2] = {};
+    press[0].type = press[1].type = INPUT_MOUSE;
+    press[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    press[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ::SendInput(1, &press[0], sizeof(INPUT));
+    pump(100);
+    ::SendInput(1, &press[1], sizeof(INPUT));
+}
+
+std::string joined(const std::vector<std::string>& items) {
+    std::string text;
+    for (const auto& item : items)
+        text += (text.empty() ? "" : " ") + item;
+    return text;
+}
+
+// One opening and closing of the module inside `host`.
+void openAndClose(CallProcFn callProc, HWND host, std::int32_t instance, const char* database, const char* user,
+                  const char* password, bool clickConsultar) {
+    calls.clear();
+    callProc("Kestros", reinterpret_cast<std::uintptr_t>(host), instance, 0, database, user, password, "");
+    check(joined(calls) == "SetLibOpen(" + std::to_string(instance) + ")",
+          "CallProc chamou SetLibOpen com a instância: " + joined(calls));
+    pump(1500);
+    const HWND module = moduleWindowIn(host);
+    check(module != nullptr && ::IsWindowVisible(module), "a janela do módulo aparece dentro da do host");
+    if (module == nullptr)
+        return;
+    RECT inside{}, hostArea{};
+    ::GetClientRect(module, &inside);
+    ::GetClientRect(host, &hostArea);
+    check(inside.right == hostArea.right && inside.bottom == hostArea.bottom,
+          "a janela do módulo ocupa a área do host (" + std::to_string(inside.right) + "x" +
+              std::to_string(inside.bottom) + ")");
+    if (clickConsultar) {
+        // "Consultar" closes the top bar on the right: 81 by 26 pixels, 8 from
+        // the right edge and 4 from the top.
+        click(module, POINT{inside.right - 8 - 40, 4 + 13});
+        std::printf("clique em Consultar\n");
+        pump(3000);
+    }
+    calls.clear();
+    ::PostMessageW(module, WM_CLOSE, 0, 0);
+    pump(1000);
+    check(!::IsWindow(module), "fechar a janela do módulo a destrói");
+    check(joined(calls) == "ResetLibOpen(" + std::to_string(instance) + ") EnabledL1(1)",
+          "ao fechar, os call-backs em ordem: " + joined(calls));
+    check(::IsWindow(host) && ::IsWindowVisible(host), "o host continua aberto");
+}
+
+} // namespace
+
+// The host's call-backs, looked up by name in this executable by the module.
+extern "C" __declspec(dllexport) void SetLibOpen(std::int32_t instance) {
+    calls.push_back("SetLibOpen(" + std::to_string(instance) + ")");
+}
+extern "C" __declspec(dllexport) void ResetLibOpen(std::int32_t instance) {
+    calls.push_back("ResetLibOpen(" + std::to_string(instance) + ")");
+}
+extern "C" __declspec(dllexport) void EnabledL1(bool enabled) {
+    calls.push_back(std::string("EnabledL1(") + (enabled ? "1" : "0") + ")");
+}
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "uso: kestros-win32-host BANCO USUARIO SENHA\n");
+        return 2;
+    }
+    const HMODULE module = ::LoadLibraryW(L"Kestros.dll");
+    check(module != nullptr, "carrega Kestros.dll");
+    if (module == nullptr)
+        return 1;
+    const auto categoryIcon = exported<IntFn>(module, "CategoryIcon");
+    const auto selectIcon = exported<IntFn>(module, "SelectIcon");
+    const auto category = exported<TextFn>(module, "Category");
+    const auto description = exported<TextFn>(module, "Description");
+    exported<VoidFn>(module, "NewPosition");
+    const auto callProc = exported<CallProcFn>(module, "CallProc");
+    if (failures != 0)
+        return 1;
+    check(categoryIcon() == 3, "CategoryIcon dá 3");
+    check(selectIcon() == 38, "SelectIcon dá 38");
+    check(std::u16string(category()) == u"Financeiro", "Category dá \"Financeiro\"");
+    check(std::u16string(description()) == u"Kestros", "Description dá \"Kestros\"");
+
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = hostWindowProc;
+    windowClass.hInstance = ::GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"KestrosWin32Host";
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    ::RegisterClassW(&windowClass);
+    const HWND host = ::CreateWindowExW(0, windowClass.lpszClassName, L"Host Win32", WS_OVERLAPPEDWINDOW, 0, 0,
+                                        1060, 640, nullptr, nullptr, windowClass.hInstance, nullptr);
+    ::ShowWindow(host, SW_SHOW);
+    ::UpdateWindow(host);
+    pump(300);
+
+    openAndClose(callProc, host, 7, argv[1], argv[2], argv[3], true);
+    openAndClose(callProc, host, 8, argv[1], argv[2], argv[3], false);
+
+    ::DestroyWindow(host);
+    MSG msg;
+    while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+    }
+    std::printf("%s\n", failures == 0 ? "todas as verificações passaram" : "houve falhas");
+    return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# The end-to-end run of Kestros.dll in a host that is no Qt program, under
+# wine and Xvfb, in multi-tier mode against qnv-webserver on loopback:
+#   e2e.sh LINUX_BUILD WINDOWS_BIN WORK_DIR
+# LINUX_BUILD holds the Linux programs (the demo-data tool, qnv-host to write
+# the host's snapshots, qnv-webserver); WINDOWS_BIN the host, the module and
+# their DLLs. WINEPREFIX and the wine server come from the caller (ctest).
+set -euo pipefail
+linux=$1 bin=$2 work=$3
+rm -rf "$work" && mkdir -p "$work"
+work=$(cd "$work" && pwd)
+db=$work/databases
+host_dir=$work/host   # the cache folder TempData goes here, as beside the host's executable
+
+fail() { echo "e2e: $*" >&2; exit 1; }
+pids=()
+cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done; }
+trap cleanup EXIT
+
+"$linux/schema/kestros-demo-data" --out "$db" --force >"$work/demo-data.log" 2>&1 || {
+  cat "$work/demo-data.log" >&2; fail "os bancos de demonstração não foram criados"; }
+
+# The host's snapshots, written as a host does before it opens a module.
+mkdir -p "$work/linux/Bin" "$host_dir"
+cat > "$work/linux/Bin/QNV.ini" <<INI
+[General]
+StoreDefault=BORVEX
+DBSuporte=$db/suporte.fdb
+
+[Host]
+MainDatabase=$db/kestros_borvex.fdb
+UserName=SYSDBA
+Password=masterkey
+INI
+QNV_INI=$work/linux/Bin/QNV.ini QNV_HOST_DIR=$host_dir QT_QPA_PLATFORM=offscreen FIREBIRD_LOCK=$work/lock \
+  "$linux/host/qnv-host" --screenshot "$work/linux-host.png" --quit >"$work/snapshots.log" 2>&1 ||
+  { cat "$work/snapshots.log" >&2; fail "o qnv-host não gravou os arquivos de cache"; }
+[ -f "$host_dir/TempData/seg07.data" ] && [ -f "$host_dir/TempData/seg13.data" ] ||
+  fail "faltam seg07.data e seg13.data em $host_dir/TempData"
+
+port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
+FIREBIRD_LOCK=$work/lock "$linux/webserver/qnv-webserver" --embedded --listen 127.0.0.1 --port "$port" \
+  >"$work/webserver.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do
+  grep -q escutando "$work/webserver.log" && break
+  kill -0 "${pids[-1]}" 2>/dev/null || { cat "$work/webserver.log" >&2; fail "o qnv-webserver não iniciou"; }
+  sleep 0.1
+done
+
+# The module reads C:\QNV\Bin\QNV.ini: the web server's address, multi-tier on.
+ini_dir=$WINEPREFIX/drive_c/QNV/Bin
+mkdir -p "$ini_dir"
+printf '[General]\r\nStoreDefault=BORVEX\r\nDBSuporte=%s\r\nWebServerActive=1\r\nURLBase=http://127.0.0.1:%s\r\n' \
+  "$db/suporte.fdb" "$port" > "$ini_dir/QNV.ini"
+
+# A display of its own: the module's window is a real window there.
+for n in $(seq 90 140); do
+  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || { display=:$n; break; }
+done
+Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+
+unset QT_QPA_PLATFORM
+status=0
+(cd "$bin" && DISPLAY=$display QNV_HOST_DIR="Z:$host_dir" wine kestros-win32-host.exe \
+  "$db/kestros_borvex.fdb" SYSDBA masterkey) >"$work/win32-host.log" 2>&1 </dev/null || status=$?
+cat "$work/win32-host.log"
+echo "--- registro do qnv-webserver"
+cat "$work/webserver.log"
+[ "$status" = 0 ] || fail "o host Win32 terminou com $status"
+
+# The click on "Consultar" ran the ledger query on the main database (the
+# openings themselves read only the support database's bank accounts) and
+# brought today's rows.
+grep -Eq "db=$db/kestros_borvex\.fdb z=(true|false) select.* rows=[1-9]" "$work/webserver.log" ||
+  fail "o servidor não viu a consulta do razão com as linhas de hoje"
+echo "e2e: ok"
