@@ -9,42 +9,17 @@ set -euo pipefail
 linux=$1 bin=$2 work=$3
 rm -rf "$work" && mkdir -p "$work"
 work=$(cd "$work" && pwd)
-db=$work/databases
-host_dir=$work/host   # the cache folder TempData goes here, as beside the host's executable
-
-fail() { echo "e2e: $*" >&2; exit 1; }
-pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done; }
-trap cleanup EXIT
-
-"$linux/schema/kestros-demo-data" --out "$db" --force >"$work/demo-data.log" 2>&1 || {
-  cat "$work/demo-data.log" >&2; fail "os bancos de demonstração não foram criados"; }
-
-# The host's snapshots, written as a host does before it opens a module.
-mkdir -p "$work/linux/Bin" "$host_dir"
-cat > "$work/linux/Bin/QNV.ini" <<INI
-[General]
-StoreDefault=BORVEX
-DBSuporte=$db/suporte.fdb
-
-[Host]
-MainDatabase=$db/kestros_borvex.fdb
-UserName=SYSDBA
-Password=masterkey
-INI
-QNV_INI=$work/linux/Bin/QNV.ini QNV_HOST_DIR=$host_dir QT_QPA_PLATFORM=offscreen FIREBIRD_LOCK=$work/lock \
-  "$linux/host/qnv-host" --screenshot "$work/linux-host.png" --quit >"$work/snapshots.log" 2>&1 ||
-  { cat "$work/snapshots.log" >&2; fail "o qnv-host não gravou os arquivos de cache"; }
-[ -f "$host_dir/TempData/seg07.data" ] && [ -f "$host_dir/TempData/seg13.data" ] ||
-  fail "faltam seg07.data e seg13.data em $host_dir/TempData"
+. "$(dirname "$0")/../../support/host-world.sh"
+trap stop_started EXIT
+host_world "$linux" "$work"
 
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
 FIREBIRD_LOCK=$work/lock "$linux/webserver/qnv-webserver" --embedded --listen 127.0.0.1 --port "$port" \
   >"$work/webserver.log" 2>&1 &
-pids+=($!)
+started_pids+=($!)
 for _ in $(seq 100); do
   grep -q escutando "$work/webserver.log" && break
-  kill -0 "${pids[-1]}" 2>/dev/null || { cat "$work/webserver.log" >&2; fail "o qnv-webserver não iniciou"; }
+  kill -0 "${started_pids[-1]}" 2>/dev/null || { cat "$work/webserver.log" >&2; fail "o qnv-webserver não iniciou"; }
   sleep 0.1
 done
 
@@ -55,12 +30,7 @@ printf '[General]\r\nStoreDefault=BORVEX\r\nDBSuporte=%s\r\nWebServerActive=1\r\
   "$db/suporte.fdb" "$port" > "$ini_dir/QNV.ini"
 
 # A display of its own: the module's window is a real window there.
-for n in $(seq 90 140); do
-  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || { display=:$n; break; }
-done
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+own_display "$work"
 
 unset QT_QPA_PLATFORM
 status=0
