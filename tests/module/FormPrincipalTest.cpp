@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -410,8 +411,20 @@ TEST_F(FormPrincipalTest, TypingInTheSearchBoxMovesToTheFirstMatchingRow) {
                 return ledger.recNo();
         return 0;
     };
-    const int payment = firstRow("HISTORICO", [](const Field& f) { return f.asString().rfind("PGTO", 0) == 0; });
-    ASSERT_GT(payment, 1);
+    // Which history comes first depends on the day the demo was made for, so the
+    // text searched is the start of the first history unlike the first row's:
+    // its first match is never the row the cursor already stands on. Typed keys
+    // are ASCII, so the start is one without accents.
+    const auto start = [](const Field& f) { return QString::fromStdString(f.asString()).left(4).toUpper(); };
+    const auto ascii = [](const QString& s) {
+        return std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() < 0x80; });
+    };
+    ledger.first();
+    const QString firstStart = start(ledger.fieldByName("HISTORICO"));
+    const int match = firstRow("HISTORICO", [&](const Field& f) { return start(f) != firstStart && ascii(start(f)); });
+    ASSERT_GT(match, 1);
+    ledger.setRecNo(match);
+    const QString typed = start(ledger.fieldByName("HISTORICO"));
     ledger.setRecNo(static_cast<int>(ledger.recordCount()) * 3 / 4);
     const DateTime laterDay = ledger.fieldByName("DATA").asDateTime();
     const int dayRow = firstRow("DATA", [laterDay](const Field& f) { return f.asDateTime() == laterDay; });
@@ -420,9 +433,9 @@ TEST_F(FormPrincipalTest, TypingInTheSearchBoxMovesToTheFirstMatchingRow) {
     QComboBox& fields = control<QComboBox>("CCampos");
     QLineEdit& search = control<QLineEdit>("EValor");
     fields.setCurrentIndex(fields.findText(QStringLiteral("Histórico")));
-    QTest::keyClicks(&search, QStringLiteral("pgto"));
-    EXPECT_EQ(search.text(), QStringLiteral("PGTO")) << "the box writes capitals";
-    EXPECT_EQ(ledger.recNo(), payment);
+    QTest::keyClicks(&search, typed.toLower());
+    EXPECT_EQ(search.text(), typed) << "the box writes capitals";
+    EXPECT_EQ(ledger.recNo(), match);
 
     // A date is typed the workstation's way.
     search.clear();

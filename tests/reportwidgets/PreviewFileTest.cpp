@@ -36,6 +36,17 @@ template <typename W> W& child(QWidget& parent, const char* name) {
     return *w;
 }
 
+// Names the file in a file dialog and accepts it. selectFile leaves the name
+// box alone while that box has the focus, and it has it once the dialog is
+// active, which a loaded machine reaches before the answer comes: the dialog
+// then accepts its own proposal instead. So the box is filled directly.
+void chooseFile(QFileDialog& dialog, const std::filesystem::path& file) {
+    dialog.selectFile(q(file));
+    if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        name->setText(q(file));
+    static_cast<QDialog&>(dialog).accept();
+}
+
 void pressOk(QDialog& dialog) {
     auto* buttons = dialog.findChild<QDialogButtonBox*>();
     QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
@@ -109,10 +120,7 @@ TEST_F(PreviewFileTest, AnExportThatFailsReachesTheErrorHandler) {
 TEST_F(PreviewFileTest, ASavedReportOpensAgainWithItsPages) {
     open();
     const auto file = dir_ / "guardado.kpr";
-    whenDialogOpens<QFileDialog>([&](QFileDialog& d) {
-        d.selectFile(q(file));
-        static_cast<QDialog&>(d).accept();
-    });
+    whenDialogOpens<QFileDialog>([&](QFileDialog& d) { chooseFile(d, file); });
     click("BtSalvar");
     ASSERT_TRUE(waitFor([&] { return taskDone() && std::filesystem::exists(file); }));
 
@@ -120,10 +128,7 @@ TEST_F(PreviewFileTest, ASavedReportOpensAgainWithItsPages) {
     reports::setObjectText(session_.layout(), "Memo1", "Outro relatório");
     window_->startPreparing();
     ASSERT_TRUE(waitFor([this] { return prepared(); }));
-    whenDialogOpens<QFileDialog>([&](QFileDialog& d) {
-        d.selectFile(q(file));
-        static_cast<QDialog&>(d).accept();
-    });
+    whenDialogOpens<QFileDialog>([&](QFileDialog& d) { chooseFile(d, file); });
     click("BtAbrir");
     ASSERT_TRUE(waitFor([this] { return taskDone() && window_->showsFile(); }));
     ASSERT_EQ(window_->pageCount(), 3u);
@@ -140,10 +145,7 @@ TEST_F(PreviewFileTest, AFileThatIsNoPreparedReportIsRefusedAndTheShownOneStays)
     std::FILE* f = std::fopen(file.c_str(), "w");
     std::fputs("isto não é um relatório", f);
     std::fclose(f);
-    whenDialogOpens<QFileDialog>([&](QFileDialog& d) {
-        d.selectFile(q(file));
-        static_cast<QDialog&>(d).accept();
-    });
+    whenDialogOpens<QFileDialog>([&](QFileDialog& d) { chooseFile(d, file); });
     click("BtAbrir");
     ASSERT_TRUE(waitFor([this] { return taskDone() && !errors_.empty(); }));
     EXPECT_NE(errors_[0].find("não é um relatório preparado"), std::string::npos) << errors_[0];

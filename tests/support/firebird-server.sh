@@ -54,8 +54,12 @@ CONF
   su -s /bin/sh firebird -c "FIREBIRD='$root' FIREBIRD_LOCK='$dir/lock' exec /usr/sbin/firebird" \
       >"$dir/server.log" 2>&1 &
   echo $! > "$dir/server.pid"
-  for _ in $(seq 1 100); do
-    if (exec 3<>/dev/tcp/127.0.0.1/"$port") 2>/dev/null; then
+  # Ready means a real login through the services manager answers: an open port
+  # alone can be a server still starting, or another program that took the port.
+  password=$(sed -n 's/^ISC_PASSWORD="\{0,1\}\([^"]*\)"\{0,1\}$/\1/p' /etc/firebird/3.0/SYSDBA.password)
+  for _ in $(seq 1 150); do
+    if fbsvcmgr "127.0.0.1/$port:service_mgr" user SYSDBA password "$password" info_server_version \
+        >/dev/null 2>&1; then
       echo "servidor firebird em 127.0.0.1:$port (pid $(cat "$dir/server.pid"))"
       exit 0
     fi
@@ -66,7 +70,8 @@ CONF
     fi
     sleep 0.1
   done
-  echo "o servidor firebird não escutou na porta $port" >&2
+  echo "o servidor firebird não respondeu na porta $port" >&2
+  cat "$dir/server.log" >&2
   exit 1
   ;;
 stop)
