@@ -4,7 +4,7 @@
 #   e2e.sh LINUX_BUILD WINDOWS_BIN WORK_DIR
 # LINUX_BUILD holds the Linux programs (the demo-data tool, qnv-host to write
 # the host's snapshots, qnv-webserver); WINDOWS_BIN the host, the module and
-# their DLLs. WINEPREFIX and the wine server come from the caller (ctest).
+# their DLLs.
 set -euo pipefail
 linux=$1 bin=$2 work=$3
 rm -rf "$work" && mkdir -p "$work"
@@ -23,18 +23,27 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 
+# A display of its own: the module's window is a real window there.
+own_display "$work"
+export DISPLAY=$display
+# And a wine prefix of its own, made with that display: a prefix's desktop
+# comes from its first program, and the offscreen tests that run meanwhile
+# would make it without one.
+export WINEPREFIX=$work/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+wine_server=$(dirname "$0")/../wine-server.sh
+bash "$wine_server" start "$WINEPREFIX"
+stop_all() { bash "$wine_server" stop "$WINEPREFIX"; stop_started; rm -rf "$WINEPREFIX"; }
+trap stop_all EXIT
+
 # The module reads C:\QNV\Bin\QNV.ini: the web server's address, multi-tier on.
 ini_dir=$WINEPREFIX/drive_c/QNV/Bin
 mkdir -p "$ini_dir"
 printf '[General]\r\nStoreDefault=BORVEX\r\nDBSuporte=%s\r\nWebServerActive=1\r\nURLBase=http://127.0.0.1:%s\r\n' \
   "$db/suporte.fdb" "$port" > "$ini_dir/QNV.ini"
 
-# A display of its own: the module's window is a real window there.
-own_display "$work"
-
 unset QT_QPA_PLATFORM
 status=0
-(cd "$bin" && DISPLAY=$display QNV_HOST_DIR="Z:$host_dir" wine kestros-win32-host.exe \
+(cd "$bin" && QNV_HOST_DIR="Z:$host_dir" wine kestros-win32-host.exe \
   "$db/kestros_borvex.fdb" SYSDBA masterkey) >"$work/win32-host.log" 2>&1 </dev/null || status=$?
 cat "$work/win32-host.log"
 echo "--- registro do qnv-webserver"
