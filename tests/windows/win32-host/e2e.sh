@@ -41,7 +41,6 @@ mkdir -p "$ini_dir"
 printf '[General]\r\nStoreDefault=BORVEX\r\nDBSuporte=%s\r\nWebServerActive=1\r\nURLBase=http://127.0.0.1:%s\r\n' \
   "$db/suporte.fdb" "$port" > "$ini_dir/QNV.ini"
 
-unset QT_QPA_PLATFORM
 status=0
 (cd "$bin" && QNV_HOST_DIR="Z:$host_dir" wine kestros-win32-host.exe \
   "$db/kestros_borvex.fdb" SYSDBA masterkey) >"$work/win32-host.log" 2>&1 </dev/null || status=$?
