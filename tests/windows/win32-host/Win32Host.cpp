@@ -95,8 +95,27 @@ std::string joined(const std::vector<std::string>& items) {
 }
 
 // One opening and closing of the module inside `host`.
-void openAndClose(CallProcFn callProc, HWND host, std::int32_t instance, const char* database, const char* user,
-                  const char* password, bool clickConsultar) {
+BOOL CALLBACK countWindow(HWND, LPARAM count) {
+    ++*reinterpret_cast<int*>(count);
+    return TRUE;
+}
+
+// The windows of this thread: Qt, once started, keeps a hidden one of its own.
+int windowsOfThisThread() {
+    int count = 0;
+    ::EnumThreadWindows(::GetCurrentThreadId(), countWindow, reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
+bool fillsHost(HWND module, HWND host) {
+    RECT inside{}, hostArea{};
+    ::GetClientRect(module, &inside);
+    ::GetClientRect(host, &hostArea);
+    return inside.right == hostArea.right && inside.bottom == hostArea.bottom;
+}
+
+void openAndClose(CallProcFn callProc, VoidFn newPosition, HWND host, std::int32_t instance, const char* database,
+                  const char* user, const char* password, bool clickConsultar) {
     calls.clear();
     callProc("Kestros", reinterpret_cast<std::uintptr_t>(host), instance, 0, database, user, password, "");
     check(joined(calls) == "SetLibOpen(" + std::to_string(instance) + ")",
@@ -106,12 +125,13 @@ void openAndClose(CallProcFn callProc, HWND host, std::int32_t instance, const c
     check(module != nullptr && ::IsWindowVisible(module), "a janela do módulo aparece dentro da do host");
     if (module == nullptr)
         return;
-    RECT inside{}, hostArea{};
+    RECT inside{};
     ::GetClientRect(module, &inside);
-    ::GetClientRect(host, &hostArea);
-    check(inside.right == hostArea.right && inside.bottom == hostArea.bottom,
-          "a janela do módulo ocupa a área do host (" + std::to_string(inside.right) + "x" +
-              std::to_string(inside.bottom) + ")");
+    check(fillsHost(module, host), "a janela do módulo ocupa a área do host (" + std::to_string(inside.right) + "x" +
+                                       std::to_string(inside.bottom) + ")");
+    newPosition();
+    pump(300);
+    check(::IsWindowVisible(module) && fillsHost(module, host), "NewPosition a mostra de novo ocupando o host");
     if (clickConsultar) {
         // "Consultar" closes the top bar on the right: 81 by 26 pixels, 8 from
         // the right edge and 4 from the top.
@@ -154,7 +174,7 @@ int main(int argc, char** argv) {
     const auto selectIcon = exported<IntFn>(module, "SelectIcon");
     const auto category = exported<TextFn>(module, "Category");
     const auto description = exported<TextFn>(module, "Description");
-    exported<VoidFn>(module, "NewPosition");
+    const auto newPosition = exported<VoidFn>(module, "NewPosition");
     const auto callProc = exported<CallProcFn>(module, "CallProc");
     if (failures != 0)
         return 1;
@@ -162,6 +182,7 @@ int main(int argc, char** argv) {
     check(selectIcon() == 38, "SelectIcon dá 38");
     check(std::u16string(category()) == u"Financeiro", "Category dá \"Financeiro\"");
     check(std::u16string(description()) == u"Kestros", "Description dá \"Kestros\"");
+    check(windowsOfThisThread() == 0, "carregar o módulo e ler as exportações não abre janela nenhuma");
 
     WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = hostWindowProc;
@@ -175,8 +196,8 @@ int main(int argc, char** argv) {
     ::UpdateWindow(host);
     pump(300);
 
-    openAndClose(callProc, host, 7, argv[1], argv[2], argv[3], true);
-    openAndClose(callProc, host, 8, argv[1], argv[2], argv[3], false);
+    openAndClose(callProc, newPosition, host, 7, argv[1], argv[2], argv[3], true);
+    openAndClose(callProc, newPosition, host, 8, argv[1], argv[2], argv[3], false);
 
     ::DestroyWindow(host);
     MSG msg;
