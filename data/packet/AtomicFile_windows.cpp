@@ -8,10 +8,6 @@
 #include <string>
 #include <system_error>
 
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 namespace kestros {

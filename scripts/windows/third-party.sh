@@ -63,8 +63,7 @@ apt_source() {
     apt-get "${apt_opts[@]}" update >&2
   fi
   rm -rf "$into" && mkdir -p "$into"
-  (cd "$into" && apt-get "${apt_opts[@]}" source "$package=$version" >&2 2>/dev/null) ||
-    (cd "$into" && apt-get "${apt_opts[@]}" source "$package=$version" >&2)
+  (cd "$into" && apt-get "${apt_opts[@]}" source "$package=$version" >&2)
 }
 # The unpacked source folder of a package fetched by apt_source.
 source_dir() { find "$1" -mindepth 1 -maxdepth 1 -type d | head -n1; }
@@ -91,40 +90,38 @@ if ! step zlib; then
   done_step zlib
 fi
 
-if ! step gtest; then
-  log "GoogleTest"
-  rm -rf "$work/gtest"
-  cmake_cross -S /usr/src/googletest -B "$work/gtest" -Dgtest_disable_pthreads=OFF -DBUILD_GMOCK=ON
-  cmake --build "$work/gtest" -j"$jobs" >&2
-  cmake --install "$work/gtest" >&2
-  done_step gtest
-fi
+# build_package STEP SOURCE_PACKAGE VERSION CMAKE_OPTIONS...: a Debian source
+# package (or, with SOURCE_PACKAGE a folder, the sources there) configured
+# for mingw, built and installed into the prefix; its work folders go after.
+build_package() {
+  local name=$1 package=$2 version=$3 src
+  shift 3
+  log "$name $version"
+  if [ -d "$package" ]; then
+    src=$package
+  else
+    apt_source "$package" "$version" "$work/$name-src"
+    src=$(source_dir "$work/$name-src")
+  fi
+  rm -rf "$work/$name-build"
+  cmake_cross -S "$src" -B "$work/$name-build" "$@"
+  cmake --build "$work/$name-build" -j"$jobs" >&2
+  cmake --install "$work/$name-build" >&2
+  rm -rf "$work/$name-build" "$work/$name-src"
+  done_step "$name"
+}
 
-if ! step curl; then
-  # Static, HTTP only, through Windows' own TLS (Schannel) and certificate
-  # store: nothing else to ship. The module inflates replies itself.
-  log "libcurl $curl_version"
-  apt_source curl "$curl_version" "$work/curl-src"
-  rm -rf "$work/curl-build"
-  cmake_cross -S "$(source_dir "$work/curl-src")" -B "$work/curl-build" \
-    -DBUILD_SHARED_LIBS=OFF -DBUILD_CURL_EXE=OFF -DBUILD_TESTING=OFF -DENABLE_MANUAL=OFF \
-    -DHTTP_ONLY=ON -DCURL_USE_SCHANNEL=ON -DCURL_USE_OPENSSL=OFF -DCURL_ZLIB=OFF -DCURL_BROTLI=OFF \
-    -DCURL_ZSTD=OFF -DUSE_NGHTTP2=OFF -DUSE_LIBIDN2=OFF -DCURL_USE_LIBSSH2=OFF -DCURL_USE_LIBSSH=OFF \
-    -DCURL_DISABLE_LDAP=ON -DENABLE_UNICODE=ON
-  cmake --build "$work/curl-build" -j"$jobs" >&2
-  cmake --install "$work/curl-build" >&2
-  rm -rf "$work/curl-build" "$work/curl-src"
-  done_step curl
-fi
+step gtest || build_package gtest /usr/src/googletest "$gtest_version" -Dgtest_disable_pthreads=OFF -DBUILD_GMOCK=ON
+
+# Static, HTTP only, through Windows' own TLS (Schannel) and certificate
+# store: nothing else to ship. The module inflates replies itself.
+step curl || build_package curl curl "$curl_version" \
+  -DBUILD_SHARED_LIBS=OFF -DBUILD_CURL_EXE=OFF -DBUILD_TESTING=OFF -DENABLE_MANUAL=OFF \
+  -DHTTP_ONLY=ON -DCURL_USE_SCHANNEL=ON -DCURL_USE_OPENSSL=OFF -DCURL_ZLIB=OFF -DCURL_BROTLI=OFF \
+  -DCURL_ZSTD=OFF -DUSE_NGHTTP2=OFF -DUSE_LIBIDN2=OFF -DCURL_USE_LIBSSH2=OFF -DCURL_USE_LIBSSH=OFF \
+  -DCURL_DISABLE_LDAP=ON -DENABLE_UNICODE=ON
 
 if ! step xlsxwriter; then
-  log "libxlsxwriter $xlsx_version"
-  apt_source libxlsxwriter "$xlsx_version" "$work/xlsx-src"
-  rm -rf "$work/xlsx-build"
-  cmake_cross -S "$(source_dir "$work/xlsx-src")" -B "$work/xlsx-build" \
-    -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF -DUSE_SYSTEM_MINIZIP=OFF
-  cmake --build "$work/xlsx-build" -j"$jobs" >&2
-  cmake --install "$work/xlsx-build" >&2
   # The build installs no pkg-config file; ours says what a static link needs.
   mkdir -p "$prefix/lib/pkgconfig"
   cat > "$prefix/lib/pkgconfig/xlsxwriter.pc" <<PC
@@ -135,47 +132,28 @@ Version: ${xlsx_version%%-*}
 Cflags: -I\${prefix}/include
 Libs: -L\${prefix}/lib -lxlsxwriter -lz
 PC
-  rm -rf "$work/xlsx-build" "$work/xlsx-src"
-  done_step xlsxwriter
+  build_package xlsxwriter libxlsxwriter "$xlsx_version" \
+    -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF -DUSE_SYSTEM_MINIZIP=OFF
 fi
 
-if ! step tiff; then
-  # Static; the exports write LZW, which needs no other library.
-  log "libtiff $tiff_version"
-  apt_source tiff "$tiff_version" "$work/tiff-src"
-  rm -rf "$work/tiff-build"
-  cmake_cross -S "$(source_dir "$work/tiff-src")" -B "$work/tiff-build" \
-    -DBUILD_SHARED_LIBS=OFF -Dtiff-tools=OFF -Dtiff-tests=OFF -Dtiff-contrib=OFF -Dtiff-docs=OFF \
-    -Dcxx=OFF -Dzlib=OFF -Dlibdeflate=OFF -Dpixarlog=OFF -Djpeg=OFF -Dold-jpeg=OFF -Djbig=OFF \
-    -Dlerc=OFF -Dlzma=OFF -Dzstd=OFF -Dwebp=OFF
-  cmake --build "$work/tiff-build" -j"$jobs" >&2
-  cmake --install "$work/tiff-build" >&2
-  rm -rf "$work/tiff-build" "$work/tiff-src"
-  done_step tiff
-fi
+# Static; the exports write LZW, which needs no other library.
+step tiff || build_package tiff tiff "$tiff_version" \
+  -DBUILD_SHARED_LIBS=OFF -Dtiff-tools=OFF -Dtiff-tests=OFF -Dtiff-contrib=OFF -Dtiff-docs=OFF \
+  -Dcxx=OFF -Dzlib=OFF -Dlibdeflate=OFF -Dpixarlog=OFF -Djpeg=OFF -Dold-jpeg=OFF -Djbig=OFF \
+  -Dlerc=OFF -Dlzma=OFF -Dzstd=OFF -Dwebp=OFF
 
-if ! step qtbase; then
-  log "qtbase $qt_version (the modules and plug-ins the module uses)"
-  apt_source qt6-base "$qt_version" "$work/qt-src"
-  src=$(source_dir "$work/qt-src")
-  rm -rf "$work/qt-build"
-  # Against Debian's own Qt host tools (moc, rcc, uic of the same version).
-  # Only Core, Gui, Widgets, PrintSupport and Test, the Windows platform
-  # plug-in, the offscreen one the tests run on (it needs FreeType) and the
-  # image formats; what the module never uses stays off.
-  cmake_cross -S "$src" -B "$work/qt-build" \
-    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-    -DBUILD_SHARED_LIBS=ON -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
-    -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_opengl=OFF -DINPUT_opengl=no \
-    -DFEATURE_vulkan=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_tabletevent=OFF \
-    -DFEATURE_sessionmanager=OFF -DFEATURE_system_freetype=OFF \
-    -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF \
-    -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_doubleconversion=OFF \
-    -DFEATURE_androiddeployqt=OFF -DFEATURE_macdeployqt=OFF -DFEATURE_windeployqt=OFF
-  cmake --build "$work/qt-build" -j"$jobs" >&2
-  cmake --install "$work/qt-build" >&2
-  rm -rf "$work/qt-build" "$work/qt-src"
-  done_step qtbase
-fi
+# Against Debian's own Qt host tools (moc, rcc, uic of the same version).
+# Only Core, Gui, Widgets, PrintSupport and Test, the Windows platform
+# plug-in, the offscreen one the tests run on (it needs FreeType) and the
+# image formats; what the module never uses stays off.
+step qtbase || build_package qtbase qt6-base "$qt_version" \
+  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+  -DBUILD_SHARED_LIBS=ON -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
+  -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_opengl=OFF -DINPUT_opengl=no \
+  -DFEATURE_vulkan=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_tabletevent=OFF \
+  -DFEATURE_sessionmanager=OFF -DFEATURE_system_freetype=OFF \
+  -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF \
+  -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_doubleconversion=OFF \
+  -DFEATURE_androiddeployqt=OFF -DFEATURE_macdeployqt=OFF -DFEATURE_windeployqt=OFF
 
 echo "$prefix"

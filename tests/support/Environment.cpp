@@ -1,14 +1,10 @@
 #include "support/Environment.h"
 
+#include "data/platform/Utf8Path.h"
+
 #include <cstdlib>
 
 #ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 #endif
 
@@ -19,12 +15,7 @@ namespace kestros::test {
 namespace {
 
 // The values are UTF-8; the narrow calls would read them in the ANSI code page.
-std::wstring wide(const std::string& utf8) {
-    const int n = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(n), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
-    return out;
-}
+std::wstring wide(const std::string& utf8) { return platform::pathFromUtf8(utf8).wstring(); }
 
 } // namespace
 

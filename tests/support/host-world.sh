@@ -11,10 +11,13 @@ stop_started() {
 
 fail() { echo "${0##*/}: $*" >&2; exit 1; }
 
-# host_world LINUX_BUILD WORK: the demo databases in $db and the host's
-# snapshots in $host_dir/TempData, as the host writes them in local mode.
+# host_world LINUX_BUILD WORK: WORK made afresh (its full path in $work), the
+# demo databases in $db and the host's snapshots in $host_dir/TempData, as
+# the host writes them in local mode.
 host_world() {
-  local linux=$1 work=$2
+  local linux=$1
+  rm -rf "$2" && mkdir -p "$2"
+  work=$(cd "$2" && pwd)
   db=$work/databases
   host_dir=$work/host
   "$linux/schema/kestros-demo-data" --out "$db" --force >"$work/demo-data.log" 2>&1 || {

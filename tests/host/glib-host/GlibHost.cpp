@@ -9,6 +9,8 @@
 #include <dlfcn.h>
 #include <glib.h>
 
+#include "support/ForeignHostChecks.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -18,20 +20,12 @@
 
 namespace {
 
+using namespace kestros::test::foreignhost;
+
 using IntFn = std::int32_t (*)();
 using TextFn = const char16_t* (*)();
 using CallProcFn = void (*)(const char*, std::uintptr_t, std::int32_t, std::int32_t, const char*, const char*,
                             const char*, const char*);
-
-std::vector<std::string> calls;
-int failures = 0;
-
-void check(bool ok, const std::string& what) {
-    std::printf("%s: %s\n", ok ? "ok" : "FALHOU", what.c_str());
-    std::fflush(stdout);
-    if (!ok)
-        ++failures;
-}
 
 template <typename Fn>
 Fn exported(void* module, const char* name) {
@@ -40,13 +34,6 @@ Fn exported(void* module, const char* name) {
     Fn fn = nullptr;
     std::memcpy(&fn, &found, sizeof fn);
     return fn;
-}
-
-std::string joined(const std::vector<std::string>& items) {
-    std::string text;
-    for (const auto& item : items)
-        text += (text.empty() ? "" : " ") + item;
-    return text;
 }
 
 struct Host {
@@ -100,7 +87,7 @@ void openAndClose(Host& host, std::int32_t instance, std::function<void()> then)
     calls.clear();
     host.callProc("Kestros", static_cast<std::uintptr_t>(host.window), instance, 0, host.database, host.user,
                   host.password, "");
-    check(joined(calls) == "SetLibOpen(" + std::to_string(instance) + ")",
+    check(joined(calls) == call("SetLibOpen", instance),
           "CallProc chamou SetLibOpen com a instância: " + joined(calls));
     after(1500, [&host, instance, then] {
         const auto children = childrenOf(host.display, host.window);
@@ -120,7 +107,7 @@ void openAndClose(Host& host, std::int32_t instance, std::function<void()> then)
         askToClose(host.display, children[0]);
         after(1000, [&host, instance, then] {
             check(childrenOf(host.display, host.window).empty(), "fechar a janela do módulo a destrói");
-            check(joined(calls) == "ResetLibOpen(" + std::to_string(instance) + ") EnabledL1(1)",
+            check(joined(calls) == call("ResetLibOpen", instance) + " EnabledL1(1)",
                   "ao fechar, os call-backs em ordem: " + joined(calls));
             then();
         });
@@ -128,17 +115,6 @@ void openAndClose(Host& host, std::int32_t instance, std::function<void()> then)
 }
 
 } // namespace
-
-// The host's call-backs, found by name in this executable by the module.
-extern "C" __attribute__((visibility("default"))) void SetLibOpen(std::int32_t instance) {
-    calls.push_back("SetLibOpen(" + std::to_string(instance) + ")");
-}
-extern "C" __attribute__((visibility("default"))) void ResetLibOpen(std::int32_t instance) {
-    calls.push_back("ResetLibOpen(" + std::to_string(instance) + ")");
-}
-extern "C" __attribute__((visibility("default"))) void EnabledL1(bool enabled) {
-    calls.push_back(std::string("EnabledL1(") + (enabled ? "1" : "0") + ")");
-}
 
 int main(int argc, char** argv) {
     if (argc != 5) {

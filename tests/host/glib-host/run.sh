@@ -4,8 +4,6 @@
 #   run.sh LINUX_BUILD GLIB_HOST WORK_DIR
 set -euo pipefail
 linux=$1 glib_host=$2 work=$3
-rm -rf "$work" && mkdir -p "$work"
-work=$(cd "$work" && pwd)
 . "$(dirname "$0")/../../support/host-world.sh"
 trap stop_started EXIT
 host_world "$linux" "$work"

@@ -4,13 +4,9 @@
 // twice, recording the call-backs, and clicks "Consultar" in the first window.
 //   kestros-win32-host DATABASE USER PASSWORD
 // Prints what it saw and exits 0 when every check held.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
+
+#include "support/ForeignHostChecks.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -20,21 +16,13 @@
 
 namespace {
 
+using namespace kestros::test::foreignhost;
+
 using IntFn = std::int32_t (*)();
 using TextFn = const char16_t* (*)();
 using VoidFn = void (*)();
 using CallProcFn = void (*)(const char*, std::uintptr_t, std::int32_t, std::int32_t, const char*, const char*,
                             const char*, const char*);
-
-std::vector<std::string> calls; // the call-backs, in the order they came
-int failures = 0;
-
-void check(bool ok, const std::string& what) {
-    std::printf("%s: %s\n", ok ? "ok" : "FALHOU", what.c_str());
-    std::fflush(stdout);
-    if (!ok)
-        ++failures;
-}
 
 template <typename Fn>
 Fn exported(HMODULE module, const char* name) {
@@ -87,13 +75,6 @@ void click(HWND window, POINT at) {
     ::SendInput(1, &press[1], sizeof(INPUT));
 }
 
-std::string joined(const std::vector<std::string>& items) {
-    std::string text;
-    for (const auto& item : items)
-        text += (text.empty() ? "" : " ") + item;
-    return text;
-}
-
 // One opening and closing of the module inside `host`.
 BOOL CALLBACK countWindow(HWND, LPARAM count) {
     ++*reinterpret_cast<int*>(count);
@@ -118,7 +99,7 @@ void openAndClose(CallProcFn callProc, VoidFn newPosition, HWND host, std::int32
                   const char* user, const char* password, bool clickConsultar) {
     calls.clear();
     callProc("Kestros", reinterpret_cast<std::uintptr_t>(host), instance, 0, database, user, password, "");
-    check(joined(calls) == "SetLibOpen(" + std::to_string(instance) + ")",
+    check(joined(calls) == call("SetLibOpen", instance),
           "CallProc chamou SetLibOpen com a instância: " + joined(calls));
     pump(1500);
     const HWND module = moduleWindowIn(host);
@@ -143,23 +124,12 @@ void openAndClose(CallProcFn callProc, VoidFn newPosition, HWND host, std::int32
     ::PostMessageW(module, WM_CLOSE, 0, 0);
     pump(1000);
     check(!::IsWindow(module), "fechar a janela do módulo a destrói");
-    check(joined(calls) == "ResetLibOpen(" + std::to_string(instance) + ") EnabledL1(1)",
+    check(joined(calls) == call("ResetLibOpen", instance) + " EnabledL1(1)",
           "ao fechar, os call-backs em ordem: " + joined(calls));
     check(::IsWindow(host) && ::IsWindowVisible(host), "o host continua aberto");
 }
 
 } // namespace
-
-// The host's call-backs, looked up by name in this executable by the module.
-extern "C" __declspec(dllexport) void SetLibOpen(std::int32_t instance) {
-    calls.push_back("SetLibOpen(" + std::to_string(instance) + ")");
-}
-extern "C" __declspec(dllexport) void ResetLibOpen(std::int32_t instance) {
-    calls.push_back("ResetLibOpen(" + std::to_string(instance) + ")");
-}
-extern "C" __declspec(dllexport) void EnabledL1(bool enabled) {
-    calls.push_back(std::string("EnabledL1(") + (enabled ? "1" : "0") + ")");
-}
 
 int main(int argc, char** argv) {
     if (argc != 4) {

@@ -7,8 +7,6 @@
 # their DLLs.
 set -euo pipefail
 linux=$1 bin=$2 work=$3
-rm -rf "$work" && mkdir -p "$work"
-work=$(cd "$work" && pwd)
 . "$(dirname "$0")/../../support/host-world.sh"
 trap stop_started EXIT
 host_world "$linux" "$work"

@@ -1,0 +1,52 @@
+#pragma once
+
+// What our hosts that are no Qt programs (tests/host/glib-host on Linux,
+// tests/windows/win32-host on Windows) share: the host's three call-backs,
+// which record the order they came in, and one printed line per check.
+// Included by the one source file of each host, which it gives the exports.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#if defined(_WIN32)
+#define KESTROS_HOST_CALLBACK extern "C" __declspec(dllexport)
+#else
+#define KESTROS_HOST_CALLBACK extern "C" __attribute__((visibility("default")))
+#endif
+
+namespace kestros::test::foreignhost {
+
+inline std::vector<std::string> calls; // the call-backs, in the order they came
+inline int failures = 0;
+
+inline void check(bool ok, const std::string& what) {
+    std::printf("%s: %s\n", ok ? "ok" : "FALHOU", what.c_str());
+    std::fflush(stdout);
+    if (!ok)
+        ++failures;
+}
+
+inline std::string joined(const std::vector<std::string>& items) {
+    std::string text;
+    for (const auto& item : items)
+        text += (text.empty() ? "" : " ") + item;
+    return text;
+}
+
+inline std::string call(const char* name, std::int32_t argument) {
+    return std::string(name) + "(" + std::to_string(argument) + ")";
+}
+
+} // namespace kestros::test::foreignhost
+
+// Looked up by name in the host's executable by the module.
+KESTROS_HOST_CALLBACK void SetLibOpen(std::int32_t instance) {
+    kestros::test::foreignhost::calls.push_back(kestros::test::foreignhost::call("SetLibOpen", instance));
+}
+KESTROS_HOST_CALLBACK void ResetLibOpen(std::int32_t instance) {
+    kestros::test::foreignhost::calls.push_back(kestros::test::foreignhost::call("ResetLibOpen", instance));
+}
+KESTROS_HOST_CALLBACK void EnabledL1(bool enabled) {
+    kestros::test::foreignhost::calls.push_back(kestros::test::foreignhost::call("EnabledL1", enabled ? 1 : 0));
+}
