@@ -4,8 +4,11 @@
 // tests/windows/win32-host on Windows) share: the host's three call-backs,
 // which record the order they came in, and one printed line per check.
 // Included by the one source file of each host, which it gives the exports.
+#include "module/ModuleAbi.h"
+
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -36,6 +39,36 @@ inline std::string joined(const std::vector<std::string>& items) {
 
 inline std::string call(const char* name, std::int32_t argument) {
     return std::string(name) + "(" + std::to_string(argument) + ")";
+}
+
+template <typename Fn, typename LookUp>
+Fn exportedFunction(LookUp& lookUp, const char* name) {
+    void* found = lookUp(name);
+    check(found != nullptr, std::string("exporta ") + name);
+    Fn fn = nullptr;
+    static_assert(sizeof fn == sizeof found);
+    std::memcpy(&fn, &found, sizeof fn);
+    return fn;
+}
+
+// The six exports, each found by `lookUp` (a name to an address: dlsym,
+// GetProcAddress), and the answers of the four descriptive ones. False when
+// one is missing.
+template <typename LookUp>
+bool checkExports(LookUp lookUp, abi::CallProcFn& callProc, abi::NewPositionFn& newPosition) {
+    const auto categoryIcon = exportedFunction<abi::CategoryIconFn>(lookUp, abi::kCategoryIcon);
+    const auto selectIcon = exportedFunction<abi::SelectIconFn>(lookUp, abi::kSelectIcon);
+    const auto category = exportedFunction<abi::CategoryFn>(lookUp, abi::kCategory);
+    const auto description = exportedFunction<abi::DescriptionFn>(lookUp, abi::kDescription);
+    newPosition = exportedFunction<abi::NewPositionFn>(lookUp, abi::kNewPosition);
+    callProc = exportedFunction<abi::CallProcFn>(lookUp, abi::kCallProc);
+    if (failures != 0)
+        return false;
+    check(categoryIcon() == 3, "CategoryIcon dá 3");
+    check(selectIcon() == 38, "SelectIcon dá 38");
+    check(std::u16string(category()) == u"Financeiro", "Category dá \"Financeiro\"");
+    check(std::u16string(description()) == u"Kestros", "Description dá \"Kestros\"");
+    return true;
 }
 
 } // namespace kestros::test::foreignhost

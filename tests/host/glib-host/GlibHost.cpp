@@ -22,25 +22,12 @@ namespace {
 
 using namespace kestros::test::foreignhost;
 
-using IntFn = std::int32_t (*)();
-using TextFn = const char16_t* (*)();
-using CallProcFn = void (*)(const char*, std::uintptr_t, std::int32_t, std::int32_t, const char*, const char*,
-                            const char*, const char*);
-
-template <typename Fn>
-Fn exported(void* module, const char* name) {
-    void* found = ::dlsym(module, name);
-    check(found != nullptr, std::string("exporta ") + name);
-    Fn fn = nullptr;
-    std::memcpy(&fn, &found, sizeof fn);
-    return fn;
-}
 
 struct Host {
     Display* display = nullptr;
     Window window = 0;
     GMainLoop* loop = nullptr;
-    CallProcFn callProc = nullptr;
+    kestros::abi::CallProcFn callProc = nullptr;
     const char* database = "";
     const char* user = "";
     const char* password = "";
@@ -125,17 +112,10 @@ int main(int argc, char** argv) {
     check(module != nullptr, std::string("carrega ") + argv[1]);
     if (module == nullptr)
         return 1;
-    const auto categoryIcon = exported<IntFn>(module, "CategoryIcon");
-    const auto selectIcon = exported<IntFn>(module, "SelectIcon");
-    const auto category = exported<TextFn>(module, "Category");
-    const auto description = exported<TextFn>(module, "Description");
     Host host;
-    host.callProc = exported<CallProcFn>(module, "CallProc");
-    if (failures != 0)
+    kestros::abi::NewPositionFn newPosition = nullptr;
+    if (!checkExports([module](const char* name) { return ::dlsym(module, name); }, host.callProc, newPosition))
         return 1;
-    check(categoryIcon() == 3 && selectIcon() == 38, "os ícones são 3 e 38");
-    check(std::u16string(category()) == u"Financeiro" && std::u16string(description()) == u"Kestros",
-          "categoria \"Financeiro\", descrição \"Kestros\"");
 
     host.display = ::XOpenDisplay(nullptr);
     check(host.display != nullptr, "abre a tela");

@@ -18,20 +18,8 @@ namespace {
 
 using namespace kestros::test::foreignhost;
 
-using IntFn = std::int32_t (*)();
-using TextFn = const char16_t* (*)();
-using VoidFn = void (*)();
-using CallProcFn = void (*)(const char*, std::uintptr_t, std::int32_t, std::int32_t, const char*, const char*,
-                            const char*, const char*);
-
-template <typename Fn>
-Fn exported(HMODULE module, const char* name) {
-    const FARPROC found = ::GetProcAddress(module, name);
-    check(found != nullptr, std::string("exporta ") + name);
-    Fn fn = nullptr;
-    std::memcpy(&fn, &found, sizeof fn);
-    return fn;
-}
+using kestros::abi::CallProcFn;
+using kestros::abi::NewPositionFn;
 
 // Runs the host's own loop for a while: every message of the process, the
 // module's included, is dispatched here.
@@ -95,7 +83,7 @@ bool fillsHost(HWND module, HWND host) {
     return inside.right == hostArea.right && inside.bottom == hostArea.bottom;
 }
 
-void openAndClose(CallProcFn callProc, VoidFn newPosition, HWND host, std::int32_t instance, const char* database,
+void openAndClose(CallProcFn callProc, NewPositionFn newPosition, HWND host, std::int32_t instance, const char* database,
                   const char* user, const char* password, bool clickConsultar) {
     calls.clear();
     callProc("Kestros", reinterpret_cast<std::uintptr_t>(host), instance, 0, database, user, password, "");
@@ -140,18 +128,16 @@ int main(int argc, char** argv) {
     check(module != nullptr, "carrega Kestros.dll");
     if (module == nullptr)
         return 1;
-    const auto categoryIcon = exported<IntFn>(module, "CategoryIcon");
-    const auto selectIcon = exported<IntFn>(module, "SelectIcon");
-    const auto category = exported<TextFn>(module, "Category");
-    const auto description = exported<TextFn>(module, "Description");
-    const auto newPosition = exported<VoidFn>(module, "NewPosition");
-    const auto callProc = exported<CallProcFn>(module, "CallProc");
-    if (failures != 0)
+    kestros::abi::CallProcFn callProc = nullptr;
+    kestros::abi::NewPositionFn newPosition = nullptr;
+    const auto lookUp = [module](const char* name) {
+        const FARPROC found = ::GetProcAddress(module, name);
+        void* address = nullptr;
+        std::memcpy(&address, &found, sizeof address);
+        return address;
+    };
+    if (!checkExports(lookUp, callProc, newPosition))
         return 1;
-    check(categoryIcon() == 3, "CategoryIcon dá 3");
-    check(selectIcon() == 38, "SelectIcon dá 38");
-    check(std::u16string(category()) == u"Financeiro", "Category dá \"Financeiro\"");
-    check(std::u16string(description()) == u"Kestros", "Description dá \"Kestros\"");
     check(windowsOfThisThread() == 0, "carregar o módulo e ler as exportações não abre janela nenhuma");
 
     WNDCLASSW windowClass{};
