@@ -138,6 +138,13 @@ int main(int argc, char** argv) {
     };
     if (!checkExports(lookUp, callProc, newPosition))
         return 1;
+    // The host may also find them by the ordinals of its own module list.
+    const char* const byOrdinal[] = {"CategoryIcon", "SelectIcon", "Category", "Description", "NewPosition", "CallProc"};
+    for (WORD ordinal = 1; ordinal <= 6; ++ordinal) {
+        const char* name = byOrdinal[ordinal - 1];
+        check(::GetProcAddress(module, MAKEINTRESOURCEA(ordinal)) == ::GetProcAddress(module, name),
+              "o ordinal " + std::to_string(ordinal) + " é " + name);
+    }
     check(windowsOfThisThread() == 0, "carregar o módulo e ler as exportações não abre janela nenhuma");
 
     WNDCLASSW windowClass{};
