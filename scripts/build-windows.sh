@@ -25,6 +25,8 @@ while [ $# -gt 0 ]; do
   esac
 done
 jobs=${KESTROS_JOBS:-$(nproc)}
+mkdir -p "$build"
+build=$(cd "$build" && pwd)
 
 bash "$root/scripts/install-deps.sh"
 prefix=$(bash "$root/scripts/windows/third-party.sh")
