@@ -40,21 +40,21 @@ INI
     fail "faltam seg07.data e seg13.data em $host_dir/TempData"
 }
 
-# own_display WORK: an Xvfb of its own, in $display.
+# own_display WORK: an Xvfb of its own, in $display. Xvfb picks a free
+# display number itself, so runs side by side never share one.
 own_display() {
-  local work=$1 n
-  display=
-  for n in $(seq 90 190); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=:$n; break; fi
-  done
-  [ -n "$display" ] || fail "nenhuma tela livre para o Xvfb"
-  Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  local work=$1
+  : > "$work/display"
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   started_pids+=($!)
-  for _ in $(seq 100); do
-    [ -e "/tmp/.X11-unix/X${display#:}" ] && return 0
+  for _ in $(seq 200); do
+    if [ -s "$work/display" ]; then
+      display=:$(tr -d '[:space:]' < "$work/display")
+      return 0
+    fi
     kill -0 "${started_pids[-1]}" 2>/dev/null || break
     sleep 0.05
   done
   cat "$work/xvfb.log" >&2
-  fail "o Xvfb não iniciou em $display"
+  fail "o Xvfb não iniciou"
 }
