@@ -8,6 +8,7 @@
 #include "data/tavik/QnvConsts.h"
 #include "data/tavik/TTavikIBDatabase.h"
 #include "data/widgets/BusyCursor.h"
+#include "data/widgets/QtTranslations.h"
 #include "host/HostOptions.h"
 #include "host/HostWindow.h"
 #include "host/TerminationSignals.h"
@@ -111,6 +112,7 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qnv-host"));
+    installQtTranslation(); // Qt's dialogs in the workstation's language
     host::TerminationSignals terminations;
 
     const IniFile ini = IniFile::load(platform::iniFilePath());

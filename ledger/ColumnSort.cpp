@@ -3,6 +3,7 @@
 #include "data/ui/UserMessages.h"
 #include "ledger/ControlsDisabled.h"
 #include "ledger/FixedWidth.h"
+#include "ledger/RunningBalance.h"
 
 #include <exception>
 
@@ -17,7 +18,11 @@ std::string sortIndexName(const std::string& fieldName) {
     return "IDX_" + std::string(utf8Prefix(fieldName, kIndexNameFieldChars));
 }
 
-void sortByField(MemTable& table, const std::string& fieldName) {
+std::string sortIndexFields(const std::string& fieldName) {
+    return fieldName == kRunningBalanceField ? std::string("DATA;HORA;CODDH") : fieldName;
+}
+
+void sortByField(MemTable& table, const std::string& fieldName, bool descending) {
     // One notification for the re-orderings below, so a grid over a million
     // rows resets once; clearing what is already clear would re-order for nothing.
     ControlsDisabled once(table);
@@ -27,14 +32,14 @@ void sortByField(MemTable& table, const std::string& fieldName) {
         table.setIndexName("");
     table.clearIndexDefs();
     const std::string name = sortIndexName(fieldName);
-    table.addIndex(name, fieldName, IndexOptions{});
+    table.addIndex(name, sortIndexFields(fieldName), IndexOptions{.descending = descending});
     table.setIndexName(name);
     table.first();
 }
 
-bool sortByFieldOrTell(MemTable& table, const std::string& fieldName) {
+bool sortByFieldOrTell(MemTable& table, const std::string& fieldName, bool descending) {
     try {
-        sortByField(table, fieldName);
+        sortByField(table, fieldName, descending);
         return true;
     } catch (const std::exception& e) {
         userMessages().showMessage(MessageKind::Information, "Informação", kSortFailedMessage + std::string(e.what()));

@@ -7,8 +7,11 @@
 #include "data/tavik/TTavikIBTransaction.h"
 #include "ledger/LedgerFilter.h"
 #include "ledger/MainWindowState.h"
+#include "ledger/QuickSearch.h"
+#include "posting/EntryClock.h"
 #include "reports/widgets/StatementBatchDialog.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
@@ -32,7 +35,9 @@ class ReportSession;
 }
 
 class ClickableLabel;
+class GridStatusLine;
 class LedgerGrid;
+class TFormGrafico;
 
 // The module's main window: the ledger browser. A period and payee choice at
 // the top, the grid of ledger entries, the balances under it and the tools of
@@ -87,11 +92,16 @@ public:
     void BtLancarClick();
     void BtCamposClick();
     void BtFiltrarClick();
+    void BtGraficoClick();
     void Extrato1Click();
     void Imprimir1Click();
     void EditarModelo1Click();
     void AbrirapartirdeModelo1Click();
     void ExtratosTodos1Click();
+    void VerificarExtrato1Click();
+    // The grid's popup menu on the row under `pos` (viewport coordinates):
+    // "Estornar lançamento", or why the row cannot be reversed.
+    void GradeContextPopup(const QPoint& pos);
 
     // The name of the control that has the keyboard focus, for the error log;
     // empty when none of the window's controls has it.
@@ -115,6 +125,8 @@ public:
     reports::ReportSession& frxReport1() { return *frxReport1_; }
     // The workstation's regional settings, captured when the window was made.
     const WorkstationFormat& workstationSettings() const { return format_; }
+    // The chart window, once "Gráfico" opened it and until it is closed.
+    TFormGrafico* grafico() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -129,6 +141,11 @@ private:
     void markStaleRows();
     bool rowsAreStale() const;
     void resetBalanceLabels();
+    // The grid, its running balance and the "Filtrar" button told whether the
+    // statement is filtered now.
+    void showFilterState();
+    // The chart, when open, told what the rows shown were asked for.
+    void updateChart();
     void fillCentres();
     void fillPayees(MemTable& payees);
 
@@ -143,6 +160,7 @@ private:
     std::string rememberedCentre_;
     std::int32_t instance_ = 0;
     WorkstationFormat format_;
+    QuickSearchMemory quickSearchMemory_; // what EValor's keystrokes learnt
     // What the rows in the grid were asked for; empty until a query has
     // loaded them.
     struct ShownRows {
@@ -153,6 +171,7 @@ private:
     LedgerFilter ledgerFilter_; // the statement the next "Filtrar" goes back to
     std::unique_ptr<reports::ReportSession> frxReport1_;
     reports::StatementBatchChoices batchChoices_; // the last batch's, for the next one
+    WorkstationClock entryClock_;                 // what a reversal's identifier is made of
 
     // Controls, owned by the window as Qt children.
     QFrame* panel1_ = nullptr;
@@ -169,6 +188,12 @@ private:
     QLabel* lsaldo_ = nullptr;
     ClickableLabel* label2_ = nullptr;
     QLabel* lsaldoGeral_ = nullptr;
+    QLabel* label3_ = nullptr;
+    QLabel* lsaldoAnterior_ = nullptr;
+    QLabel* label6_ = nullptr;
+    QLabel* lsaldoFinal_ = nullptr;
+    QFrame* barraStatus_ = nullptr;
+    GridStatusLine* lstatus_ = nullptr;
     QFrame* eBarra_ = nullptr;
     QComboBox* ccampos_ = nullptr;
     QLineEdit* evalor_ = nullptr;
@@ -176,7 +201,9 @@ private:
     QPushButton* btImprimir_ = nullptr;
     QPushButton* btFiltrar_ = nullptr;
     QPushButton* btCampos_ = nullptr;
+    QPushButton* btGrafico_ = nullptr;
     QMenu* popupMenu1_ = nullptr;
+    QPointer<TFormGrafico> grafico_; // the chart window while it is open; a Qt child
 };
 
 } // namespace kestros

@@ -39,7 +39,21 @@ struct PostingTarget {
 // payee table when it has the payee, otherwise from favorecidos_kestros; the
 // cash-book date from the snapshot of the server's date, otherwise from the
 // server itself.
-std::optional<CheckFailure> postEntry(const EntryFields& fields, PostingTarget& target);
+// On success `written`, when given, receives the ledger row as it was written.
+std::optional<CheckFailure> postEntry(const EntryFields& fields, PostingTarget& target,
+                                      LedgerEntry* written = nullptr);
+
+// VALOR as a post writes it: the amount, negated for a debit.
+double signedAmount(const EntryFields& fields);
+
+// The steps of a post that a reversal takes too. The shared query and
+// transaction pointed at the main database, nothing of theirs left open; the
+// day the cash book records (the snapshot of the server's date, else the
+// server's); and the write of the records, all or nothing: one local
+// transaction, or one statement through the web server.
+void pointAtMainDatabase(PostingTarget& target);
+DateTime cashBookDay(PostingTarget& target);
+void writePost(const LedgerEntry& entry, const std::optional<CashBookRecord>& cashBook, PostingTarget& target);
 
 // The payee code of the payee box: digits only and within a 32-bit integer.
 std::optional<std::int32_t> payeeCodeOf(std::string_view typed);

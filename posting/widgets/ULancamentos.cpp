@@ -2,6 +2,7 @@
 
 #include "cache/SnapshotCache.h"
 #include "data/dataset/MemTable.h"
+#include "data/format/NumberFormat.h"
 #include "data/tavik/QnvConsts.h"
 #include "data/tavik/TTavikIBDatabase.h"
 #include "data/tavik/TTavikIBQuery.h"
@@ -21,6 +22,7 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -33,6 +35,7 @@ QString q(const std::string& utf8) { return QString::fromStdString(utf8); }
 std::string s(const QString& text) { return text.toStdString(); }
 
 constexpr const char* kInformationTitle = "Informação";
+constexpr const char* kConfirmationTitle = "Confirmação";
 constexpr const char* kHistoryPrefix = "PGTO DE KESTRO: ";
 constexpr const char* kPayeeNotFound = "Favorecido não encontrado";
 
@@ -112,6 +115,9 @@ void TFormLancamentos::connectEvents() {
     connect(cMovimento_, &QComboBox::activated, this, &TFormLancamentos::CMovimentoClick);
     connect(cConta1_, &QComboBox::activated, this, &TFormLancamentos::CConta1Click);
     connect(clancarMovimento_, &QCheckBox::clicked, this, &TFormLancamentos::ClancarMovimentoClick);
+    connect(eFavorecido_, &QLineEdit::editingFinished, this, &TFormLancamentos::refreshBalance);
+    connect(eValor_, &QLineEdit::textChanged, this, &TFormLancamentos::showBalance);
+    connect(cDebCre_, &QComboBox::currentIndexChanged, this, &TFormLancamentos::showBalance);
     connect(btOk_, &QPushButton::clicked, this, &QDialog::accept);
     connect(btCancelar_, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -204,6 +210,7 @@ void TFormLancamentos::EFavorecidoEnter() {
         cFavorecidos_->setCurrentIndex(cFavorecidos_->findText(q(name), Qt::MatchFixedString));
         found = true;
     });
+    refreshBalance();
     if (found)
         focusNextChild();
 }
@@ -212,11 +219,17 @@ void TFormLancamentos::CFavorecidosClick() {
     guarded([this] {
         eFavorecido_->setText(q(posting::payeeCodeByName(*context_.mainDb, s(cFavorecidos_->currentText()))));
     });
+    refreshBalance();
 }
 
 void TFormLancamentos::EHistoricoEnter() {
+    // A history the user typed is theirs: only an empty box, or one still
+    // holding the text written here last, follows the chosen payee.
+    if (!eHistorico_->text().isEmpty() && eHistorico_->text() != automaticHistory_)
+        return;
     const QString payee = cFavorecidos_->currentIndex() >= 0 ? cFavorecidos_->currentText() : QString();
-    eHistorico_->setText(q(kHistoryPrefix) + payee);
+    automaticHistory_ = q(kHistoryPrefix) + payee;
+    eHistorico_->setText(automaticHistory_);
 }
 
 void TFormLancamentos::CCentroCustos1Enter() { cCentroCustos1_->selectAll(); }
@@ -283,17 +296,59 @@ void TFormLancamentos::refuse(const CheckFailure& failure) {
     controlFor(failure.focus)->setFocus();
 }
 
-bool TFormLancamentos::postIfValid() {
+void TFormLancamentos::refreshBalance() {
+    const std::string typed = s(eFavorecido_->text());
+    if (balance_ && balance_->payee == typed)
+        return;
+    balance_.reset();
+    if (const std::optional<std::int32_t> code = payeeCodeOf(typed))
+        guarded([&] { balance_ = PayeeBalance{typed, posting::payeeBalance(*context_.mainDb, *code)}; });
+    showBalance();
+}
+
+void TFormLancamentos::showBalance() {
+    if (!balance_ || balance_->payee != s(eFavorecido_->text())) {
+        lSaldoPrevisto_->clear();
+        return;
+    }
+    const NumberSeparators& numbers = context_.format.numbers;
+    const double after = balance_->balance + signedAmount(fields());
+    lSaldoPrevisto_->setText(q("Saldo atual: " + formatBalance(balance_->balance, numbers) +
+                               "  →  após o lançamento: " + formatBalance(after, numbers)));
+}
+
+bool TFormLancamentos::confirmedDespiteWarnings(const EntryFields& f, posting::AlteredStatements& altered) {
+    const std::optional<std::int32_t> code = payeeCodeOf(f.favorecido);
+    if (!code)
+        return true; // no payee has it: the post itself refuses it
+    if (const std::optional<posting::LikeEntry> like =
+            posting::findLikeEntry(*context_.mainDb, *code, signedAmount(f), f.documento)) {
+        if (userMessages().ask(kConfirmationTitle, posting::likeEntryQuestion(*like, context_.format),
+                               QuestionButtons::YesNoDefaultNo) != Answer::Yes)
+            return false;
+    }
+    altered = posting::statementsAlteredToday(*context_.supportDb, context_.centre, *code, context_.format);
+    if (!altered.statements.empty() &&
+        userMessages().ask(kConfirmationTitle, altered.warning + "\n\nLançar mesmo assim?",
+                           QuestionButtons::YesNoDefaultNo) != Answer::Yes)
+        return false;
+    return true;
+}
+
+bool TFormLancamentos::postIfValid(LedgerEntry& written) {
     bool posted = false;
-    guarded([this, &posted] {
+    posting::AlteredStatements altered;
+    guarded([this, &posted, &written, &altered] {
         const EntryFields f = fields();
         const TextRoute route = context_.mainDb->isMultiTier() ? TextRoute::WebServer : TextRoute::Direct;
         std::optional<CheckFailure> failure = firstFailedCheck(
             f, [this](const std::string& code) { return posting::leafCount(*context_.supportDb, code); }, route);
         if (!failure) {
+            if (!confirmedDespiteWarnings(f, altered))
+                return; // the window stays as the user left it
             PostingTarget target{*context_.mainDb, *context_.sharedQuery, *context_.sharedTransaction, payees_.get(),
                                  *context_.clock};
-            failure = postEntry(f, target);
+            failure = postEntry(f, target, &written);
         }
         if (failure) {
             refuse(*failure);
@@ -301,6 +356,9 @@ bool TFormLancamentos::postIfValid() {
         }
         posted = true;
     });
+    // The entry stands; the records of the statements it changed say so.
+    if (posted && !altered.statements.empty())
+        guarded([&] { IssuedStatements(*context_.supportDb).markAltered(altered.statements, written.coddh); });
     return posted;
 }
 
@@ -310,6 +368,8 @@ void TFormLancamentos::emptyForNextEntry() {
     eValor_->setValue(0);
     eDocumento_->clear();
     eFavorecido_->clear();
+    balance_.reset(); // the post changed it: the next payee chosen is asked afresh
+    showBalance();
 }
 
 void TFormLancamentos::done(int result) {
@@ -317,10 +377,14 @@ void TFormLancamentos::done(int result) {
         QDialog::done(result);
         return;
     }
-    if (!postIfValid())
+    LedgerEntry written;
+    if (!postIfValid(written))
         return; // the window stays as it was
     emptyForNextEntry();
     if (cLancar_->isChecked()) {
+        // The fields empty at once for the next entry: this line is what says the last one went in.
+        lGravado_->setText(QString::fromStdString("Lançamento " + written.coddh + " gravado, valor " +
+                                                  formatBalance(written.valor, context_.format.numbers)));
         setResult(0);
         eFavorecido_->setFocus();
         eFavorecido_->selectAll();

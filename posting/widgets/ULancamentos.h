@@ -3,16 +3,20 @@
 #include "data/format/WorkstationFormat.h"
 #include "posting/CostCentreTree.h"
 #include "posting/EntryChecks.h"
+#include "posting/PostingRecords.h"
+#include "posting/PostingWarnings.h"
 
 #include <QDialog>
 
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -44,12 +48,17 @@ struct PostingContext {
 
 // The posting window "Lançamentos": the user records Kestro entries for
 // payees, each optionally mirrored in the cash book. On OK the entry is
-// checked and posted; with "&Continuar Lançando" the window then stays open,
-// emptied for the next entry, otherwise it closes with result OK. A check
-// that fails, or a post that fails, leaves every field as it was.
+// checked, the user is asked when the ledger already holds the same entry
+// or when the entry changes a statement already issued, and it is posted;
+// with "&Continuar Lançando" the window then stays open, says under the
+// fields which entry was stored (its identifier and amount) and is emptied
+// for the next one, otherwise it closes with result OK. A check that fails,
+// or a post that fails, leaves every field as it was.
 //
 // The controls carry the object names users and the rest of the module know
-// them by (EFavorecido, CCentroCustos1, BtOk, ...). The window owns its
+// them by (EFavorecido, CCentroCustos1, BtOk, ...). Under the amount,
+// LSaldoPrevisto shows the payee's general balance and the balance after the
+// entry, as the payee, the amount and the kind change. The window owns its
 // controls (Qt children) and its copies of the bank-account and payee
 // snapshots. UI thread only.
 class TFormLancamentos : public QDialog {
@@ -73,7 +82,7 @@ public:
     // Event handlers.
     void EFavorecidoEnter(); // Enter typed in EFavorecido: payee lookup by code
     void CFavorecidosClick();
-    void EHistoricoEnter(); // focus received
+    void EHistoricoEnter(); // focus received: an empty or automatic history names the payee
     void CCentroCustos1Enter();
     void CCentroCustos1Exit();
     void CMovimentoClick();
@@ -95,7 +104,14 @@ private:
     QLineEdit* textBox(const char* name);
     QWidget* controlFor(EntryControl control) const;
     void refuse(const CheckFailure& failure);
-    bool postIfValid();
+    bool postIfValid(LedgerEntry& written);
+    // Asks about a like entry and the statements the entry changes; false
+    // when the user says no to either. `altered` receives those statements.
+    bool confirmedDespiteWarnings(const EntryFields& fields, posting::AlteredStatements& altered);
+    // The payee's balance is looked up once per payee chosen; the line under
+    // the amount follows the amount and the kind without asking again.
+    void refreshBalance();
+    void showBalance();
     void emptyForNextEntry();
     // Runs one handler's work; an error goes to the context's reporter.
     template <typename Work>
@@ -106,6 +122,7 @@ private:
     std::unique_ptr<MemTable> banks_;  // "seg01.data"
     std::unique_ptr<MemTable> payees_; // "seg13.data"
     CostCentreTree tree_;
+    QString automaticHistory_; // what EHistoricoEnter last wrote
 
     QLineEdit* eFavorecido_ = nullptr;
     QComboBox* cFavorecidos_ = nullptr;
@@ -125,6 +142,14 @@ private:
     QPushButton* btCancelar_ = nullptr;
     QCheckBox* clancarMovimento_ = nullptr;
     QCheckBox* cLancar_ = nullptr;
+    QLabel* lSaldoPrevisto_ = nullptr;
+
+    struct PayeeBalance {
+        std::string payee; // the code as typed
+        double balance = 0;
+    };
+    std::optional<PayeeBalance> balance_; // of the payee in EFavorecido, when looked up
+    QLabel* lGravado_ = nullptr; // what the last post with "Continuar Lançando" stored
 };
 
 // The opening of the click on "Lançar", up to the modal show: a new window,

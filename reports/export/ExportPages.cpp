@@ -1,7 +1,10 @@
 #include "reports/export/ExportPages.h"
 
+#include "reports/model/FileErrorText.h"
 #include "reports/model/ReportErrors.h"
 #include "reports/pages/PreparedReport.h"
+
+#include <cerrno>
 
 namespace kestros::reports {
 
@@ -19,15 +22,17 @@ std::vector<std::size_t> pagesToExport(const PreparedReport& report, const PageR
 }
 
 void openForExport(QSaveFile& file) {
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly))
         throw ExportError("Não foi possível criar o arquivo " + file.fileName().toStdString() + ": " +
-                          file.errorString().toStdString());
+                          fileErrorText(file, errno));
 }
 
 void commitExport(QSaveFile& file) {
+    errno = 0;
     if (!file.commit())
         throw ExportError("Não foi possível gravar o arquivo " + file.fileName().toStdString() + ": " +
-                          file.errorString().toStdString());
+                          fileErrorText(file, errno));
 }
 
 bool goOn(ExportProgress* progress, std::size_t done, std::size_t total) {

@@ -2,7 +2,7 @@
 
 #include "reports/engine/QtTextMeasurer.h"
 #include "reports/pages/PreparedReportFile.h"
-#include "reports/widgets/DocumentsFolder.h"
+#include "reports/widgets/ExportFolder.h"
 #include "reports/widgets/ExportOptionsDialog.h"
 #include "reports/widgets/PreviewWindow.h"
 #include "reports/widgets/ReportPrinter.h"
@@ -88,19 +88,32 @@ void FileBar::print() {
         range = PageRange{static_cast<std::size_t>(printer->fromPage()), static_cast<std::size_t>(printer->toPage())};
     else if (printer->printRange() == QPrinter::CurrentPage)
         range = PageRange{window_.currentPage() + 1, window_.currentPage() + 1};
-    window_.runTask(QStringLiteral("Imprimindo em %1...").arg(printer->printerName()),
-                    [report, printer, range](ExportProgress& progress) {
-                        const QtTextMeasurer measurer;
-                        return printReport(*report, *printer, range, measurer, &progress);
-                    });
+    if (window_.runTask(QStringLiteral("Imprimindo em %1...").arg(printer->printerName()),
+                        [report, printer, range](ExportProgress& progress) {
+                            const QtTextMeasurer measurer;
+                            return printReport(*report, *printer, range, measurer, &progress);
+                        }))
+        issueWhenWritten(ReportIssue{true, {}});
+}
+
+void FileBar::issueWhenWritten(ReportIssue issue) {
+    if (window_.showsFile())
+        return; // a report read from a file was issued when it was made
+    auto* once = new QObject(this);
+    connect(&window_, &PreviewWindow::taskFinished, once, [this, issue = std::move(issue), once](bool written) {
+        once->deleteLater();
+        if (written)
+            window_.session().reportIssued(issue);
+    });
 }
 
 void FileBar::open() {
     const QString file = QFileDialog::getOpenFileName(
-        &window_, QStringLiteral("Abrir relatório preparado"), documentsFolder(),
+        &window_, QStringLiteral("Abrir relatório preparado"), startingFolder(),
         QStringLiteral("Relatórios preparados (*.%1);;Todos os arquivos (*)").arg(QLatin1String(kPreparedFileSuffix)));
     if (file.isEmpty())
         return;
+    rememberFolderOf(file);
     auto loaded = std::make_shared<std::shared_ptr<PreparedReport>>();
     const bool started = window_.runTask(QStringLiteral("Abrindo %1...").arg(file), [loaded, file](ExportProgress&) {
         *loaded = loadPreparedReport(file);
@@ -122,13 +135,14 @@ void FileBar::save() {
         return;
     QString file = QFileDialog::getSaveFileName(
         &window_, QStringLiteral("Salvar relatório preparado"),
-        documentsFolder() + QLatin1Char('/') + reportName(window_.session()) + QLatin1Char('.') +
+        startingFolder() + QLatin1Char('/') + reportName(window_.session()) + QLatin1Char('.') +
             QLatin1String(kPreparedFileSuffix),
         QStringLiteral("Relatórios preparados (*.%1)").arg(QLatin1String(kPreparedFileSuffix)));
     if (file.isEmpty())
         return;
     if (!file.endsWith(QLatin1Char('.') + QLatin1String(kPreparedFileSuffix), Qt::CaseInsensitive))
         file += QLatin1Char('.') + QLatin1String(kPreparedFileSuffix);
+    rememberFolderOf(file);
     window_.runTask(QStringLiteral("Salvando %1...").arg(file), [report, file](ExportProgress& progress) {
         return savePreparedReport(*report, file, &progress);
     });
@@ -139,7 +153,7 @@ ExportOptions FileBar::startingOptions(const Exporter& exporter) const {
     if (const auto at = last.find(exporter.format()); at != last.end())
         return at->second;
     ExportOptions o;
-    o.fileName = documentsFolder() + QLatin1Char('/') + reportName(window_.session()) + QLatin1Char('.') +
+    o.fileName = startingFolder() + QLatin1Char('/') + reportName(window_.session()) + QLatin1Char('.') +
                  exporter.fileSuffix();
     o.title = reportName(window_.session());
     return o;
@@ -156,6 +170,7 @@ void FileBar::exportAs(ExportFormat format) {
         return;
     const ExportOptions options = dialog.options();
     window_.session().previewSettings().lastExport[format] = options;
+    rememberFolderOf(options.fileName);
     runExport(*exporter, options);
 }
 
@@ -174,11 +189,12 @@ void FileBar::runExport(const Exporter& exporter, const ExportOptions& options) 
     const std::shared_ptr<PreparedReport> report = window_.report();
     if (!report)
         return;
-    window_.runTask(QStringLiteral("Exportando para %1...").arg(options.fileName),
-                    [report, &exporter, options](ExportProgress& progress) {
-                        const QtTextMeasurer measurer;
-                        return exporter.write(*report, options, measurer, &progress);
-                    });
+    if (window_.runTask(QStringLiteral("Exportando para %1...").arg(options.fileName),
+                        [report, &exporter, options](ExportProgress& progress) {
+                            const QtTextMeasurer measurer;
+                            return exporter.write(*report, options, measurer, &progress);
+                        }))
+        issueWhenWritten(ReportIssue{false, exporter.fileSuffix().toStdString()});
 }
 
 } // namespace kestros::reports

@@ -36,12 +36,14 @@ std::map<std::int32_t, PayeeSums> databaseSums(const std::string& database, Date
     std::map<std::int32_t, PayeeSums> sums;
     for (const IsqlRow& r : isqlRows(database,
                                      "select codigo_favorecido as codigo, count(*) as linhas, sum(valor) as periodo, "
-                                     "sum(venda) as venda, sum(case when venda > 0 then valor else 0 end) as kestro "
+                                     "sum(venda) as venda, count(venda) as com_venda, "
+                                     "sum(case when venda > 0 then valor else 0 end) as kestro "
                                      "from kestros where " + period + " group by codigo_favorecido;")) {
         PayeeSums& s = sums[std::stoi(r.at("CODIGO"))];
         s.rows = std::stoul(r.at("LINHAS"));
         s.period = number(r.at("PERIODO"));
         s.sales = number(r.at("VENDA"));
+        s.salesRows = std::stoul(r.at("COM_VENDA"));
         s.kestro = number(r.at("KESTRO"));
     }
     for (const IsqlRow& r : isqlRows(database, "select codigo_favorecido as codigo, sum(valor) as geral from kestros "
@@ -55,6 +57,7 @@ StatementPdf readStatementPdf(const std::filesystem::path& pdf) {
     StatementPdf out;
     // An entry starts with its date; the footer's date is followed by a time.
     const std::regex entry(R"(^(\d\d/\d\d/\d{4}) (?!\d\d:\d\d:\d\d).*?(-?[\d.]+,\d\d)\s*$)");
+    const std::regex code(R"(Código de verificação: ([0-9A-Z]{5}-[0-9A-Z]{5}))");
     std::istringstream lines(pdfText(pdf));
     std::string line;
     bool inSubtitle = false; // a long subtitle wraps onto the lines below it
@@ -66,6 +69,12 @@ StatementPdf readStatementPdf(const std::filesystem::path& pdf) {
             continue;
         }
         inSubtitle = false;
+        if (std::regex_search(line, m, code)) {
+            if (!out.verificationCode.empty() && out.verificationCode != m[1])
+                out.verificationCode = "(differs between pages)";
+            else
+                out.verificationCode = m[1];
+        }
         if (line.find("Período:") != std::string::npos) {
             out.subtitle = text;
             inSubtitle = true;

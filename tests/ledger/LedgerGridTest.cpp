@@ -6,6 +6,7 @@
 #include "ledger/QuickSearch.h"
 #include "ledger/widgets/LedgerGrid.h"
 
+#include <QAbstractItemModelTester>
 #include <QDialog>
 #include <QHeaderView>
 #include <QImage>
@@ -30,22 +31,12 @@ public:
 
 namespace {
 
-constexpr double kNull = std::numeric_limits<double>::quiet_NaN();
-
-std::vector<test::FullRow> someRows() {
-    std::vector<test::FullRow> rows;
-    const char* histories[] = {"JOSE", "ABONO", "MARIA", "JOAO", "BENTO", "CARLA", "ZECA", "DAVI"};
-    for (int i = 0; i < 8; ++i)
-        rows.push_back({DateTime::fromDate(2024, 3, 1 + i), DateTime::fromTime(8, i, 0), 10 + i, histories[i],
-                        i % 2 == 0 ? 10.0 * (i + 1) : -1.0 * i, kNull});
-    return rows;
-}
 
 class Grid : public ::testing::Test {
 protected:
     void SetUp() override {
         defineLedgerFields(q);
-        q.loadData(test::fullLedgerRows(someRows()));
+        q.loadData(test::fullLedgerRows(test::eightDaysOfMarch()));
         grid.setTable(&q);
         grid.resize(1200, 300);
     }
@@ -92,7 +83,7 @@ TEST_F(Grid, HasTheLedgerColumnsTitlesAndWidths) {
 
     // Widths, the user's included, outlive reloads and re-orderings.
     grid.horizontalHeader()->resizeSection(sectionOf("DATA"), 99);
-    q.loadData(test::fullLedgerRows(someRows()));
+    q.loadData(test::fullLedgerRows(test::eightDaysOfMarch()));
     EXPECT_EQ(grid.columnWidth(sectionOf("DATA")), 99);
     EXPECT_EQ(grid.columnWidth(sectionOf("HISTORICO")), 425);
 }
@@ -189,6 +180,7 @@ TEST_F(Grid, StyledTitlesArePaintedFlatInTheirColourWithWhiteBoldText) {
 
 TEST_F(Grid, ATitleClickSortsByItsFieldAndShowsTheTop) {
     showGrid();
+    QAbstractItemModelTester tester(grid.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     q.setRecNo(6);
     clickTitle(sectionOf("HISTORICO"));
     EXPECT_EQ(q.indexName(), "IDX_HISTORICO");
