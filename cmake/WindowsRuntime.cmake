@@ -5,7 +5,7 @@
 set(_bin ${KESTROS_WINDOWS_BIN})
 set(_qt ${KESTROS_MINGW_PREFIX})
 
-set(KESTROS_WINDOWS_QT_DLLS Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll Qt6PrintSupport.dll)
+set(KESTROS_WINDOWS_QT_DLLS Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll Qt6PrintSupport.dll Qt6Charts.dll)
 set(KESTROS_WINDOWS_PLUGINS platforms/qwindows.dll styles/qwindowsvistastyle.dll)
 file(GLOB _imageformats RELATIVE ${_qt}/plugins ${_qt}/plugins/imageformats/*.dll)
 list(APPEND KESTROS_WINDOWS_PLUGINS ${_imageformats})

@@ -32,9 +32,8 @@ packages=(
   libreoffice-writer-nogui libreoffice-calc-nogui
   # Printing tests run a private print scheduler with a PDF queue.
   cups printer-driver-cups-pdf
-  # The module's Portuguese Qt texts; the size of a host's X window; the host
-  # test on a GLib loop.
-  qt6-translations-l10n libxcb1-dev libglib2.0-dev libx11-dev
+  # The size of a host's X window; the host test on a GLib loop.
+  libxcb1-dev libglib2.0-dev libx11-dev
   # The Windows build (scripts/build-windows.sh): mingw-w64 with the posix
   # thread model, mingw's zlib, the source packages its libraries build from,
   # and wine to run its tests.

@@ -24,6 +24,7 @@ mkdir -p "$cache"
 # The source packages match the host's own Qt tools and Debian's headers.
 installed() { dpkg-query -W -f='${Version}' "$1"; }
 qt_version=$(installed qt6-base-dev)
+charts_version=$(installed qt6-charts-dev)
 curl_version=$(installed libcurl4-openssl-dev)
 xlsx_version=$(installed libxlsxwriter-dev | sed 's/+b[0-9]*$//')
 tiff_version=$(installed libtiff-dev)
@@ -31,8 +32,8 @@ gtest_version=$(installed libgtest-dev)
 fb_version=$(installed firebird-dev)
 gcc_version=$(x86_64-w64-mingw32-g++-posix -dumpversion)
 # Bump when a recipe below changes what it builds.
-recipe=1
-key="r$recipe-gcc$gcc_version-qt$qt_version-curl$curl_version-xlsx$xlsx_version-tiff$tiff_version-gtest$gtest_version-fb$fb_version"
+recipe=2
+key="r$recipe-gcc$gcc_version-qt$qt_version-charts$charts_version-curl$curl_version-xlsx$xlsx_version-tiff$tiff_version-gtest$gtest_version-fb$fb_version"
 key=${key//[^A-Za-z0-9.+_-]/_}
 prefix=$cache/$key
 work=$cache/work
@@ -155,5 +156,10 @@ step qtbase || build_package qtbase qt6-base "$qt_version" \
   -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF \
   -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_doubleconversion=OFF \
   -DFEATURE_androiddeployqt=OFF -DFEATURE_macdeployqt=OFF -DFEATURE_windeployqt=OFF
+
+# The ledger window's chart; without OpenGL, which qtbase leaves out.
+step qtcharts || build_package qtcharts qt6-charts "$charts_version" \
+  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake -DCMAKE_PREFIX_PATH="$prefix" \
+  -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF
 
 echo "$prefix"
