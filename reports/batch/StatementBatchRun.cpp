@@ -153,6 +153,9 @@ private:
                 options.fileName = QString::fromStdU16String((room / base).u16string()) + QLatin1Char('.') +
                                    exporter.fileSuffix();
                 options.title = title;
+                // The jobs are the batch's threads: each statement is
+                // written on its job's own, as --jobs says.
+                options.threads = 1;
                 if (exporter.write(*prepared, options, bench.measurer, &watch) == ExportResult::Cancelled)
                     return std::nullopt;
             }
