@@ -25,6 +25,8 @@ mkdir -p "$cache"
 installed() { dpkg-query -W -f='${Version}' "$1"; }
 qt_version=$(installed qt6-base-dev)
 charts_version=$(installed qt6-charts-dev)
+jpeg_version=$(installed libjpeg62-turbo-dev)
+qpdf_version=$(installed libqpdf-dev)
 curl_version=$(installed libcurl4-openssl-dev)
 xlsx_version=$(installed libxlsxwriter-dev | sed 's/+b[0-9]*$//')
 tiff_version=$(installed libtiff-dev)
@@ -32,8 +34,8 @@ gtest_version=$(installed libgtest-dev)
 fb_version=$(installed firebird-dev)
 gcc_version=$(x86_64-w64-mingw32-g++-posix -dumpversion)
 # Bump when a recipe below changes what it builds.
-recipe=2
-key="r$recipe-gcc$gcc_version-qt$qt_version-charts$charts_version-curl$curl_version-xlsx$xlsx_version-tiff$tiff_version-gtest$gtest_version-fb$fb_version"
+recipe=3
+key="r$recipe-gcc$gcc_version-qt$qt_version-charts$charts_version-curl$curl_version-xlsx$xlsx_version-tiff$tiff_version-jpeg$jpeg_version-qpdf$qpdf_version-gtest$gtest_version-fb$fb_version"
 key=${key//[^A-Za-z0-9.+_-]/_}
 prefix=$cache/$key
 work=$cache/work
@@ -94,6 +96,8 @@ fi
 # build_package STEP SOURCE_PACKAGE VERSION CMAKE_OPTIONS...: a Debian source
 # package (or, with SOURCE_PACKAGE a folder, the sources there) configured
 # for mingw, built and installed into the prefix; its work folders go after.
+# $build_target and $install_components, when set, narrow the build and the
+# install to what we use.
 build_package() {
   local name=$1 package=$2 version=$3 src
   shift 3
@@ -106,8 +110,15 @@ build_package() {
   fi
   rm -rf "$work/$name-build"
   cmake_cross -S "$src" -B "$work/$name-build" "$@"
-  cmake --build "$work/$name-build" -j"$jobs" >&2
-  cmake --install "$work/$name-build" >&2
+  cmake --build "$work/$name-build" -j"$jobs" ${build_target:+--target "$build_target"} >&2
+  if [ -n "${install_components:-}" ]; then
+    local component
+    for component in $install_components; do
+      cmake --install "$work/$name-build" --component "$component" >&2
+    done
+  else
+    cmake --install "$work/$name-build" >&2
+  fi
   rm -rf "$work/$name-build" "$work/$name-src"
   done_step "$name"
 }
@@ -137,11 +148,27 @@ PC
     -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF -DUSE_SYSTEM_MINIZIP=OFF
 fi
 
-# Static; the exports write LZW, which needs no other library.
+# Static; the exports write Group 4, LZW and deflate (with mingw's zlib).
 step tiff || build_package tiff tiff "$tiff_version" \
   -DBUILD_SHARED_LIBS=OFF -Dtiff-tools=OFF -Dtiff-tests=OFF -Dtiff-contrib=OFF -Dtiff-docs=OFF \
-  -Dcxx=OFF -Dzlib=OFF -Dlibdeflate=OFF -Dpixarlog=OFF -Djpeg=OFF -Dold-jpeg=OFF -Djbig=OFF \
+  -Dcxx=OFF -Dzlib=ON -Dlibdeflate=OFF -Dpixarlog=OFF -Djpeg=OFF -Dold-jpeg=OFF -Djbig=OFF \
   -Dlerc=OFF -Dlzma=OFF -Dzstd=OFF -Dwebp=OFF
+
+# qpdf, which joins the parts of a large PDF, reads JPEG: libjpeg-turbo,
+# static, without its assembly (no NASM here).
+step jpeg || build_package jpeg libjpeg-turbo "$jpeg_version" \
+  -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF
+# Static, with its own crypto; the library alone, without its command-line
+# tools. Its header checks fail when cross-compiling (mingw has both headers),
+# and its pkg-config file names zlib and libjpeg only for a static link, which
+# pkg-config is not asked for: ours names them outright.
+if ! step qpdf; then
+  build_target=libqpdf install_components=dev build_package qpdf qpdf "$qpdf_version" \
+    -DBUILD_SHARED_LIBS=OFF -DBUILD_STATIC_LIBS=ON -DREQUIRE_CRYPTO_NATIVE=ON -DUSE_IMPLICIT_CRYPTO=OFF \
+    -DBUILD_DOC=OFF -DINSTALL_EXAMPLES=OFF -DINSTALL_MANUAL=OFF \
+    -DZLIB_LIB_PATH=/usr/x86_64-w64-mingw32/lib/libz.a -DHAVE_STDINT_H=1 -DHAVE_INTTYPES_H=1
+  sed -i -e '/^Requires.private:/d' -e 's/^Libs: \(.*\)-lqpdf$/Libs: \1-lqpdf -ljpeg -lz/' "$prefix/lib/pkgconfig/libqpdf.pc"
+fi
 
 # Against Debian's own Qt host tools (moc, rcc, uic of the same version).
 # Only Core, Gui, Widgets, PrintSupport and Test, the Windows platform
