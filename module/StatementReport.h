@@ -19,6 +19,9 @@ class MemTable;
 // errors to the module's error handler; the preview's "Editar" opens the
 // designer on it. The export formats are given at start-up (setUpExportFilters).
 std::unique_ptr<reports::ReportSession> makeStatementReport(const MemTable& ledger, const WorkstationFormat& workstation);
+// The same with another layout of the statement (the one of every centre at once).
+std::unique_ptr<reports::ReportSession> makeStatementReport(const MemTable& ledger, const WorkstationFormat& workstation,
+                                                            reports::Report layout);
 
 // Writes the run's texts, taken from what the window shows, into the layout
 // (they stay until the next run) and shows the report: prepared afresh, in

@@ -37,6 +37,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
@@ -216,6 +217,10 @@ void TFormPrincipal::buildTopBar(QFrame* top) {
     ccds_->setFixedWidth(148);
     QLabel* cdLabel = boldLabel("CD:", top);
     cdLabel->setBuddy(ccds_);
+    // Beside the list, which keeps its centres: the ledger of all of them at once.
+    ctodosCDs_ = new QCheckBox(q(kAllCentresEntry), top);
+    ctodosCDs_->setObjectName(q("CTodosCDs"));
+    ctodosCDs_->setEnabled(false);
 
     cfavorecidos_ = new QComboBox(top);
     cfavorecidos_->setObjectName(q("CFavorecidos"));
@@ -236,6 +241,7 @@ void TFormPrincipal::buildTopBar(QFrame* top) {
     row->addSpacing(10);
     row->addWidget(cdLabel);
     row->addWidget(ccds_);
+    row->addWidget(ctodosCDs_);
     row->addSpacing(10);
     row->addWidget(payeeLabel);
     row->addWidget(cfavorecidos_, 1);
@@ -337,6 +343,8 @@ void TFormPrincipal::connectEvents() {
     connect(label2_, &ClickableLabel::clicked, this, &TFormPrincipal::Label2Click);
     connect(ccds_, &QComboBox::activated, this, &TFormPrincipal::CCDsClick);
     connect(ccds_, &QComboBox::currentIndexChanged, this, &TFormPrincipal::markStaleRows);
+    // Ticked by the user or by a saved view alike.
+    connect(ctodosCDs_, &QCheckBox::toggled, this, &TFormPrincipal::CTodosCDsClick);
     connect(evalor_, &QLineEdit::textChanged, this, &TFormPrincipal::EValorChange);
     connect(btLancar_, &QPushButton::clicked, this, &TFormPrincipal::BtLancarClick);
     connect(btCampos_, &QPushButton::clicked, this, &TFormPrincipal::BtCamposClick);
@@ -400,6 +408,7 @@ void TFormPrincipal::startUp(const StartParameters& start) {
         ccampos_->setCurrentIndex(0);
 
     reports::setUpExportFilters(*frxReport1_);
+    markOneCentreActions();
 
     show();
     raise();
@@ -418,16 +427,19 @@ void TFormPrincipal::fillCentres() {
     std::sort(names.begin(), names.end(),
               [](const QString& a, const QString& b) { return QString::localeAwareCompare(a, b) < 0; });
     ccds_->addItems(names);
+    ctodosCDs_->setEnabled(names.size() > 1);
 }
 
-void TFormPrincipal::fillPayees(MemTable& payees) {
+void TFormPrincipal::fillPayees(MemTable& payees) { fillPayeeEntries(payeeListWithTodos(payees)); }
+
+void TFormPrincipal::fillPayeeEntries(const std::vector<std::string>& entries) {
     cfavorecidos_->clear();
     // The list is built in memory and shown at once: letting the event loop
     // run between entries would let clicks reach a half-built window.
-    QStringList entries;
-    for (const std::string& e : payeeListWithTodos(payees))
-        entries << q(e);
-    cfavorecidos_->addItems(entries);
+    QStringList items;
+    for (const std::string& e : entries)
+        items << q(e);
+    cfavorecidos_->addItems(items);
     cfavorecidos_->setCurrentIndex(0);
 }
 
@@ -437,8 +449,9 @@ MainWindowState TFormPrincipal::state() const {
     s.lastDay = fromQDate(data2_->date());
     s.payeeIndex = cfavorecidos_->currentIndex();
     s.payeeItem = cfavorecidos_->currentText().toStdString();
-    s.payeeCode = s.payeeIndex > 0 ? payeeCodeOf(s.payeeItem) : std::string();
-    s.centre = ccds_->currentText().toStdString();
+    s.centre = showsAllCentres() ? std::string(kAllCentresEntry) : ccds_->currentText().toStdString();
+    // Every centre's list holds names: a code is each centre's own.
+    s.payeeCode = s.payeeIndex > 0 && !showsAllCentres() ? payeeCodeOf(s.payeeItem) : std::string();
     s.periodBalances = lsaldo_->text().toStdString();
     s.generalBalance = lsaldoGeral_->text().toStdString();
     s.caption = windowTitle().toStdString();
@@ -447,18 +460,27 @@ MainWindowState TFormPrincipal::state() const {
 
 void TFormPrincipal::resetBalanceLabels() {
     lsaldo_->setText(q(zeroBalanceLine(format_.numbers)));
-    for (QLabel* l : {lsaldoGeral_, lsaldoAnterior_, lsaldoFinal_})
+    lsaldo_->setToolTip({});
+    for (QLabel* l : {lsaldoGeral_, lsaldoAnterior_, lsaldoFinal_}) {
         l->setText(q(formatBalance(0.0, format_.numbers)));
+        l->setToolTip({}); // the breakdown by centre of every centre's figures
+    }
     grade_->ledgerModel()->setOpeningBalance(std::nullopt);
 }
 
 void TFormPrincipal::ledgerQuery() {
+    if (showsAllCentres()) {
+        allCentresQuery();
+        return;
+    }
     BusyCursor busy;
     resetBalanceLabels();
     // The rows of the query before go first: if anything below fails, the grid
     // is empty instead of showing them under the new choice.
     qryKestros_.close();
     shownRows_.reset();
+    useCentreColumn(false);
+    markCentres({});
     // A payee code belongs to one centre's database: in another it names
     // someone else or no one. So a new centre's payees come first, and this
     // run asks for all of them ("TODOS"), which is what the list then shows.
@@ -509,6 +531,10 @@ void TFormPrincipal::markStaleRows() {
 }
 
 void TFormPrincipal::balances() {
+    if (hasCentreField(qryKestros_)) {
+        allCentresBalances();
+        return;
+    }
     BusyCursor busy;
     const MainWindowState now = state();
     const Balances b = computeBalances(qryKestros_, aibqnv_, now.payeeIndex, now.payeeCode, now.firstDay, now.lastDay);
@@ -564,7 +590,15 @@ void TFormPrincipal::Label2Click() {
 }
 
 void TFormPrincipal::CCDsClick() {
+    // Picking a centre is asking for that one.
+    ctodosCDs_->setChecked(false);
     runGuarded([this] { centreSwitch(); });
+}
+
+void TFormPrincipal::CTodosCDsClick() {
+    // Like a pick in "CD:", the choice takes effect at the next query.
+    markStaleRows();
+    markOneCentreActions();
 }
 
 void TFormPrincipal::EValorChange() {
@@ -629,7 +663,9 @@ void TFormPrincipal::BtGraficoClick() {
 }
 
 void TFormPrincipal::Extrato1Click() {
-    runGuarded([this] { showStatement(*frxReport1_, state(), this); });
+    runGuarded([this] {
+        showStatement(hasCentreField(qryKestros_) ? allCentresStatement() : *frxReport1_, state(), this);
+    });
 }
 
 void TFormPrincipal::Imprimir1Click() {
@@ -649,7 +685,11 @@ void TFormPrincipal::AbrirapartirdeModelo1Click() {
 }
 
 void TFormPrincipal::ExtratosTodos1Click() {
-    runGuarded([this] { reports::runStatementBatchWindow(state(), aibqnv_, format_, batchChoices_, this); });
+    runGuarded([this] {
+        if (showsAllCentres())
+            return; // one centre's payees; the entry says so while it is disabled
+        reports::runStatementBatchWindow(state(), aibqnv_, format_, batchChoices_, this);
+    });
 }
 
 std::string TFormPrincipal::activeControlName() const {

@@ -5,6 +5,7 @@
 #include "data/tavik/TTavikIBDatabase.h"
 #include "data/tavik/TTavikIBQuery.h"
 #include "data/tavik/TTavikIBTransaction.h"
+#include "ledger/AllCentresLedger.h"
 #include "ledger/LedgerFilter.h"
 #include "ledger/MainWindowState.h"
 #include "ledger/QuickSearch.h"
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QFrame;
@@ -32,6 +34,8 @@ namespace kestros {
 namespace reports {
 class ReportSession;
 }
+
+struct AllCentresBalances;
 
 class ClickableLabel;
 class GridStatusLine;
@@ -75,6 +79,9 @@ public:
 
     // What the actions read from the controls, taken now.
     MainWindowState state() const;
+    // Whether "Todos os CDs" is ticked: the ledger query then reads every
+    // centre at once.
+    bool showsAllCentres() const;
 
     // The operations behind the events.
     void ledgerQuery();
@@ -87,6 +94,7 @@ public:
     void Label1Click();
     void Label2Click();
     void CCDsClick();
+    void CTodosCDsClick();
     void EValorChange();
     void BtLancarClick();
     void BtCamposClick();
@@ -143,6 +151,27 @@ private:
     void updateChart();
     void fillCentres();
     void fillPayees(MemTable& payees);
+    void fillPayeeEntries(const std::vector<std::string>& entries);
+
+    // Every centre at once (AllCentresView.cpp).
+    // The centres of the list, in its order, with their databases.
+    std::vector<Centre> centreList() const;
+    // The query's fields, the grid's columns and the actions of one centre
+    // only, for the ledger of every centre or of one.
+    void useCentreColumn(bool allCentres);
+    void allCentresQuery();
+    void allCentresBalances();
+    void showAllCentresBalances(const std::vector<CentreOutcome>& outcomes);
+    // The centres that did not answer, marked in CCDs and on "Todos os CDs";
+    // none marked for an empty list.
+    void markCentres(const std::vector<CentreOutcome>& outcomes);
+    void tellFailedCentres(const std::vector<CentreOutcome>& outcomes);
+    std::vector<CentreOutcome> withoutSessionSecrets(std::vector<CentreOutcome> outcomes) const;
+    // Posting, the filter and the statements of every payee act on one
+    // centre: disabled, each saying why, while the rows or the choice are of
+    // every centre.
+    void markOneCentreActions();
+    reports::ReportSession& allCentresStatement();
 
     // Data components first: they go after the controls that show them.
     TTavikIBDatabase aibqnv_;
@@ -165,6 +194,9 @@ private:
     std::optional<ShownRows> shownRows_;
     LedgerFilter ledgerFilter_; // the statement the next "Filtrar" goes back to
     std::unique_ptr<reports::ReportSession> frxReport1_;
+    std::unique_ptr<reports::ReportSession> frxReportCDs_; // the statement with CD, made when first shown
+    PayeesByName allCentresPayees_;            // the payee list's names, while it is every centre's
+    std::vector<CentreOutcome> centreOutcomes_; // how each centre answered the last query of every centre
     reports::StatementBatchChoices batchChoices_; // the last batch's, for the next one
 
     // Controls, owned by the window as Qt children.
@@ -174,6 +206,7 @@ private:
     QLabel* label5_ = nullptr;
     QDateEdit* data2_ = nullptr;
     QComboBox* ccds_ = nullptr;
+    QCheckBox* ctodosCDs_ = nullptr;
     QComboBox* cfavorecidos_ = nullptr;
     QPushButton* btConsultar_ = nullptr;
     LedgerGrid* grade_ = nullptr;
