@@ -207,8 +207,16 @@ std::vector<CentreOutcome> TFormPrincipal::withoutSessionSecrets(std::vector<Cen
     return outcomes;
 }
 
+bool TFormPrincipal::oneCentreActionsBlocked() const { return showsAllCentres() || hasCentreField(qryKestros_); }
+
+std::string TFormPrincipal::reversalNeedsOneCentre() const {
+    const Field* centre = qryKestros_.isActive() ? qryKestros_.findField(kCentreField) : nullptr;
+    const std::string which = centre && !centre->isNull() ? "o CD " + centre->asString() : "o CD do lançamento";
+    return "estorna-se no banco de um CD: desmarque \"Todos os CDs\" e escolha " + which + " em \"CD:\"";
+}
+
 void TFormPrincipal::markOneCentreActions() {
-    const bool all = showsAllCentres() || hasCentreField(qryKestros_);
+    const bool all = oneCentreActionsBlocked();
     btLancar_->setEnabled(!all);
     btLancar_->setToolTip(all ? q(kPostingNeedsOneCentre) : QString());
     btFiltrar_->setEnabled(!all);

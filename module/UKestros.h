@@ -9,6 +9,7 @@
 #include "ledger/LedgerFilter.h"
 #include "ledger/MainWindowState.h"
 #include "ledger/QuickSearch.h"
+#include "posting/EntryClock.h"
 #include "reports/widgets/StatementBatchDialog.h"
 
 #include <QPointer>
@@ -105,6 +106,10 @@ public:
     void EditarModelo1Click();
     void AbrirapartirdeModelo1Click();
     void ExtratosTodos1Click();
+    void VerificarExtrato1Click();
+    // The grid's popup menu on the row under `pos` (viewport coordinates):
+    // "Estornar lançamento", or why the row cannot be reversed.
+    void GradeContextPopup(const QPoint& pos);
 
     // The name of the control that has the keyboard focus, for the error log;
     // empty when none of the window's controls has it.
@@ -171,6 +176,9 @@ private:
     // centre: disabled, each saying why, while the rows or the choice are of
     // every centre.
     void markOneCentreActions();
+    bool oneCentreActionsBlocked() const;
+    // Why the row menu cannot reverse the current row here.
+    std::string reversalNeedsOneCentre() const;
     reports::ReportSession& allCentresStatement();
 
     // Data components first: they go after the controls that show them.
@@ -198,6 +206,7 @@ private:
     PayeesByName allCentresPayees_;            // the payee list's names, while it is every centre's
     std::vector<CentreOutcome> centreOutcomes_; // how each centre answered the last query of every centre
     reports::StatementBatchChoices batchChoices_; // the last batch's, for the next one
+    WorkstationClock entryClock_;                 // what a reversal's identifier is made of
 
     // Controls, owned by the window as Qt children.
     QFrame* panel1_ = nullptr;

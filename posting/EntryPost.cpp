@@ -49,6 +49,8 @@ std::optional<std::int32_t> supplierOf(std::int32_t code, PostingTarget& t) {
     return row->isNull() ? 0 : row->asInteger();
 }
 
+} // namespace
+
 // The day the cash book records: the snapshot of the server's date first,
 // the server's current date when the snapshot is missing or holds none.
 DateTime cashBookDay(PostingTarget& t) {
@@ -61,6 +63,8 @@ DateTime cashBookDay(PostingTarget& t) {
         throw DataSetError("O servidor não informou a data atual");
     return server->asDateTime().dateOnly();
 }
+
+namespace {
 
 void rollbackQuietly(TTavikIBTransaction& transaction) noexcept {
     try {
@@ -148,12 +152,14 @@ std::optional<std::int32_t> payeeCodeOf(std::string_view typed) {
     return code;
 }
 
+double signedAmount(const EntryFields& f) { return f.debCre == kDebit ? -f.valor : f.valor; }
+
 LedgerEntry ledgerEntryOf(const EntryFields& f, std::int32_t payeeCode, const EntryClock& clock) {
     LedgerEntry e;
     e.coddh = newEntryIdentifier(clock, kLedgerEntrySuffix);
     e.codigoFavorecido = payeeCode;
     e.historico = f.historico;
-    e.valor = f.debCre == kDebit ? -f.valor : f.valor;
+    e.valor = signedAmount(f);
     e.centroCusto = costCentreCode(f.centroCustos);
     e.documento = f.documento;
     return e;
@@ -183,12 +189,23 @@ CashBookRecord cashBookRecordOf(const EntryFields& f, std::int32_t supplierCode,
     return r;
 }
 
-std::optional<CheckFailure> postEntry(const EntryFields& fields, PostingTarget& t, LedgerEntry* written) {
+void pointAtMainDatabase(PostingTarget& t) {
     t.query.close();
     rollbackQuietly(t.transaction); // whatever the shared transaction still had open is not ours
     t.transaction.setDefaultDatabase(&t.mainDb);
     t.query.setDatabase(&t.mainDb);
     t.query.setTransaction(&t.transaction);
+}
+
+void writePost(const LedgerEntry& entry, const std::optional<CashBookRecord>& cashBook, PostingTarget& t) {
+    if (t.mainDb.isMultiTier())
+        writeRemotely(entry, cashBook, t);
+    else
+        writeLocally(entry, cashBook, t);
+}
+
+std::optional<CheckFailure> postEntry(const EntryFields& fields, PostingTarget& t, LedgerEntry* written) {
+    pointAtMainDatabase(t);
 
     const CheckFailure unknownPayee{EntryControl::EFavorecido, "Favorecido não encontrado"};
     const std::optional<std::int32_t> code = payeeCodeOf(fields.favorecido);
@@ -203,10 +220,7 @@ std::optional<CheckFailure> postEntry(const EntryFields& fields, PostingTarget& 
     if (fields.lancarMovimento)
         cashBook = cashBookRecordOf(fields, *supplier, cashBookDay(t), t.clock);
 
-    if (t.mainDb.isMultiTier())
-        writeRemotely(entry, cashBook, t);
-    else
-        writeLocally(entry, cashBook, t);
+    writePost(entry, cashBook, t);
     if (written)
         *written = entry;
     return std::nullopt;

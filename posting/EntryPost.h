@@ -43,6 +43,18 @@ struct PostingTarget {
 std::optional<CheckFailure> postEntry(const EntryFields& fields, PostingTarget& target,
                                       LedgerEntry* written = nullptr);
 
+// VALOR as a post writes it: the amount, negated for a debit.
+double signedAmount(const EntryFields& fields);
+
+// The steps of a post that a reversal takes too. The shared query and
+// transaction pointed at the main database, nothing of theirs left open; the
+// day the cash book records (the snapshot of the server's date, else the
+// server's); and the write of the records, all or nothing: one local
+// transaction, or one statement through the web server.
+void pointAtMainDatabase(PostingTarget& target);
+DateTime cashBookDay(PostingTarget& target);
+void writePost(const LedgerEntry& entry, const std::optional<CashBookRecord>& cashBook, PostingTarget& target);
+
 // The payee code of the payee box: digits only and within a 32-bit integer.
 std::optional<std::int32_t> payeeCodeOf(std::string_view typed);
 

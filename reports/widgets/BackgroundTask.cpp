@@ -10,6 +10,7 @@ public:
         task_.total_ = total;
         return !task_.cancelled_;
     }
+    void note(const std::string& message) override { task_.note_ = message; }
 
 private:
     BackgroundTask& task_;
@@ -34,6 +35,7 @@ bool BackgroundTask::start(QString what, Work work) {
     cancelled_ = false;
     ended_ = false;
     error_.clear();
+    note_.clear();
     worker_ = std::jthread([this, work = std::move(work)] {
         Progress progress(*this);
         try {

@@ -39,6 +39,8 @@ public:
     QString what() const { return what_; }
     std::size_t done() const { return done_; }
     std::size_t total() const { return total_; }
+    // What the work noted for the user (ExportProgress::note); read after finished().
+    QString note() const { return QString::fromStdString(note_); }
 
 signals:
     void progressed();
@@ -58,6 +60,7 @@ private:
     std::atomic<bool> ended_ = false;
     ExportResult result_ = ExportResult::Cancelled;
     std::string error_; // written by the worker before ended_
+    std::string note_;  // likewise
 };
 
 } // namespace kestros::reports

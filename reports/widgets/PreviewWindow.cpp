@@ -61,11 +61,15 @@ PreviewWindow::PreviewWindow(ReportSession& session, QWidget* parent) : QDialog(
             [this] { status_->showProgress(task_->what(), task_->done(), task_->total()); });
     connect(task_, &BackgroundTask::finished, this, [this](bool written, const QString& error) {
         status_->hideProgress();
-        status_->setMessage(error.isEmpty() ? (written ? QStringLiteral("Pronto.") : QStringLiteral("Cancelado."))
-                                            : QString());
-        if (!error.isEmpty())
-            reportError(ReportError(error.toStdString()));
         preparationNews(); // the preparation's progress shows again if it still runs
+        // Said after the preparation's news, which clears the line once the
+        // report is complete.
+        if (error.isEmpty())
+            status_->setMessage(!written                ? QStringLiteral("Cancelado.")
+                                : task_->note().isEmpty() ? QStringLiteral("Pronto.")
+                                                          : QStringLiteral("Pronto. ") + task_->note());
+        else
+            reportError(ReportError(error.toStdString()));
         emit taskFinished(written);
     });
 

@@ -6,6 +6,8 @@
 #include "reports/data/NameMatch.h"
 #include "reports/widgets/PreviewWindow.h"
 
+#include <stdexcept>
+
 namespace kestros::reports {
 
 ReportSession::ReportSession(Report layout) : layout_(std::move(layout)) {}
@@ -40,6 +42,18 @@ void ReportSession::reportError(const std::exception& error) const noexcept {
             userMessages().showMessage(MessageKind::Error, "Relatório", error.what());
     } catch (...) {
         // Nothing may escape into Qt's event loop.
+    }
+}
+
+void ReportSession::reportIssued(const ReportIssue& issue) const noexcept {
+    if (!issued_)
+        return;
+    try {
+        issued_(issue);
+    } catch (const std::exception& e) {
+        reportError(e);
+    } catch (...) {
+        reportError(std::runtime_error("Erro desconhecido ao registrar o relatório emitido"));
     }
 }
 

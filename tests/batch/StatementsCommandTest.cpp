@@ -107,6 +107,15 @@ TEST_F(StatementsCommandTest, WritesTheNamedPayeesStatementsAndTheSummary) {
     }
     const auto entries = test::folderEntries(out_.path());
     EXPECT_EQ(std::set<std::string>(entries.begin(), entries.end()), files);
+
+    // Each statement written is recorded as issued, with the code the summary gives it.
+    const std::vector<std::string> issued = test::textsOf(
+        test::demoWorld().supportDatabase,
+        "select codigo_favorecido || ' ' || codigo || ' ' || centro || ' ' || forma || ' ' || linhas "
+        "from extratos_emitidos order by id");
+    ASSERT_EQ(issued.size(), 2u);
+    for (std::size_t r = 1; r < records.size(); ++r)
+        EXPECT_EQ(issued[r - 1], codes[r - 1] + " " + records[r][7] + " NORTE LOTE PDF XLSX " + records[r][2]);
 }
 
 struct StatusCase {
