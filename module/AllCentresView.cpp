@@ -207,6 +207,10 @@ std::vector<CentreOutcome> TFormPrincipal::withoutSessionSecrets(std::vector<Cen
     return outcomes;
 }
 
+std::string TFormPrincipal::filterNeedsOneCentre() const {
+    return oneCentreActionsBlocked() ? kFilterNeedsOneCentre : std::string();
+}
+
 bool TFormPrincipal::oneCentreActionsBlocked() const { return showsAllCentres() || hasCentreField(qryKestros_); }
 
 std::string TFormPrincipal::reversalNeedsOneCentre() const {
@@ -220,10 +224,7 @@ void TFormPrincipal::markOneCentreActions() {
     btLancar_->setEnabled(!all);
     btLancar_->setToolTip(all ? q(kPostingNeedsOneCentre) : QString());
     btFiltrar_->setEnabled(!all);
-    if (all)
-        btFiltrar_->setToolTip(q(kFilterNeedsOneCentre));
-    else
-        showFilterState();
+    showFilterState(); // its tooltip says why while it is disabled
     if (QAction* batch = popupMenu1_->findChild<QAction*>(QStringLiteral("ExtratosTodos1"))) {
         batch->setEnabled(!all);
         batch->setToolTip(all ? q(kBatchNeedsOneCentre) : batch->text());

@@ -555,6 +555,8 @@ void TFormPrincipal::showFilterState() {
     const bool filtered = LedgerFilter::isApplied(qryKestros_);
     grade_->ledgerModel()->setStatementFiltered(filtered);
     markFilterButton(*btFiltrar_, filtered ? ledgerFilter_.description() : std::string());
+    if (const std::string why = filterNeedsOneCentre(); !why.empty())
+        btFiltrar_->setToolTip(q(why));
 }
 
 TFormGrafico* TFormPrincipal::grafico() const { return grafico_.data(); }

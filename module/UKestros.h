@@ -177,6 +177,8 @@ private:
     // every centre.
     void markOneCentreActions();
     bool oneCentreActionsBlocked() const;
+    // Why "Filtrar" is disabled; empty while it is not.
+    std::string filterNeedsOneCentre() const;
     // Why the row menu cannot reverse the current row here.
     std::string reversalNeedsOneCentre() const;
     reports::ReportSession& allCentresStatement();
