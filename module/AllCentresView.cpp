@@ -6,6 +6,7 @@
 #include "data/ui/SecretText.h"
 #include "data/ui/UserMessages.h"
 #include "data/widgets/BusyCursor.h"
+#include "data/widgets/PaintMeanwhile.h"
 #include "ledger/AllCentresBalances.h"
 #include "ledger/GridColumns.h"
 #include "ledger/LedgerError.h"
@@ -38,11 +39,14 @@ constexpr const char* kFilterNeedsOneCentre =
 constexpr const char* kBatchNeedsOneCentre =
     "Os extratos de todos os favorecidos são os de um CD: desmarque \"Todos os CDs\" e escolha o CD";
 
-// The window's own paint events (not the user's input, which waits for the
-// end) while the centres are asked for what carries no rows.
-void paintMeanwhile(std::size_t) { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
-
 } // namespace
+
+void TFormPrincipal::showAllCentresPayees(PayeesByName payees) {
+    allCentresPayees_ = std::move(payees);
+    std::vector<std::string> entries{"TODOS"};
+    entries.insert(entries.end(), allCentresPayees_.names().begin(), allCentresPayees_.names().end());
+    fillPayeeEntries(entries);
+}
 
 bool TFormPrincipal::showsAllCentres() const { return ctodosCDs_->isChecked(); }
 
@@ -105,10 +109,7 @@ void TFormPrincipal::allCentresQuery() {
     ask.payees = &allCentresPayees_;
     AllCentresAnswer answer = askAllCentres(aibqnv_, centreList(), ask, lstatus_->loadProgress());
     if (answer.payees) {
-        allCentresPayees_ = std::move(*answer.payees);
-        std::vector<std::string> entries{"TODOS"};
-        entries.insert(entries.end(), allCentresPayees_.names().begin(), allCentresPayees_.names().end());
-        fillPayeeEntries(entries);
+        showAllCentresPayees(std::move(*answer.payees));
         rememberedCentre_ = now.centre;
     }
 
@@ -137,7 +138,8 @@ void TFormPrincipal::allCentresBalances() {
     ask.payees = &allCentresPayees_;
     ask.rows = false;
     qryKestros_.first(); // a closed ledger fails here, before anyone is asked
-    centreOutcomes_ = withoutSessionSecrets(askAllCentres(aibqnv_, centreList(), ask, &paintMeanwhile).centres);
+    centreOutcomes_ = withoutSessionSecrets(
+        askAllCentres(aibqnv_, centreList(), ask, [](std::size_t rows) { paintMeanwhile(rows); }).centres);
     showAllCentresBalances(centreOutcomes_);
 }
 

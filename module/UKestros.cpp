@@ -9,6 +9,7 @@
 #include "data/widgets/BusyCursor.h"
 #include "data/widgets/ClickableLabel.h"
 #include "data/widgets/DatePicker.h"
+#include "data/widgets/PaintMeanwhile.h"
 #include "data/widgets/EnterMovesFocus.h"
 #include "data/widgets/QtDateTime.h"
 #include "data/widgets/UpperCaseValidator.h"
@@ -252,6 +253,8 @@ void TFormPrincipal::buildTopBar(QFrame* top) {
     row->addWidget(cfavorecidos_, 1);
     row->addSpacing(10);
     row->addWidget(btConsultar_);
+    buildViewsMenu(top);
+    row->addWidget(btVisoes_);
 }
 
 void TFormPrincipal::buildBalanceBar(QFrame* balances) {
@@ -487,16 +490,7 @@ void TFormPrincipal::ledgerQuery() {
     shownRows_.reset();
     useCentreColumn(false);
     markCentres({});
-    // A payee code belongs to one centre's database: in another it names
-    // someone else or no one. So a new centre's payees come first, and this
-    // run asks for all of them ("TODOS"), which is what the list then shows.
-    const std::string centre = state().centre;
-    if (centre != rememberedCentre_) {
-        cache::refreshPayees(aibqnv_);
-        std::unique_ptr<MemTable> payees = cache::loadSnapshot(qnv::kSnapshotPayees);
-        fillPayees(*payees);
-        rememberedCentre_ = centre;
-    }
+    payeeListOfCentre();
     const MainWindowState now = state();
     trKestros_.setActive(false);
     trKestros_.setActive(true);
@@ -509,6 +503,28 @@ void TFormPrincipal::ledgerQuery() {
     // In both modes: the period's figures come from the rows just loaded, the
     // others from one lookup each.
     balances();
+}
+
+void TFormPrincipal::payeeListOfCentre() {
+    // A payee code belongs to one centre's database: in another it names
+    // someone else or no one. So a new centre's payees come first, and the
+    // query asks for all of them ("TODOS"), which is what the list then shows.
+    const std::string centre = state().centre;
+    if (centre == rememberedCentre_)
+        return;
+    if (showsAllCentres()) {
+        AllCentresAsk ask;
+        ask.refreshPayees = true;
+        ask.rows = false;
+        ask.balances = false;
+        showAllCentresPayees(std::move(
+            *askAllCentres(aibqnv_, centreList(), ask, [](std::size_t rows) { paintMeanwhile(rows); }).payees));
+    } else {
+        cache::refreshPayees(aibqnv_);
+        std::unique_ptr<MemTable> payees = cache::loadSnapshot(qnv::kSnapshotPayees);
+        fillPayees(*payees);
+    }
+    rememberedCentre_ = centre;
 }
 
 bool TFormPrincipal::rowsAreStale() const {

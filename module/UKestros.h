@@ -9,6 +9,7 @@
 #include "ledger/LedgerFilter.h"
 #include "ledger/MainWindowState.h"
 #include "ledger/QuickSearch.h"
+#include "ledger/SavedView.h"
 #include "posting/EntryClock.h"
 #include "reports/widgets/StatementBatchDialog.h"
 
@@ -96,6 +97,8 @@ public:
     void Label2Click();
     void CCDsClick();
     void CTodosCDsClick();
+    void MenuVisoesPopup();
+    void SalvarVisao1Click();
     void EValorChange();
     void BtLancarClick();
     void BtCamposClick();
@@ -110,6 +113,14 @@ public:
     // The grid's popup menu on the row under `pos` (viewport coordinates):
     // "Estornar lançamento", or why the row cannot be reversed.
     void GradeContextPopup(const QPoint& pos);
+
+    // The saved view of that name, as the user saved it: the period by its
+    // rule, the centre (or every centre), the payee, the filter, the columns
+    // and the sort set, and the query run. A centre or payee the lists no
+    // longer hold, or a filter that no longer applies, is said and left out.
+    void applyView(const SavedView& view);
+    // The window's choices now, under a name, with the period as `period`.
+    SavedView currentView(std::string name, const PeriodRule& period) const;
 
     // The name of the control that has the keyboard focus, for the error log;
     // empty when none of the window's controls has it.
@@ -165,6 +176,7 @@ private:
     // only, for the ledger of every centre or of one.
     void useCentreColumn(bool allCentres);
     void allCentresQuery();
+    void showAllCentresPayees(PayeesByName payees);
     void allCentresBalances();
     void showAllCentresBalances(const std::vector<CentreOutcome>& outcomes);
     // The centres that did not answer, marked in CCDs and on "Todos os CDs";
@@ -182,6 +194,17 @@ private:
     // Why the row menu cannot reverse the current row here.
     std::string reversalNeedsOneCentre() const;
     reports::ReportSession& allCentresStatement();
+    // The payee list of the centre chosen (or of every centre), built when it
+    // is another's, with "TODOS" selected.
+    void payeeListOfCentre();
+
+    // Saved views (SavedViewsMenu.cpp).
+    void buildViewsMenu(QWidget* bar);
+    // The views as the record holds them now; a damaged one is said once.
+    std::vector<SavedView> loadViews();
+    void removeView(const std::string& name);
+    // The first day of the workstation's week, as DateTime::dayOfWeek counts.
+    int firstDayOfWeek() const;
 
     // Data components first: they go after the controls that show them.
     TTavikIBDatabase aibqnv_;
@@ -207,6 +230,7 @@ private:
     std::unique_ptr<reports::ReportSession> frxReportCDs_; // the statement with CD, made when first shown
     PayeesByName allCentresPayees_;            // the payee list's names, while it is every centre's
     std::vector<CentreOutcome> centreOutcomes_; // how each centre answered the last query of every centre
+    std::vector<std::string> damagedViewsTold_; // said once per window
     reports::StatementBatchChoices batchChoices_; // the last batch's, for the next one
     WorkstationClock entryClock_;                 // what a reversal's identifier is made of
 
@@ -220,6 +244,8 @@ private:
     QCheckBox* ctodosCDs_ = nullptr;
     QComboBox* cfavorecidos_ = nullptr;
     QPushButton* btConsultar_ = nullptr;
+    QPushButton* btVisoes_ = nullptr;
+    QMenu* menuVisoes_ = nullptr;
     LedgerGrid* grade_ = nullptr;
     QFrame* advPanel1_ = nullptr;
     ClickableLabel* label1_ = nullptr;
