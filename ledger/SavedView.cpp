@@ -136,6 +136,8 @@ std::optional<SavedView> readSavedView(std::string name, std::string_view text, 
     view.name = std::move(name);
     bool version = false, period = false;
     for (const std::string_view pair : split(text, ';')) {
+        if (pair.empty())
+            continue;
         const std::size_t eq = pair.find('=');
         if (eq == std::string_view::npos)
             return damaged("um trecho sem \"=\"");
