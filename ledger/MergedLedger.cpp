@@ -1,5 +1,6 @@
 #include "ledger/MergedLedger.h"
 
+#include "data/dataset/ParallelWork.h"
 #include "ledger/LedgerQuery.h"
 
 #include <algorithm>
@@ -116,19 +117,25 @@ TableData mergeCentreLedgers(const std::vector<CentreRows>& parts) {
 
     TableData merged;
     merged.addField({kCentreField, DataType::String, static_cast<std::int32_t>(longestName), 0, {}});
-    ColumnData& centre = merged.columns.back();
-    std::size_t centreChars = 0;
-    for (const Source& s : order)
-        centreChars += parts[s.part].centre.size();
-    centre.reserve(order.size(), centreChars);
-    for (const Source& s : order) {
-        const std::string& name = parts[s.part].centre;
-        centre.appendText(name.data(), name.size());
-    }
-    for (FieldDef def : emptyLedgerTable().fields) {
-        merged.addField(def);
-        gather(parts, order, def, merged.columns.back());
-    }
+    for (FieldDef def : emptyLedgerTable().fields)
+        merged.addField(std::move(def));
+    // Each column is filled on its own, so the columns go on several threads.
+    forEachInParallel(merged.columns.size(), workThreads(merged.columns.size() * order.size(), 250000),
+                      [&](std::size_t c) {
+                          if (c > 0) {
+                              gather(parts, order, merged.fields[c], merged.columns[c]);
+                              return;
+                          }
+                          ColumnData& centre = merged.columns[0];
+                          std::size_t chars = 0;
+                          for (const Source& s : order)
+                              chars += parts[s.part].centre.size();
+                          centre.reserve(order.size(), chars);
+                          for (const Source& s : order) {
+                              const std::string& name = parts[s.part].centre;
+                              centre.appendText(name.data(), name.size());
+                          }
+                      });
     merged.rowCount = order.size();
     return merged;
 }

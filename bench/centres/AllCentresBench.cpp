@@ -3,12 +3,14 @@
 //   all_centres_open_vs_slowest_centre  the open of every centre at once (one
 //       attachment and thread per centre, the rows merged in time order and
 //       loaded into the table) / the slowest centre's own ledger open
+//   (all_centres_merge_s, a detail: the merge alone)
 // Usage: kestros-bench-centres DATABASE FOLDER   (the copies go to FOLDER, once)
 
 #include "bench/common/LocalQuery.h"
 #include "data/dataset/MemTable.h"
 #include "ledger/AllCentresLedger.h"
 #include "ledger/LedgerQuery.h"
+#include "ledger/MergedLedger.h"
 
 #include <algorithm>
 #include <chrono>
@@ -33,13 +35,13 @@ const DateTime kLast = DateTime::fromDate(2100, 12, 31);
 
 // One centre's ledger open, as the window's query opens it: the connection
 // already attached.
-double centreOpen(const std::string& database, std::size_t& rows) {
+double centreOpen(const std::string& database, std::shared_ptr<const TableData>& rows) {
     bench::LocalQuery local(database);
     prepareLedgerStatement(local.q, 0, "", kFirst, kLast);
     const auto start = Clock::now();
     local.q.open();
     const double t = seconds(start);
-    rows = local.q.recordCount();
+    rows = local.q.sharedData();
     return t;
 }
 
@@ -88,14 +90,22 @@ int main(int argc, char** argv) {
 
         // Alternated, best of each, so a noisy neighbour or a cold cache does
         // not decide the ratio.
-        double slowestBest = 1e30, allBest = 1e30;
+        double slowestBest = 1e30, allBest = 1e30, mergeBest = 1e30;
         std::size_t rows = 0, allRows = 0;
         for (int round = 0; round < 3; ++round) {
             double slowest = 0;
-            for (const Centre& c : centres)
-                slowest = std::max(slowest, centreOpen(c.database, rows));
+            std::vector<std::shared_ptr<const TableData>> fetched(centres.size());
+            std::vector<CentreRows> parts;
+            for (std::size_t c = 0; c < centres.size(); ++c) {
+                slowest = std::max(slowest, centreOpen(centres[c].database, fetched[c]));
+                parts.push_back({centres[c].name, fetched[c].get()});
+            }
+            rows = fetched.front()->rowCount;
             slowestBest = std::min(slowestBest, slowest);
             allBest = std::min(allBest, allCentresOpen(centres, allRows));
+            const auto start = Clock::now();
+            const TableData merged = mergeCentreLedgers(parts);
+            mergeBest = std::min(mergeBest, seconds(start));
         }
         if (allRows != 3 * rows)
             throw std::runtime_error("every centre gave " + std::to_string(allRows) + " rows, not 3 x " +
@@ -104,6 +114,7 @@ int main(int argc, char** argv) {
         std::printf("rows_per_centre: %zu\n", rows);
         std::printf("slowest_centre_open_s: %.3f\n", slowestBest);
         std::printf("all_centres_open_s: %.3f\n", allBest);
+        std::printf("all_centres_merge_s: %.3f\n", mergeBest);
         std::printf("all_centres_open_vs_slowest_centre: %.3f\n", allBest / slowestBest);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "benchmark failed: %s\n", e.what());
