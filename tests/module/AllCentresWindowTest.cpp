@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -31,6 +32,8 @@ namespace {
 using test::CentreOracle;
 using test::demoCentre;
 using test::money;
+
+QString q(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 class AllCentresWindowTest : public test::FormPrincipalFixture {
 protected:
@@ -127,11 +130,29 @@ TEST_F(AllCentresWindowTest, ShowsEveryCentresRowsInTimeOrderAndTheirBalancesWit
     EXPECT_EQ(std::set<std::string>(items.begin() + 1, items.end()), names);
     EXPECT_EQ(items.size(), names.size() + 1);
 
-    // Posting and the filter belong to one centre.
+    // Posting, the filter, the statements of every payee and a reversal belong to one centre.
     for (const char* name : {"BtLancar", "BtFiltrar"}) {
         EXPECT_FALSE(control<QPushButton>(name).isEnabled()) << name;
         EXPECT_NE(control<QPushButton>(name).toolTip().indexOf(QStringLiteral("Todos os CDs")), -1) << name;
     }
+    const QAction* batch = form_->findChild<QAction*>(QStringLiteral("ExtratosTodos1"));
+    ASSERT_NE(batch, nullptr);
+    EXPECT_FALSE(batch->isEnabled());
+    const QModelIndex first = grid.model()->index(0, 1);
+    const QPoint at = grid.visualRect(first).center();
+    bool popped = false;
+    test::whenShown<QMenu>([&](QMenu& menu) {
+        popped = true;
+        const QAction* estornar = menu.findChild<QAction*>(QStringLiteral("Estornar1"));
+        ASSERT_NE(estornar, nullptr);
+        EXPECT_FALSE(estornar->isEnabled());
+        EXPECT_NE(estornar->text().indexOf(QStringLiteral("escolha o CD ") + q(shownRows().front().first)), -1)
+            << estornar->text().toStdString();
+        menu.close();
+    });
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, grid.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(grid.viewport(), &click);
+    EXPECT_TRUE(popped) << "no popup menu";
 }
 
 TEST_F(AllCentresWindowTest, ANameChosenIsThatPayeeInEveryCentre) {
