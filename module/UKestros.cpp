@@ -390,6 +390,7 @@ void TFormPrincipal::startUp(const StartParameters& start) {
     dbSuporte_.params() = aibqnv_.params();
     dbSuporte_.setConnected(true);
 
+    cache::removeAbandonedSnapshotFiles();
     cache::refreshBankAccounts(dbSuporte_);
 
     data1_->setDate(QDate::currentDate());

@@ -140,6 +140,21 @@ void writeRemotely(const LedgerEntry& entry, const std::optional<CashBookRecord>
     q.execSQL();
 }
 
+// How many times a post goes again after another workstation took its stamp
+// first; each time it takes the next one, so only a burst of posts from many
+// workstations in the same milliseconds gets this far.
+constexpr int kPostAttempts = 20;
+
+// Firebird's report, local or through the web server, that the ledger already
+// holds an entry with this identifier - one another workstation posted in the
+// same millisecond. The key is the identifier alone, so nothing else of the
+// post can have collided. Both sides carry Firebird's own words.
+bool identifierTaken(const std::exception& e) {
+    const std::string_view text = e.what();
+    return text.find("violation of PRIMARY or UNIQUE KEY constraint") != std::string_view::npos &&
+           text.find("on table \"KESTROS\"") != std::string_view::npos;
+}
+
 } // namespace
 
 std::optional<std::int32_t> payeeCodeOf(std::string_view typed) {
@@ -154,9 +169,8 @@ std::optional<std::int32_t> payeeCodeOf(std::string_view typed) {
 
 double signedAmount(const EntryFields& f) { return f.debCre == kDebit ? -f.valor : f.valor; }
 
-LedgerEntry ledgerEntryOf(const EntryFields& f, std::int32_t payeeCode, const EntryClock& clock) {
+LedgerEntry ledgerEntryOf(const EntryFields& f, std::int32_t payeeCode) {
     LedgerEntry e;
-    e.coddh = newEntryIdentifier(clock, kLedgerEntrySuffix);
     e.codigoFavorecido = payeeCode;
     e.historico = f.historico;
     e.valor = signedAmount(f);
@@ -165,8 +179,7 @@ LedgerEntry ledgerEntryOf(const EntryFields& f, std::int32_t payeeCode, const En
     return e;
 }
 
-CashBookRecord cashBookRecordOf(const EntryFields& f, std::int32_t supplierCode, DateTime day,
-                                const EntryClock& clock) {
+CashBookRecord cashBookRecordOf(const EntryFields& f, std::int32_t supplierCode, DateTime day) {
     CashBookRecord r;
     r.data = day;
     r.debCre = f.debCre;
@@ -185,7 +198,6 @@ CashBookRecord cashBookRecordOf(const EntryFields& f, std::int32_t supplierCode,
         r.nomeBanco = f.banco;
     }
     r.cd = f.cd;
-    r.coddh = newEntryIdentifier(clock, kCashBookSuffix);
     return r;
 }
 
@@ -204,6 +216,26 @@ void writePost(const LedgerEntry& entry, const std::optional<CashBookRecord>& ca
         writeLocally(entry, cashBook, t);
 }
 
+LedgerEntry writeStamped(LedgerEntry entry, std::optional<CashBookRecord> cashBook, PostingTarget& t) {
+    for (int attempt = 1;; ++attempt) {
+        // One reading for both records: the cash-book record carries the
+        // stamp of its own entry, so it is as unique as the ledger's key.
+        const DateTime stamp = t.clock.now();
+        entry.coddh = formatEntryIdentifier(stamp, kLedgerEntrySuffix);
+        if (cashBook)
+            cashBook->coddh = formatEntryIdentifier(stamp, kCashBookSuffix);
+        try {
+            writePost(entry, cashBook, t);
+            return entry;
+        } catch (const std::exception& e) {
+            // Nothing of this post was written (both records go all or
+            // nothing), so it goes again, whole, with the next stamp.
+            if (attempt == kPostAttempts || !identifierTaken(e))
+                throw;
+        }
+    }
+}
+
 std::optional<CheckFailure> postEntry(const EntryFields& fields, PostingTarget& t, LedgerEntry* written) {
     pointAtMainDatabase(t);
 
@@ -215,12 +247,10 @@ std::optional<CheckFailure> postEntry(const EntryFields& fields, PostingTarget& 
     if (!supplier)
         return unknownPayee;
 
-    const LedgerEntry entry = ledgerEntryOf(fields, *code, t.clock);
     std::optional<CashBookRecord> cashBook;
     if (fields.lancarMovimento)
-        cashBook = cashBookRecordOf(fields, *supplier, cashBookDay(t), t.clock);
-
-    writePost(entry, cashBook, t);
+        cashBook = cashBookRecordOf(fields, *supplier, cashBookDay(t));
+    const LedgerEntry entry = writeStamped(ledgerEntryOf(fields, *code), std::move(cashBook), t);
     if (written)
         *written = entry;
     return std::nullopt;

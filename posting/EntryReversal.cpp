@@ -117,10 +117,7 @@ ReversalOutcome reverseEntry(const std::string& coddh, const ReversalTarget& tar
         if (const Value& width = row.at("LARGURA"); !width.isNull() && width.asInteger() > 0)
             widths[text(row, "TABELA")] = static_cast<std::size_t>(width.asInteger());
 
-    // One stamp for both records, as a post gives them.
-    const std::string identifier = newEntryIdentifier(t.clock, kLedgerEntrySuffix);
-    LedgerEntry& e = outcome.written;
-    e.coddh = identifier;
+    LedgerEntry e;
     e.codigoFavorecido = payee;
     e.historico = reversalHistory(coddh, historico, widths["KESTROS"]);
     e.valor = -original.at("VALOR").asDouble();
@@ -142,7 +139,6 @@ ReversalOutcome reverseEntry(const std::string& coddh, const ReversalTarget& tar
             c.codFornecedor = r.at("COD_FORNECEDOR").asInteger();
             c.documento = text(r, "DOCUMENTO");
             c.tpPagto = text(r, "TPPAGTO");
-            c.coddh = identifier.substr(0, kStampChars) + std::string(kCashBookSuffix);
             c.centroCusto = text(r, "CENTRO_CUSTO");
             c.nomeBanco = text(r, "NOME_BANCO");
             c.agencia = text(r, "AGENCIA");
@@ -151,8 +147,9 @@ ReversalOutcome reverseEntry(const std::string& coddh, const ReversalTarget& tar
             counter = std::move(c);
         }
     }
-    writePost(e, counter, t);
     outcome.withCashBook = counter.has_value();
+    // One stamp for both records, as a post gives them.
+    outcome.written = writeStamped(std::move(e), std::move(counter), t);
     return outcome;
 }
 

@@ -86,10 +86,8 @@ void fillList(QComboBox& list, const std::vector<std::string>& texts) {
 
 TFormLancamentos::TFormLancamentos(PostingContext context, QWidget* parent)
     : QDialog(parent), context_(std::move(context)) {
-    if (context_.clock == nullptr) {
-        ownClock_ = std::make_unique<WorkstationClock>();
-        context_.clock = ownClock_.get();
-    }
+    if (context_.clock == nullptr)
+        context_.clock = &processEntryClock();
     setObjectName(q("FormLancamentos"));
     setWindowTitle(q("Lançamentos"));
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);

@@ -43,7 +43,7 @@ struct PostingContext {
     std::string centre;                               // the text of the main window's CCDs
     WorkstationFormat format;                         // how the workstation writes and reads amounts
     std::function<void(const std::exception&)> reportError;
-    const EntryClock* clock = nullptr; // the workstation's clock when not given
+    const EntryClock* clock = nullptr; // the process's entry clock when not given
 };
 
 // The posting window "Lançamentos": the user records Kestro entries for
@@ -118,7 +118,6 @@ private:
     bool guarded(Work&& work);
 
     PostingContext context_;
-    std::unique_ptr<EntryClock> ownClock_;
     std::unique_ptr<MemTable> banks_;  // "seg01.data"
     std::unique_ptr<MemTable> payees_; // "seg13.data"
     CostCentreTree tree_;

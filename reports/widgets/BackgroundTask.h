@@ -32,7 +32,7 @@ public:
     bool running() const { return worker_.joinable(); }
     // False, doing nothing, while another runs.
     bool start(QString what, Work work);
-    void cancel() { cancelled_ = true; }
+    void cancel() { worker_.request_stop(); }
     // Blocks until the work has ended (for closing windows).
     void wait();
 
@@ -56,7 +56,6 @@ private:
     QTimer poll_;
     std::atomic<std::size_t> done_ = 0;
     std::atomic<std::size_t> total_ = 0;
-    std::atomic<bool> cancelled_ = false;
     std::atomic<bool> ended_ = false;
     ExportResult result_ = ExportResult::Cancelled;
     std::string error_; // written by the worker before ended_

@@ -121,16 +121,15 @@ void PreviewWindow::stopWork() {
 }
 
 void PreviewWindow::startPreparing() {
-    // The new preparation starts (and may throw) before the old one goes.
+    // Compiled first: a layout that does not compile throws here and leaves
+    // what is shown as it is.
+    std::shared_ptr<PreparedReport> next = session_.startReport();
+    // The earlier preparation, and any export of its pages, has ended before
+    // the new one starts: one thread at a time feeds the feed and its observer.
+    stopWork();
+    preparation_.reset();
     feed_->setObserver(session_.pageObserver());
-    std::unique_ptr<BackgroundPreparation> next = session_.startPreparation(feed_->sink());
-    task_->cancel();
-    task_->wait();
-    preparation_.swap(next);
-    if (next) {
-        next->cancel();
-        next->wait();
-    }
+    preparation_ = std::make_unique<BackgroundPreparation>(std::move(next), feed_->sink());
     setShown(preparation_->report(), false);
 }
 

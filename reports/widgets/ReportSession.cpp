@@ -64,8 +64,12 @@ DataSources ReportSession::dataSources() const {
     return sources;
 }
 
+std::shared_ptr<PreparedReport> ReportSession::startReport() const {
+    return reports::startReport(layout_, dataSources(), PrepareContext{formats_, platform::localNow()});
+}
+
 std::unique_ptr<BackgroundPreparation> ReportSession::startPreparation(PageSink* sink) const {
-    return std::make_unique<BackgroundPreparation>(layout_, dataSources(), PrepareContext{formats_, platform::localNow()}, sink);
+    return std::make_unique<BackgroundPreparation>(startReport(), sink);
 }
 
 void ReportSession::showReport(QWidget* parent) {

@@ -97,9 +97,12 @@ public:
     // current order): what a preparation reads, and the fields a designer lists.
     DataSources dataSources() const;
 
-    // Starts preparing on a worker thread from the bound tables as they are
-    // now; throws (a missing field, an alias nobody bound) before anything
-    // runs. The pages reach `sink` as they are made.
+    // Compiles the layout against the bound tables as they are now, for a
+    // preparation to page (BackgroundPreparation); throws (a missing field,
+    // an alias nobody bound) before anything runs.
+    std::shared_ptr<PreparedReport> startReport() const;
+    // Starts preparing on a worker thread what startReport gives; throws as
+    // it does. The pages reach `sink` as they are made.
     std::unique_ptr<BackgroundPreparation> startPreparation(PageSink* sink) const;
 
     // Discards any earlier result, prepares the report afresh and opens the

@@ -177,7 +177,12 @@ TEST_F(StatementsCommandTest, AnInterruptionLeavesNoPartialFile) {
         p.waitForReadyRead(100);
         out += p.readAllStandardOutput().toStdString();
     }
-    ASSERT_EQ(::kill(static_cast<pid_t>(p.processId()), SIGINT), 0) << out;
+    // A program that ended already has no process id: kill(0) would signal this
+    // test's whole process group, ctest included.
+    const auto pid = static_cast<pid_t>(p.processId());
+    ASSERT_EQ(p.state(), QProcess::Running) << out << p.readAllStandardError().toStdString();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(::kill(pid, SIGINT), 0) << out;
     ASSERT_TRUE(p.waitForFinished(60000));
     out += p.readAllStandardOutput().toStdString();
     const std::string err = p.readAllStandardError().toStdString();

@@ -56,6 +56,18 @@ TEST_F(EntryReversal, APostIsReversedWithOneStampForBothCounterRecords) {
     EXPECT_EQ(world.main().count("select count(*) from kestros"), 2) << "nothing more written";
 }
 
+// A reversal is a post too: when another workstation took its stamp first,
+// it goes again with the next one.
+TEST_F(EntryReversal, AStampAnotherWorkstationTookFirstIsWrittenWithTheNextOne) {
+    const std::string original = posted();
+    world.main().run("insert into kestros (CODDH, CODIGO_FAVORECIDO, HISTORICO, VALOR) values "
+                     "('202403030905070431PL', 7, 'OUTRA ESTAÇÃO', 1)");
+    const ReversalOutcome outcome = reverse(original);
+    ASSERT_FALSE(outcome.refused) << *outcome.refused;
+    EXPECT_EQ(outcome.written.coddh, "202403030905070441PL");
+    EXPECT_EQ(world.main().count("select count(*) from caixaempresarial where CODDH = '202403030905070441MV'"), 1);
+}
+
 TEST_F(EntryReversal, AFailingCounterRecordWritesNeither) {
     const std::string original = posted();
     world.main().run("create exception sem_caixa 'caixa fechado'");

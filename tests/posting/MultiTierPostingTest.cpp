@@ -64,6 +64,21 @@ protected:
     std::unique_ptr<test::PostingRig> rig;
 };
 
+// The web server reports another workstation's entry under the same stamp
+// as its error page; the post goes again with the next stamp, unseen.
+TEST_F(MultiTierPosting, AStampAnotherWorkstationTookFirstIsPostedAgainWithTheNextOne) {
+    world.main().run("insert into kestros (CODDH, CODIGO_FAVORECIDO, HISTORICO, VALOR) values "
+                     "('202403030905070421PL', 7, 'OUTRA ESTAÇÃO', 1)");
+    ASSERT_EQ(rig->confirm(test::validEntry()), std::nullopt);
+    EXPECT_TRUE(messages.shown.empty()) << messages.shown.front().text;
+    const auto ours = world.main().records("select CODDH from kestros where HISTORICO <> 'OUTRA ESTAÇÃO'");
+    ASSERT_EQ(ours.size(), 1u);
+    EXPECT_EQ(ours[0].at("CODDH").asString(), "202403030905070431PL");
+    const auto cashBook = world.main().records("select CODDH from caixaempresarial");
+    ASSERT_EQ(cashBook.size(), 1u);
+    EXPECT_EQ(cashBook[0].at("CODDH").asString(), "202403030905070431MV");
+}
+
 TEST_F(MultiTierPosting, BothRecordsArriveTogether) {
     EntryFields f = test::validEntry();
     f.historico = "PGTO DE KESTRO: JOÃO D'ÁVILA";
@@ -80,7 +95,7 @@ TEST_F(MultiTierPosting, BothRecordsArriveTogether) {
     EXPECT_EQ(ledger[0].at("USUARIO").asString(), "SYSDBA");
     const auto cashBook = world.main().records("select * from caixaempresarial");
     ASSERT_EQ(cashBook.size(), 1u);
-    EXPECT_EQ(cashBook[0].at("CODDH").asString(), "202403030905070431MV");
+    EXPECT_EQ(cashBook[0].at("CODDH").asString(), "202403030905070421MV");
     EXPECT_EQ(cashBook[0].at("DESCRICAO").asString(), "PGTO DE KESTRO: JOÃO D'ÁVILA");
     EXPECT_EQ(cashBook[0].at("COD_FORNECEDOR").asInteger(), 3015);
     EXPECT_EQ(cashBook[0].at("DATA").asDateTime(), test::PostingWorld::snapshotDay());
@@ -291,7 +306,7 @@ TEST_F(PostingRequests, APostIsOneStatementWithEveryValueWrittenIn) {
                   "MOVIMENTO, ORIGEM, NF, COD_FORNECEDOR, ANTECIPADO, DOCUMENTO, TPPAGTO, FECHADO, CODDH, "
                   "CENTRO_CUSTO, PREST, PEDIDO, NOME_BANCO, AGENCIA, CONTA, CD) values('03/05/2024',current_timestamp, "
                   "current_user,'DÉBITO','SIM',150.0000,'PGTO DE KESTRO: ANA D''ÁVILA','CAIXA GERAL','COMISSAO','0',"
-                  "3007,'NÃO','NF 1234','P','NÃO','202403030905070431MV','2.01.1',0,0,'','','','BORVEX');  end  ");
+                  "3007,'NÃO','NF 1234','P','NÃO','202403030905070421MV','2.01.1',0,0,'','','','BORVEX');  end  ");
 }
 
 TEST_F(PostingRequests, WithoutTheCashBookTheLedgerInsertGoesAlone) {
