@@ -9,8 +9,8 @@
 #include "data/widgets/BusyCursor.h"
 #include "data/widgets/ClickableLabel.h"
 #include "data/widgets/DatePicker.h"
-#include "data/widgets/PaintMeanwhile.h"
 #include "data/widgets/EnterMovesFocus.h"
+#include "data/widgets/PaintMeanwhile.h"
 #include "data/widgets/QtDateTime.h"
 #include "data/widgets/UpperCaseValidator.h"
 #include "data/widgets/WheelNeedsFocus.h"
@@ -736,7 +736,7 @@ void TFormPrincipal::GradeContextPopup(const QPoint& pos) {
 
 void TFormPrincipal::ExtratosTodos1Click() {
     runGuarded([this] {
-        if (showsAllCentres())
+        if (oneCentreActionsBlocked())
             return; // one centre's payees; the entry says so while it is disabled
         reports::runStatementBatchWindow(state(), aibqnv_, dbSuporte_, format_, batchChoices_, this);
     });
