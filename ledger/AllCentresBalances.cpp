@@ -32,13 +32,7 @@ AllCentresBalances allCentresBalances(MemTable& ledger, const std::vector<Centre
                 if (last == outcomes.size())
                     continue; // no centre asked writes this name
             }
-            Balances& b = period[last];
-            const double v = valor.numberOrZero(pos);
-            const double s = venda.numberOrZero(pos);
-            b.sales += s;
-            if (s > 0)
-                b.kestro += v;
-            b.period += v;
+            period[last].addRow(valor.numberOrZero(pos), venda.numberOrZero(pos));
         }
     }
     ledger.first();

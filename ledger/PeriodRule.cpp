@@ -40,6 +40,27 @@ std::optional<DateTime> readIsoDate(std::string_view text) {
 
 constexpr int kMostDays = 3660;
 
+// The rules that need nothing but their kind: how a view writes them, and how
+// the user reads them.
+struct NamedKind {
+    PeriodRule::Kind kind;
+    std::string_view text;
+    const char* words;
+};
+constexpr NamedKind kNamedKinds[] = {
+    {PeriodRule::Kind::Today, "hoje", "Hoje"},
+    {PeriodRule::Kind::ThisWeek, "semana", "Esta semana"},
+    {PeriodRule::Kind::ThisMonth, "mes", "Este mês"},
+    {PeriodRule::Kind::LastMonth, "mes-passado", "Mês passado"},
+};
+
+const NamedKind* named(PeriodRule::Kind kind) {
+    for (const NamedKind& n : kNamedKinds)
+        if (n.kind == kind)
+            return &n;
+    return nullptr;
+}
+
 } // namespace
 
 Period periodOf(const PeriodRule& rule, DateTime today, int firstDayOfWeek) {
@@ -64,9 +85,8 @@ Period periodOf(const PeriodRule& rule, DateTime today, int firstDayOfWeek) {
 }
 
 PeriodRule ruleOfDays(const Period& days, DateTime today, int firstDayOfWeek) {
-    for (const PeriodRule::Kind kind : {PeriodRule::Kind::Today, PeriodRule::Kind::ThisWeek,
-                                        PeriodRule::Kind::ThisMonth, PeriodRule::Kind::LastMonth}) {
-        const PeriodRule rule{kind, 0, {}, {}};
+    for (const NamedKind& n : kNamedKinds) {
+        const PeriodRule rule{n.kind, 0, {}, {}};
         if (periodOf(rule, today, firstDayOfWeek) == days)
             return rule;
     }
@@ -77,53 +97,30 @@ PeriodRule ruleOfDays(const Period& days, DateTime today, int firstDayOfWeek) {
 }
 
 std::string describePeriod(const PeriodRule& rule, std::string_view dateSeparator) {
-    switch (rule.kind) {
-    case PeriodRule::Kind::Today:
-        return "Hoje";
-    case PeriodRule::Kind::ThisWeek:
-        return "Esta semana";
-    case PeriodRule::Kind::ThisMonth:
-        return "Este mês";
-    case PeriodRule::Kind::LastMonth:
-        return "Mês passado";
-    case PeriodRule::Kind::LastDays:
+    if (const NamedKind* n = named(rule.kind))
+        return n->words;
+    if (rule.kind == PeriodRule::Kind::LastDays)
         return rule.days == 1 ? "Último dia" : "Últimos " + std::to_string(rule.days) + " dias";
-    case PeriodRule::Kind::Fixed:
-        return numericDate(rule.first, DateOrder::DayMonthYear, dateSeparator) + " a " +
-               numericDate(rule.last, DateOrder::DayMonthYear, dateSeparator);
-    }
-    return {};
+    return numericDate(rule.first, DateOrder::DayMonthYear, dateSeparator) + " a " +
+           numericDate(rule.last, DateOrder::DayMonthYear, dateSeparator);
 }
 
 std::string periodRuleText(const PeriodRule& rule) {
-    switch (rule.kind) {
-    case PeriodRule::Kind::Today:
-        return "hoje";
-    case PeriodRule::Kind::ThisWeek:
-        return "semana";
-    case PeriodRule::Kind::ThisMonth:
-        return "mes";
-    case PeriodRule::Kind::LastMonth:
-        return "mes-passado";
-    case PeriodRule::Kind::LastDays:
+    if (const NamedKind* n = named(rule.kind))
+        return std::string(n->text);
+    if (rule.kind == PeriodRule::Kind::LastDays)
         return "ultimos:" + std::to_string(rule.days);
-    case PeriodRule::Kind::Fixed:
-        return "dias:" + rule.first.isoDate() + ":" + rule.last.isoDate();
-    }
-    return {};
+    return "dias:" + rule.first.isoDate() + ":" + rule.last.isoDate();
 }
 
 std::optional<PeriodRule> readPeriodRule(std::string_view text) {
     PeriodRule rule;
-    if (text == "hoje")
-        rule.kind = PeriodRule::Kind::Today;
-    else if (text == "semana")
-        rule.kind = PeriodRule::Kind::ThisWeek;
-    else if (text == "mes")
-        rule.kind = PeriodRule::Kind::ThisMonth;
-    else if (text == "mes-passado")
-        rule.kind = PeriodRule::Kind::LastMonth;
-    else if (text.starts_with("ultimos:")) {
+    for (const NamedKind& n : kNamedKinds)
+        if (text == n.text) {
+            rule.kind = n.kind;
+            return rule;
+        }
+    if (text.starts_with("ultimos:")) {
         const std::string_view n = text.substr(8);
         const auto r = std::from_chars(n.data(), n.data() + n.size(), rule.days);
         if (r.ec != std::errc() || r.ptr != n.data() + n.size() || rule.days < 1 || rule.days > kMostDays)

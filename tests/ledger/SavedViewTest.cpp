@@ -6,11 +6,10 @@
 #include "ledger/PeriodRule.h"
 #include "ledger/SavedView.h"
 #include "ledger/SavedViewStore.h"
-#include "support/TempDir.h"
+#include "support/HostEnvironment.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -148,25 +147,8 @@ TEST(SavedView, ANameIsPlainText) {
     EXPECT_FALSE(isPlainViewName(sixtyAccents + "a"));
 }
 
-class SavedViewRecord : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (const char* v = std::getenv("XDG_CONFIG_HOME"))
-            saved_ = v;
-        ::setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
-    }
-    void TearDown() override {
-        if (saved_)
-            ::setenv("XDG_CONFIG_HOME", saved_->c_str(), 1);
-        else
-            ::unsetenv("XDG_CONFIG_HOME");
-    }
-
-    test::TempDir dir;
-    std::optional<std::string> saved_;
-};
-
-TEST_F(SavedViewRecord, KeepsEachViewUnderItsNameAndLeavesADamagedOneOut) {
+TEST(SavedViewRecord, KeepsEachViewUnderItsNameAndLeavesADamagedOneOut) {
+    const test::HostEnvironment user; // a settings folder of this test's own
     const SavedViewStore store("FormPrincipal");
     EXPECT_TRUE(store.load().views.empty());
     SavedView monthly;
