@@ -3,6 +3,7 @@
 // that did not answer, and the actions that need one centre.
 #include "module/UKestros.h"
 
+#include "data/dataset/VisibleRows.h"
 #include "data/ui/SecretText.h"
 #include "data/ui/UserMessages.h"
 #include "data/widgets/BusyCursor.h"
@@ -52,14 +53,20 @@ bool TFormPrincipal::showsAllCentres() const { return ctodosCDs_->isChecked(); }
 
 std::vector<Centre> TFormPrincipal::centreList() const {
     std::vector<Centre> list;
-    if (!centres_)
+    if (!centres_ || !centres_->isActive())
         return list;
-    const Field& db = centres_->fieldByName("DB");
+    // Read without moving the table's cursor, which the centre switch relies on.
+    const VisibleRows rows(*centres_);
+    const CellColumn nome = rows.column("NOME");
+    const CellColumn db = rows.column("DB");
     for (int i = 0; i < ccds_->count(); ++i) {
         const std::string name = ccds_->itemText(i).toStdString();
         // The first record of the name, as the centre switch takes it.
-        if (centres_->locate("NOME", Value(name)))
-            list.push_back({name, db.asString()});
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            if (nome.value(r).asString() == name) {
+                list.push_back({name, db.value(r).asString()});
+                break;
+            }
     }
     return list;
 }
