@@ -102,9 +102,10 @@ void openAndClose(CallProcFn callProc, NewPositionFn newPosition, HWND host, std
     pump(300);
     check(::IsWindowVisible(module) && fillsHost(module, host), "NewPosition a mostra de novo ocupando o host");
     if (clickConsultar) {
-        // "Consultar" closes the top bar on the right: 81 by 26 pixels, 8 from
-        // the right edge and 4 from the top.
-        click(module, POINT{inside.right - 8 - 40, 4 + 13});
+        // "Consultar" sits at the right of the top bar, 81 by 26 pixels, 4 from
+        // the top, before "Visões" (81 wide) and the bar's margin of 8, with
+        // 5 between the two buttons.
+        click(module, POINT{inside.right - 8 - 81 - 5 - 40, 4 + 13});
         std::printf("clique em Consultar\n");
         pump(3000);
     }
