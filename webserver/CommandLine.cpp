@@ -1,5 +1,7 @@
 #include "webserver/CommandLine.h"
 
+#include "webserver/TrustedProxies.h"
+
 #include <charconv>
 
 namespace kestros::webserver {
@@ -31,6 +33,10 @@ const char* const kUsage =
     "  --max-connections-per-client N\n"
     "                          conexões abertas ao mesmo tempo por um mesmo endereço de cliente\n"
     "                          (padrão: um quarto de --max-connections)\n"
+    "  --trusted-proxy ENDEREÇO\n"
+    "                          balanceador (endereço IP) cujo X-Forwarded-For diz de que cliente vem\n"
+    "                          cada pedido, para os limites por cliente e o registro; repita para\n"
+    "                          vários (padrão: nenhum; de outros endereços o cabeçalho é ignorado)\n"
     "  --keep-alive-timeout SEGUNDOS\n"
     "                          quanto uma conexão pode esperar pelo próximo pedido (padrão 5)\n"
     "  --header-timeout SEGUNDOS\n"
@@ -113,6 +119,11 @@ ServerConfig parseCommandLine(const std::vector<std::string>& args, bool& help) 
             c.maxConnections = static_cast<std::size_t>(number(arg, value(), 1, 10000));
         } else if (arg == "--max-connections-per-client") {
             c.maxConnectionsPerClient = static_cast<std::size_t>(number(arg, value(), 1, 10000));
+        } else if (arg == "--trusted-proxy") {
+            const std::string& address = value();
+            if (!canonicalAddress(address))
+                throw UsageError("--trusted-proxy precisa de um endereço IP, não \"" + address + "\"");
+            c.trustedProxies.push_back(address);
         } else if (arg == "--header-timeout") {
             c.headerTimeout = std::chrono::seconds(number(arg, value(), 1, 3600));
         } else if (arg == "--keep-alive-timeout") {

@@ -75,7 +75,7 @@ void ConnectionServer::widenBacklog() {
 
 bool ConnectionServer::process_and_close_socket(socket_t sock) {
     const std::string address = peerAddress(sock);
-    switch (table_.admit(sock, address)) {
+    switch (table_.admit(sock, address, options_.trustedProxies.contains(address))) {
     case ConnectionTable::Admission::Admitted:
         workers_.run([this, sock] { serve(sock); });
         return true;
@@ -120,7 +120,7 @@ void ConnectionServer::answerRefusal(ConnectionStream& stream, std::string_view 
     (void)stream.write(reply.data(), reply.size());
 }
 
-bool ConnectionServer::takeRequest(ConnectionStream& stream, int socket, Deadline started) {
+bool ConnectionServer::takeRequest(ConnectionStream& stream, int socket, const std::string& peer, Deadline started) {
     stream.beginRequest(started + std::min(options_.headerTimeout, options_.requestTimeout));
     char buffer[16384];
     std::size_t used = 0;
@@ -143,6 +143,17 @@ bool ConnectionServer::takeRequest(ConnectionStream& stream, int socket, Deadlin
     // request, which no newcomer takes the place of.
     if (!table_.setBusy(socket, true))
         return false;
+    if (options_.trustedProxies.contains(peer)) {
+        const std::string client = options_.trustedProxies.clientOf(peer, head.forwardedFor());
+        if (table_.claim(socket, client) != ConnectionTable::Admission::Admitted) {
+            answerRefusal(stream, head.head(), 503,
+                          "O servidor não aceitou o pedido: as conexões do cliente " + client +
+                              " estão todas no meio de um pedido (limite de " +
+                              std::to_string(options_.maxConnectionsPerClient) +
+                              " conexões por endereço). Tente de novo em instantes.");
+            return false;
+        }
+    }
     stream.beginRequest(started + options_.requestTimeout);
     if (head.framing().body != RequestFraming::Body::Chunked) {
         stream.unread(head.head() + std::string(rest));
@@ -180,10 +191,10 @@ void ConnectionServer::serve(int socket) {
     std::unique_ptr<Transport> transport =
         options_.tls ? tlsTransport(socket, options_.tls) : plainTransport(socket);
     ConnectionStream stream(*transport, options_.writeTimeout);
+    std::string ip;
+    int port = 0;
+    stream.get_remote_ip_and_port(ip, port);
     if (options_.writeWaits) {
-        std::string ip;
-        int port = 0;
-        stream.get_remote_ip_and_port(ip, port);
         transport->setWriteWaits([this, connection = RequestSlots::connectionOf(ip, port)](bool waiting) {
             options_.writeWaits(connection, waiting);
         });
@@ -194,7 +205,7 @@ void ConnectionServer::serve(int socket) {
             // connection to make room.
             if (!stream.waitForRequest(after(options_.keepAliveTimeout)))
                 break;
-            if (!takeRequest(stream, socket, std::chrono::steady_clock::now()))
+            if (!takeRequest(stream, socket, ip, std::chrono::steady_clock::now()))
                 break;
             const bool last = served + 1 == options_.maxRequestsPerConnection || table_.closing();
             bool clientCloses = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "webserver/ConnectionTable.h"
+#include "webserver/TrustedProxies.h"
 #include "webserver/WorkerThreads.h"
 
 #include <httplib.h>
@@ -21,6 +22,8 @@ class ConnectionStream;
 struct ConnectionOptions {
     std::size_t maxConnections = 256;
     std::size_t maxConnectionsPerClient = 64; // from one client address
+    // Proxies whose X-Forwarded-For names the client of each request.
+    TrustedProxies trustedProxies;
     // How long a connection may wait for its first or next request.
     std::chrono::milliseconds keepAliveTimeout{5000};
     // From a request's first byte to the end of its head, and the TLS
@@ -81,7 +84,7 @@ private:
     // Reads the next request's head (and a chunked body) and hands it back to
     // the stream for httplib; false when the connection is to end, a refusal
     // having been answered or the client having left.
-    bool takeRequest(ConnectionStream& stream, int socket, Deadline started);
+    bool takeRequest(ConnectionStream& stream, int socket, const std::string& peer, Deadline started);
     void answerRefusal(ConnectionStream& stream, std::string_view head, int status, const std::string& message);
 
     ConnectionOptions options_;

@@ -4,6 +4,12 @@
 
 namespace kestros::webserver {
 
+void ConnectionTable::uncount(Entry& e) {
+    if (!e.address.empty() && --perAddress_[e.address] == 0)
+        perAddress_.erase(e.address);
+    e.address.clear();
+}
+
 void ConnectionTable::shut(int socket, Entry& e) {
     if (e.shut)
         return;
@@ -11,8 +17,7 @@ void ConnectionTable::shut(int socket, Entry& e) {
     ::shutdown(socket, SHUT_RDWR);
     e.shut = true;
     --counted_;
-    if (--perAddress_[e.address] == 0)
-        perAddress_.erase(e.address);
+    uncount(e);
 }
 
 bool ConnectionTable::makeRoom(const std::string* address) {
@@ -30,21 +35,38 @@ bool ConnectionTable::makeRoom(const std::string* address) {
     return true;
 }
 
-ConnectionTable::Admission ConnectionTable::admit(int socket, const std::string& address) {
+ConnectionTable::Admission ConnectionTable::admit(int socket, const std::string& address, bool proxy) {
     std::lock_guard lock(mutex_);
     if (closing_)
         return Admission::Closing;
-    const auto mine = perAddress_.find(address);
+    const auto mine = proxy ? perAddress_.end() : perAddress_.find(address);
     if (mine != perAddress_.end() && mine->second >= limitPerAddress_) {
         if (!makeRoom(&address))
             return Admission::AddressFull;
     } else if (counted_ >= limit_ && !makeRoom(nullptr)) {
         return Admission::Full;
     }
-    entries_[socket] = Entry{address, false, false, std::chrono::steady_clock::now()};
+    entries_[socket] = Entry{proxy ? std::string() : address, proxy, false, false, std::chrono::steady_clock::now()};
     ++counted_;
-    ++perAddress_[address];
+    if (!proxy)
+        ++perAddress_[address];
     ++admitted_;
+    return Admission::Admitted;
+}
+
+ConnectionTable::Admission ConnectionTable::claim(int socket, const std::string& client) {
+    std::lock_guard lock(mutex_);
+    const auto it = entries_.find(socket);
+    if (it == entries_.end() || it->second.shut)
+        return Admission::Closing;
+    Entry& e = it->second;
+    if (!e.proxy || client.empty())
+        return Admission::Admitted;
+    const auto mine = perAddress_.find(client);
+    if (mine != perAddress_.end() && mine->second >= limitPerAddress_ && !makeRoom(&client))
+        return Admission::AddressFull;
+    e.address = client;
+    ++perAddress_[client];
     return Admission::Admitted;
 }
 
@@ -55,6 +77,8 @@ bool ConnectionTable::setBusy(int socket, bool busy) {
         return false;
     it->second.busy = busy;
     if (!busy) {
+        if (it->second.proxy)
+            uncount(it->second);
         if (closing_) {
             shut(socket, it->second);
             return false;
@@ -71,8 +95,7 @@ void ConnectionTable::remove(int socket) {
         return;
     if (!it->second.shut) {
         --counted_;
-        if (--perAddress_[it->second.address] == 0)
-            perAddress_.erase(it->second.address);
+        uncount(it->second);
     }
     entries_.erase(it);
     if (entries_.empty())

@@ -21,6 +21,10 @@ namespace kestros::webserver {
 // the middle of a request is a new one refused. No address holds more than
 // its own limit, so one client never takes every place from the others.
 //
+// A connection from a trusted proxy carries the requests of many clients, one
+// after the other: it counts against the server's limit only, and against the
+// limit of a client while it carries that client's request.
+//
 // A socket stays registered until its owner removes it, and only then is it
 // closed, so a socket shut from here is never one that was closed and reused.
 class ConnectionTable {
@@ -29,9 +33,16 @@ public:
         : limit_(limit), limitPerAddress_(limitPerAddress) {}
 
     enum class Admission { Admitted, Full, AddressFull, Closing };
-    // Registers `socket`, from client `address`, as waiting for its first
-    // request, making room when needed. Not registered unless Admitted.
-    Admission admit(int socket, const std::string& address);
+    // Registers `socket`, from client `address` - or from a trusted proxy
+    // there - as waiting for its first request, making room when needed. Not
+    // registered unless Admitted.
+    Admission admit(int socket, const std::string& address, bool proxy = false);
+    // A proxy's connection, busy now, carries a request of `client` until it
+    // is idle again: counted against that client's limit, making room among
+    // the client's own idle connections when needed. AddressFull when every
+    // place of the client is in a request (the request is then refused), and
+    // Admitted for a connection not from a proxy.
+    Admission claim(int socket, const std::string& client);
     // The owner starts (true: the request's head is in) or ends (false) a
     // request. False when the connection is to end instead: it was shut to
     // make room, or the server is closing.
@@ -54,12 +65,14 @@ public:
 
 private:
     struct Entry {
-        std::string address;
+        std::string address; // counted against it; empty for a proxy's between requests
+        bool proxy = false;
         bool busy = false;
         bool shut = false;
         Deadline idleSince{};
     };
     void shut(int socket, Entry& e);
+    void uncount(Entry& e);
     // Shuts the connection that has waited longest without a request head, of
     // `address` alone when given; false when every one is in a request.
     bool makeRoom(const std::string* address);

@@ -40,11 +40,21 @@ Credentials credentialsOf(const RequestFields& f) {
     return Credentials{f.require("db"), f.require("u"), f.require("p")};
 }
 
+// Who the log names: the client, and the proxy it came through if any.
+std::string clientOf(const httplib::Request& req, const TrustedProxies& proxies) {
+    if (!proxies.contains(req.remote_addr))
+        return req.remote_addr;
+    std::string forwardedFor;
+    for (std::size_t i = 0, n = req.get_header_value_count("X-Forwarded-For"); i < n; ++i)
+        forwardedFor += (i == 0 ? "" : ",") + req.get_header_value("X-Forwarded-For", i);
+    return proxies.clientOf(req.remote_addr, forwardedFor) + " via=" + req.remote_addr;
+}
+
 } // namespace
 
 RequestHandler::RequestHandler(const ServerConfig& c, SqlService& service, RequestSlots& slots, RequestLog& log)
     : sqlPath_("/" + c.moduleName + "/sql"), loginPath_("/" + c.moduleName + "/login"), maxBody_(c.maxBodyBytes),
-      requestTimeout_(c.requestTimeout), service_(service), slots_(slots), log_(log) {}
+      requestTimeout_(c.requestTimeout), proxies_(c.trustedProxies), service_(service), slots_(slots), log_(log) {}
 
 void RequestHandler::operator()(const httplib::Request& req, httplib::Response& res,
                                 const httplib::ContentReader& reader) const {
@@ -99,7 +109,7 @@ void RequestHandler::operator()(const httplib::Request& req, httplib::Response& 
             }
         }
     }
-    const std::string line = req.remote_addr + " " + req.method + " " + RequestLog::printable(req.path) + " " +
+    const std::string line = clientOf(req, proxies_) + " " + req.method + " " + RequestLog::printable(req.path) + " " +
                              std::to_string(reply.status) + who + " ";
     RequestLog& log = log_;
     const auto logOutcome = [&log, line, started](const std::string& outcome, std::optional<std::size_t> rows) {

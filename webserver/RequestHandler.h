@@ -4,6 +4,7 @@
 #include "webserver/RequestSlots.h"
 #include "webserver/ServerConfig.h"
 #include "webserver/SqlService.h"
+#include "webserver/TrustedProxies.h"
 
 #include <httplib.h>
 
@@ -27,6 +28,7 @@ private:
     std::string loginPath_;
     std::size_t maxBody_;
     std::chrono::milliseconds requestTimeout_;
+    TrustedProxies proxies_;
     SqlService& service_;
     RequestSlots& slots_;
     RequestLog& log_;

@@ -161,6 +161,10 @@ RequestHeadReader::State RequestHeadReader::check() {
             chunked = equalsIgnoringAsciiCase(value, "chunked");
         } else if (equalsIgnoringAsciiCase(name, "Expect")) {
             framing_.expectsContinue = equalsIgnoringAsciiCase(value, "100-continue");
+        } else if (equalsIgnoringAsciiCase(name, "X-Forwarded-For")) {
+            if (!forwardedFor_.empty())
+                forwardedFor_ += ',';
+            forwardedFor_ += value;
         }
     }
     if (lengths > 0 && codings > 0)

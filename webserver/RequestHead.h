@@ -50,6 +50,9 @@ public:
     // Once Complete: the head as received, CRLF CRLF included.
     const std::string& head() const { return head_; }
     const RequestFraming& framing() const { return framing_; }
+    // Once Complete: every X-Forwarded-For value, in order, joined by commas
+    // (empty without one). Only a trusted proxy's are believed.
+    const std::string& forwardedFor() const { return forwardedFor_; }
     // Once Refused.
     const HeadRefusal& refusal() const { return refusal_; }
 
@@ -60,6 +63,7 @@ private:
     std::uint64_t maxBody_;
     std::string head_;
     RequestFraming framing_;
+    std::string forwardedFor_;
     HeadRefusal refusal_;
     State state_ = State::More;
 };

@@ -36,6 +36,8 @@ struct ServerConfig {
     std::size_t maxConnections = 256;
     // From one client address; 0: a quarter of maxConnections (at least 1).
     std::size_t maxConnectionsPerClient = 0;
+    // Balancers whose X-Forwarded-For names each request's client (--trusted-proxy).
+    std::vector<std::string> trustedProxies;
     std::chrono::seconds keepAliveTimeout{5};
     // From a request's first byte to the end of its head (and a TLS handshake).
     std::chrono::seconds headerTimeout{10};

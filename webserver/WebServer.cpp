@@ -44,6 +44,7 @@ ConnectionOptions connectionOptions(const ServerConfig& c, const TlsContext* tls
     ConnectionOptions o;
     o.maxConnections = c.maxConnections;
     o.maxConnectionsPerClient = c.connectionsPerClient();
+    o.trustedProxies = TrustedProxies(c.trustedProxies);
     o.keepAliveTimeout = c.keepAliveTimeout;
     o.headerTimeout = c.headerTimeout;
     o.requestTimeout = c.requestTimeout;
