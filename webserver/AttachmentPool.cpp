@@ -64,6 +64,7 @@ AttachmentPool::Lease AttachmentPool::acquire(const Credentials& c) {
             if (it->second.empty())
                 idle_.erase(it);
             leased_.insert(pooled->attachment.get());
+            opened(c, Clock::now());
             return Lease(this, c, std::move(pooled));
         }
     }
@@ -79,7 +80,39 @@ AttachmentPool::Lease AttachmentPool::attachFresh(const Credentials& c) {
     std::lock_guard lock(mutex_);
     ++made_;
     leased_.insert(pooled->attachment.get());
+    opened(c, Clock::now());
     return Lease(this, c, std::move(pooled));
+}
+
+namespace {
+// Databases remembered for the health check; a server serving more checks
+// the ones used last.
+constexpr std::size_t kRememberedDatabases = 32;
+} // namespace
+
+void AttachmentPool::opened(const Credentials& c, Clock::time_point now) {
+    opened_.insert_or_assign(c.database, Opened{c, now});
+    if (opened_.size() <= kRememberedDatabases)
+        return;
+    auto oldest = opened_.begin();
+    for (auto it = opened_.begin(); it != opened_.end(); ++it)
+        if (it->second.when < oldest->second.when)
+            oldest = it;
+    opened_.erase(oldest);
+}
+
+std::vector<Credentials> AttachmentPool::recentlyOpened() const {
+    const auto since = Clock::now() - std::max<Clock::duration>(std::chrono::minutes(10), options_.idleTimeout);
+    std::vector<const Opened*> recent;
+    std::lock_guard lock(mutex_);
+    for (const auto& [database, o] : opened_)
+        if (o.when >= since)
+            recent.push_back(&o);
+    std::sort(recent.begin(), recent.end(), [](const Opened* a, const Opened* b) { return a->when > b->when; });
+    std::vector<Credentials> out;
+    for (const Opened* o : recent)
+        out.push_back(o->credentials);
+    return out;
 }
 
 void AttachmentPool::giveBack(const Credentials& c, Pooled pooled) {

@@ -92,6 +92,12 @@ public:
     // Always a new attachment: Firebird checks the credentials now.
     Lease attachFresh(const Credentials& credentials);
 
+    // The credentials that last opened each database, over the last ten
+    // minutes at least (the idle timeout when longer), newest first: what a
+    // health check opens again to tell whether this server still reaches
+    // the databases it serves.
+    std::vector<Credentials> recentlyOpened() const;
+
     std::size_t idleCount() const;
     std::uint64_t attachmentsMade() const;
 
@@ -126,6 +132,12 @@ private:
     std::map<Key, std::vector<Idle>> idle_; // newest last
     std::size_t idleTotal_ = 0;
     std::set<Firebird::IAttachment*> leased_;
+    struct Opened {
+        Credentials credentials;
+        Clock::time_point when;
+    };
+    void opened(const Credentials& c, Clock::time_point now); // under the lock
+    std::map<std::string, Opened> opened_;                    // by database
     std::uint64_t made_ = 0;
     Clock::time_point plannedSweep_ = Clock::time_point::max();
     bool replan_ = false; // an attachment came back that needs the sweeper sooner

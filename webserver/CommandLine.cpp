@@ -10,6 +10,8 @@ const char* const kUsage =
     "uso: qnv-webserver [opções]\n"
     "\n"
     "Atende os pedidos do modo multicamadas do módulo: POST /<módulo>/sql e /<módulo>/login.\n"
+    "GET /<módulo>/health responde 200 enquanto os bancos abertos nos últimos minutos respondem,\n"
+    "e 503 quando algum não responde: para as verificações de um balanceador.\n"
     "\n"
     "  --listen ENDEREÇO       endereço em que escuta (padrão 127.0.0.1)\n"
     "  --port N                porta TCP (padrão 8080; 0 escolhe uma livre)\n"

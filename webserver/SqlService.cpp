@@ -15,8 +15,6 @@
 namespace kestros::webserver {
 namespace {
 
-constexpr std::intptr_t kLoginRefused = isc_login;
-
 std::string statementClass(unsigned type) {
     switch (type) {
     case isc_info_sql_stmt_select:
@@ -38,6 +36,8 @@ std::string statementClass(unsigned type) {
 }
 
 } // namespace
+
+bool loginRefused(const DatabaseError& e) { return e.gdsCode() == isc_login || e.sqlState() == "28000"; }
 
 bool SqlService::refusesDatabase(const Credentials& c, Reply& reply) const {
     const std::optional<std::string> host = databaseServerHost(c.database);
@@ -139,7 +139,7 @@ Reply SqlService::login(const Credentials& credentials) {
         reply.body = "true";
         reply.outcome = "login aceito";
     } catch (const DatabaseError& e) {
-        if (e.gdsCode() == kLoginRefused || e.sqlState() == "28000") {
+        if (loginRefused(e)) {
             reply.body = "false";
             reply.outcome = "login recusado";
         } else {

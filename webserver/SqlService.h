@@ -6,7 +6,14 @@
 
 #include <string>
 
+namespace kestros {
+class DatabaseError;
+}
+
 namespace kestros::webserver {
+
+// Firebird refused the user name or password (the server answered).
+bool loginRefused(const DatabaseError& e);
 
 struct SqlRequest {
     bool compressed = false; // "z": a query's packet goes back zlib-compressed

@@ -2,6 +2,7 @@
 
 #include "webserver/AttachmentPool.h"
 #include "webserver/ConnectionServer.h"
+#include "webserver/HealthCheck.h"
 #include "webserver/ReplyWriter.h"
 #include "webserver/RequestHandler.h"
 #include "webserver/RequestLog.h"
@@ -66,7 +67,7 @@ struct WebServer::Impl {
         : pool(poolOptions(c)), service(pool, c.embedded, c.compressionLevel, DatabaseHosts(allowedDatabaseHosts(c))), log(logStream),
           slots(static_cast<std::size_t>(c.threads)), tls(tlsContext(c)),
           server(connectionOptions(c, tls.get(), slots), [this](const std::string& line) { log.write(line); }),
-          handler(c, service, slots, log) {}
+          handler(c, service, slots, log), health(pool), healthPath("/" + c.moduleName + "/health") {}
 
     AttachmentPool pool;
     SqlService service;
@@ -75,6 +76,8 @@ struct WebServer::Impl {
     std::unique_ptr<TlsContext> tls;
     ConnectionServer server;
     RequestHandler handler;
+    HealthCheck health;
+    std::string healthPath;
     bool shutDown = false;
     std::atomic<bool> listenEnded{false};
 };
@@ -106,10 +109,21 @@ WebServer::WebServer(ServerConfig config, std::ostream* log) : config_(std::move
         impl->handler(req, res, reader);
     });
 
-    // Everything that is not a POST, and errors found by the HTTP layer itself
-    // (413 for a body announced too large, 400 for a broken request), answer
-    // the error page too.
+    // The balancers' check, answered apart from the requests' slots so that a
+    // busy server is not taken for a broken one. Everything else that is not
+    // a POST, and errors found by the HTTP layer itself (413 for a body
+    // announced too large, 400 for a broken request), answer the error page.
     svr.Get(".*", [impl](const httplib::Request& req, httplib::Response& res) {
+        if (req.path == impl->healthPath) {
+            const HealthCheck::Result r = impl->health.run();
+            res.status = r.healthy ? 200 : 503;
+            res.set_header("Cache-Control", "no-store");
+            res.set_content(r.text, "text/plain; charset=utf-8");
+            if (!r.healthy)
+                impl->log.write(req.remote_addr + " GET " + RequestLog::printable(req.path) + " 503 " +
+                                RequestLog::printable(r.detail));
+            return;
+        }
         writeReply(refusal(405, "O servidor web só aceita pedidos POST."), req, res);
         impl->log.write(req.remote_addr + " " + req.method + " " + RequestLog::printable(req.path) + " 405");
     });

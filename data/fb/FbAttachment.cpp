@@ -132,6 +132,11 @@ void Attachment::dropDatabase() {
     att_.releaseOwnership();
 }
 
+void Attachment::ping() const {
+    Status st;
+    att_->ping(&st);
+}
+
 void Attachment::detachQuietly() noexcept {
     try {
         detach();

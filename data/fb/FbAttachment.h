@@ -33,6 +33,9 @@ public:
 
     void detach();         // throws on failure; afterwards the object is empty
     void dropDatabase();   // removes the database file; afterwards the object is empty
+    // A round trip to the database, which throws DatabaseError when the
+    // connection broke (the server went, or killed the attachment).
+    void ping() const;
     bool isAttached() const { return static_cast<bool>(att_); }
     Firebird::IAttachment* get() const { return att_.get(); }
 

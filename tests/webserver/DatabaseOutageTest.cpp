@@ -1,3 +1,4 @@
+#include "tests/webserver/RawHttp.h"
 #include "tests/webserver/SoakRig.h"
 
 #include "bench/soak/FirebirdServerControl.h"
@@ -30,6 +31,12 @@ TEST(DatabaseServerOutage, ErrorsWhileItIsDownRightRepliesAfterAndNoLostInsert) 
     const test::LedgerOnServer ledger(firebird.databasePath("outage.fdb"), firebird.connectionString("outage.fdb"),
                                       20000);
     const test::SoakRig rig(ledger);
+    // The balancers' check follows: healthy under load, not while the
+    // database is gone, healthy again once it is back.
+    const auto health = [&rig] {
+        return test::statusOf(test::rawExchange(rig.port(), "GET /iqnvwebserver.dll/health HTTP/1.0\r\n\r\n", 10000));
+    };
+    int healthBefore = 0, healthDuring = 0;
     double killedAt = -1, restartedAt = -1;
     const auto start = std::chrono::steady_clock::now();
     const auto now = [start] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
@@ -38,9 +45,11 @@ TEST(DatabaseServerOutage, ErrorsWhileItIsDownRightRepliesAfterAndNoLostInsert) 
     options.duration = std::chrono::seconds(8);
     options.tick = [&](std::chrono::milliseconds elapsed) {
         if (killedAt < 0 && elapsed >= std::chrono::seconds(2)) {
+            healthBefore = health();
             firebird.kill();
             killedAt = now();
         } else if (killedAt >= 0 && restartedAt < 0 && elapsed >= std::chrono::milliseconds(4500)) {
+            healthDuring = health();
             firebird.start();
             restartedAt = now();
         }
@@ -56,6 +65,9 @@ TEST(DatabaseServerOutage, ErrorsWhileItIsDownRightRepliesAfterAndNoLostInsert) 
     EXPECT_EQ(f.failuresAfterRecovery, 0u) << r.firstError; // and no dead attachment was handed out again
     const soak::EntryCount entries = soak::countEntries(ledger.connectionString(), test::LedgerOnServer::sysdba(), r.acknowledged);
     EXPECT_EQ(entries.missing, 0u);
+    EXPECT_EQ(healthBefore, 200);
+    EXPECT_EQ(healthDuring, 503);
+    EXPECT_EQ(health(), 200);
 }
 
 } // namespace

@@ -17,6 +17,7 @@ public:
 
     const soak::SoakReference& reference() const { return reference_; }
     const soak::SoakTarget& target() const { return target_; }
+    int port() const { return port_; }
 
 private:
     webserver::WebServer server_;
