@@ -16,13 +16,13 @@ extern char** environ;
 
 namespace kestros::test {
 
-ServerProcess::ServerProcess(std::vector<std::string> args, std::vector<std::string> environment) {
+ServerProcess::ServerProcess(std::vector<std::string> args, std::vector<std::string> environment, std::string program) {
     const std::string out = (dir_ / "out.txt").string(), err = (dir_ / "err.txt").string();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    args.insert(args.begin(), QNV_WEBSERVER_EXE);
+    args.insert(args.begin(), program);
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());
@@ -41,10 +41,10 @@ ServerProcess::ServerProcess(std::vector<std::string> args, std::vector<std::str
     for (auto& e : env)
         envp.push_back(e.data());
     envp.push_back(nullptr);
-    const int rc = posix_spawn(&pid_, QNV_WEBSERVER_EXE, &actions, nullptr, argv.data(), envp.data());
+    const int rc = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0)
-        throw std::runtime_error("cannot start " QNV_WEBSERVER_EXE);
+        throw std::runtime_error("cannot start " + program);
 }
 
 ServerProcess::~ServerProcess() {

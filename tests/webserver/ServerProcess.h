@@ -10,12 +10,13 @@
 
 namespace kestros::test {
 
-// qnv-webserver itself, as a process: its output goes to files in a temporary
-// folder. Killed with SIGKILL if still running when the object goes.
+// qnv-webserver itself (or `program`), as a process: its output goes to files
+// in a temporary folder. Killed with SIGKILL if still running when the object goes.
 class ServerProcess {
 public:
     // `environment`: NAME=VALUE lines added to (or replacing) the test's own.
-    explicit ServerProcess(std::vector<std::string> args, std::vector<std::string> environment = {});
+    explicit ServerProcess(std::vector<std::string> args, std::vector<std::string> environment = {},
+                           std::string program = QNV_WEBSERVER_EXE);
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
