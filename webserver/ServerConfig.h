@@ -1,9 +1,10 @@
 #pragma once
 
+#include "data/table/Error.h"
+
 #include <chrono>
 #include <cstddef>
 #include <optional>
-#include <stdexcept>
 #include <string>
 
 namespace kestros::webserver {
@@ -58,9 +59,9 @@ void validate(const ServerConfig& config);
 // loopback, allowed by --insecure-http.
 std::optional<std::string> startupWarning(const ServerConfig& config);
 
-class ConfigError : public std::runtime_error {
+class ConfigError : public Error {
 public:
-    using std::runtime_error::runtime_error;
+    using Error::Error;
 };
 
 } // namespace kestros::webserver

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <stdexcept>
+#include "data/table/Error.h"
+
 #include <string>
 
 namespace kestros::remote {
@@ -8,9 +9,9 @@ namespace kestros::remote {
 // Something went wrong in an exchange with the application web server. The
 // message is written for the person who has to fix it, in Portuguese: what
 // failed, where, and which setting of QNV.ini is involved.
-class RemoteError : public std::runtime_error {
+class RemoteError : public Error {
 public:
-    using std::runtime_error::runtime_error;
+    using Error::Error;
 };
 
 // The request did not get an answer that counts.
