@@ -44,7 +44,11 @@ KESTROS_ABI_EXPORT void CallProc(const char* caption, std::uintptr_t parentWindo
                                  const char* password, const char* /*reserved2*/) {
     // The module's messages appear as dialogs of the host's application;
     // without one, CallProc can only say so on standard error.
-    if (QApplication::instance() != nullptr)
-        installQtSinks();
+    try {
+        if (QApplication::instance() != nullptr)
+            installQtSinks();
+    } catch (...) {
+        // Without the dialogs the messages go to standard error; the module still opens.
+    }
     kestros::callProc({caption, parentWindow, instance, databaseName, userName, password});
 }

@@ -67,6 +67,10 @@ void callProc(const CallProcArguments& args) noexcept {
     } catch (const std::exception& e) {
         userMessages().showMessage(MessageKind::Information, "Information", e.what());
         return;
+    } catch (...) {
+        // Whatever is thrown must stop here: beyond this call is the host.
+        userMessages().showMessage(MessageKind::Information, "Information", "Erro desconhecido");
+        return;
     }
     state().window = form;
     state().instance = args.instance;
@@ -93,11 +97,15 @@ void newPosition() noexcept {
     TFormPrincipal* form = state().window;
     if (form == nullptr)
         return;
-    form->hide();
-    fillHost(*form);
-    form->show();
-    form->raise();
-    form->activateWindow();
+    try {
+        form->hide();
+        fillHost(*form);
+        form->show();
+        form->raise();
+        form->activateWindow();
+    } catch (...) {
+        // The window stays where it was; nothing may reach the host.
+    }
 }
 
 TFormPrincipal* currentModuleWindow() { return state().window; }
