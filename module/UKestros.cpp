@@ -39,6 +39,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -504,14 +505,18 @@ void TFormPrincipal::BtLancarClick() {
         context.centre = state().centre;
         context.format = format_;
         context.reportError = [](const std::exception& e) { handleModuleError(e); };
-        std::unique_ptr<TFormLancamentos> window;
+        // The posting window is this window's child, and its one owner is
+        // this window; it is deleted as soon as it has closed.
+        QPointer<TFormLancamentos> window;
         {
             BusyCursor busy; // the snapshots and the cost-centre tree
-            window = openPostingWindow(context, this);
+            window = openPostingWindow(context, this).release();
         }
+        const int result = window->exec();
+        delete window.data();
         // Entries posted while "Continuar Lançando" kept the window open end
         // with Cancel: only a window closed by OK refreshes the grid.
-        if (window->exec() != QDialog::Accepted)
+        if (result != QDialog::Accepted)
             return;
         ledgerQuery();
         grade_->setFocus();
