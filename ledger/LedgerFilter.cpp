@@ -43,10 +43,10 @@ FilterOutcome LedgerFilter::apply(TTavikIBQuery& q, const FilterChoice& choice, 
         FilterOutcome refused{false, e.what()};
         replaceStatement(q, saved_);
         q.open();
-        q.setTag(0);
+        forget(q);
         return refused;
     }
-    q.setTag(1);
+    q.setTag(kApplied);
     return {true, {}};
 }
 
@@ -60,7 +60,7 @@ void LedgerFilter::remove(TTavikIBQuery& q) {
     q.close();
     replaceStatement(q, saved_);
     q.open();
-    q.setTag(0);
+    forget(q);
 }
 
 } // namespace kestros

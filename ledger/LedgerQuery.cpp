@@ -2,6 +2,7 @@
 
 #include "data/format/NumberFormat.h"
 #include "ledger/LedgerError.h"
+#include "ledger/LedgerFilter.h"
 
 #include <algorithm>
 #include <array>
@@ -71,7 +72,7 @@ void prepareLedgerStatement(TTavikIBQuery& q, int payeeIndex, const std::string&
     if (onePayee && !isPlainPayeeCode(payeeCode))
         throw LedgerError("Código de favorecido inválido: '" + payeeCode + "'");
     q.close();
-    q.setTag(0);
+    LedgerFilter::forget(q);
     q.sqlClear();
     q.sqlAdd("select * from kestros");
     q.sqlAdd("where (data between :xdata1 and :xdata2)");

@@ -539,18 +539,18 @@ void TFormPrincipal::Extrato1Click() {
 }
 
 void TFormPrincipal::Imprimir1Click() {
-    runGuarded([this] { showListReport(state(), format_, *grade_, qryKestros_, {}, false, this); });
+    runGuarded([this] { showListReport(state(), format_, *grade_, qryKestros_, {}, ListReportAction::Preview, this); });
 }
 
 void TFormPrincipal::EditarModelo1Click() {
-    runGuarded([this] { showListReport(state(), format_, *grade_, qryKestros_, {}, true, this); });
+    runGuarded([this] { showListReport(state(), format_, *grade_, qryKestros_, {}, ListReportAction::Design, this); });
 }
 
 void TFormPrincipal::AbrirapartirdeModelo1Click() {
     runGuarded([this] {
         std::string model = chooseListReportModel(this);
         if (!model.empty())
-            showListReport(state(), format_, *grade_, qryKestros_, std::move(model), false, this);
+            showListReport(state(), format_, *grade_, qryKestros_, std::move(model), ListReportAction::Preview, this);
     });
 }
 
