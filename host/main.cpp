@@ -7,6 +7,8 @@
 #include "data/platform/PlatformPaths.h"
 #include "data/tavik/QnvConsts.h"
 #include "data/tavik/TTavikIBDatabase.h"
+#include "data/ui/ErrorBoxes.h"
+#include "data/ui/UserMessages.h"
 #include "data/widgets/BusyCursor.h"
 #include "host/HostOptions.h"
 #include "host/HostWindow.h"
@@ -44,6 +46,7 @@ QString writeStartSnapshots(const host::HostOptions& options, const IniFile& ini
     try {
         cache::writeHostSnapshots(mainDb, supportDb);
     } catch (const std::exception& e) {
+        showCausesOf(e, userMessages());
         return QStringLiteral("Arquivos de cache incompletos: ") + QString::fromStdString(e.what());
     }
     return {};

@@ -1,10 +1,7 @@
 #include "ledger/ColumnSort.h"
 
-#include "data/ui/UserMessages.h"
 #include "ledger/ControlsDisabled.h"
 #include "ledger/FixedWidth.h"
-
-#include <exception>
 
 namespace kestros {
 namespace {
@@ -30,16 +27,6 @@ void sortByField(MemTable& table, const std::string& fieldName) {
     table.addIndex(name, fieldName, IndexOptions{});
     table.setIndexName(name);
     table.first();
-}
-
-bool sortByFieldOrTell(MemTable& table, const std::string& fieldName) {
-    try {
-        sortByField(table, fieldName);
-        return true;
-    } catch (const std::exception& e) {
-        userMessages().showMessage(MessageKind::Information, "Informação", kSortFailedMessage + std::string(e.what()));
-        return false;
-    }
 }
 
 } // namespace kestros

@@ -31,7 +31,7 @@ FilterOutcome LedgerFilter::apply(TTavikIBQuery& q, const FilterChoice& choice, 
     try {
         filtered = filteredStatement(statement, choice, format, thisYear);
     } catch (const FilterValueError& e) {
-        return {false, e.what()};
+        return {false, e.what(), nullptr};
     }
 
     q.close();
@@ -40,14 +40,14 @@ FilterOutcome LedgerFilter::apply(TTavikIBQuery& q, const FilterChoice& choice, 
     try {
         q.open();
     } catch (const std::exception& e) {
-        FilterOutcome refused{false, e.what()};
+        FilterOutcome refused{false, e.what(), std::current_exception()};
         replaceStatement(q, saved_);
         q.open();
         forget(q);
         return refused;
     }
     q.setTag(kApplied);
-    return {true, {}};
+    return {true, {}, nullptr};
 }
 
 FilterOutcome LedgerFilter::apply(TTavikIBQuery& q, const FilterChoice& choice, const WorkstationFormat& format) {

@@ -4,6 +4,7 @@
 #include "data/tavik/TTavikIBQuery.h"
 #include "ledger/FilterStatement.h"
 
+#include <exception>
 #include <string>
 
 namespace kestros {
@@ -12,6 +13,9 @@ namespace kestros {
 struct FilterOutcome {
     bool applied = false;
     std::string reason; // why not, when not applied: the database's message or the value's fault
+    // The database's refusal itself, for the window to show what stands behind
+    // it (the web server's error page); null otherwise.
+    std::exception_ptr refusal;
 };
 
 // The ledger query's filter: one condition on one field, on and off in turn.

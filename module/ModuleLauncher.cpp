@@ -1,5 +1,6 @@
 #include "module/ModuleLauncher.h"
 
+#include "data/ui/ErrorBoxes.h"
 #include "data/ui/SecretText.h"
 #include "data/ui/UserMessages.h"
 #include "module/HostCallbacks.h"
@@ -86,8 +87,10 @@ void callProc(const CallProcArguments& args) noexcept {
     } catch (const std::exception& e) {
         // Start-up errors are shown as they are, without the log and the
         // administrator hint of the error handler; only the passwords go.
-        userMessages().showMessage(MessageKind::Information, "Information",
-                                   withoutSecrets(e.what(), form->sessionSecrets()));
+        showCausesOf(e, userMessages());
+        if (!showOwnBox(e, userMessages()))
+            userMessages().showMessage(MessageKind::Information, "Information",
+                                       withoutSecrets(e.what(), form->sessionSecrets()));
     } catch (...) {
         userMessages().showMessage(MessageKind::Information, "Information", "Erro desconhecido");
     }

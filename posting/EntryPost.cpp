@@ -109,30 +109,14 @@ void writeLocally(const LedgerEntry& entry, const std::optional<CashBookRecord>&
     }
 }
 
-// Restores the shared query's way with server error pages when the post is done.
-class RaisedServerErrors {
-public:
-    explicit RaisedServerErrors(TTavikIBQuery& q) : q_(q), saved_(q.serverErrors()) {
-        q_.setServerErrors(TQNVAppDataSet::ServerErrors::Raise);
-    }
-    ~RaisedServerErrors() { q_.setServerErrors(saved_); }
-    RaisedServerErrors(const RaisedServerErrors&) = delete;
-    RaisedServerErrors& operator=(const RaisedServerErrors&) = delete;
-
-private:
-    TTavikIBQuery& q_;
-    TQNVAppDataSet::ServerErrors saved_;
-};
-
 void writeRemotely(const LedgerEntry& entry, const std::optional<CashBookRecord>& cashBook, PostingTarget& t) {
     const posting::RemotePost post = posting::remotePost(entry, cashBook);
     TTavikIBQuery& q = t.query;
     q.close();
     q.setSQL(post.lines);
     posting::assignByName(q.params(), post.values);
-    // A failed write comes back as the server's error page; raised, it keeps
-    // the window from taking the entry as written.
-    RaisedServerErrors raised(q);
+    // A failed write comes back as the server's error page, raised as
+    // remote::ServerError: the window does not take the entry as written.
     q.execSQL();
 }
 

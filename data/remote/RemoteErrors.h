@@ -45,10 +45,20 @@ public:
     using RemoteError::RemoteError;
 };
 
-// The server ran the statement and it failed: the message is the server's own,
-// from its error page. Raised only for callers that ask for it; the others see
-// the page in an error box.
+// The server answered a statement with its error page (the statement failed
+// there), or answered a query with text that is no result packet: the message
+// is the server's own text, passwords removed. A query that meets one fails
+// with the ServerError as its cause, which the windows show in an error box
+// before they report the failure.
 class ServerError : public RemoteError {
+public:
+    using RemoteError::RemoteError;
+};
+
+// The web server answered a login with "false" (in any case): the message says
+// that user and password were refused, followed by the answer as it came. The
+// connection stays down. The windows show it in an error box, and nothing more.
+class LoginRefused : public RemoteError {
 public:
     using RemoteError::RemoteError;
 };

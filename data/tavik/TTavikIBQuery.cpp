@@ -1,8 +1,11 @@
 #include "data/tavik/TTavikIBQuery.h"
 
+#include "data/remote/RemoteErrors.h"
 #include "data/table/Errors.h"
 #include "data/tavik/TTavikIBDatabase.h"
 #include "data/tavik/TTavikIBTransaction.h"
+
+#include <exception>
 
 namespace kestros {
 namespace {
@@ -114,9 +117,15 @@ void TTavikIBQuery::prepareLocal() {
 void TTavikIBQuery::open() {
     if (isRemote()) {
         copyRemoteSettings();
-        remoteStatement(sqlText(), database_->tavikMultiTierProps().showWait);
+        std::exception_ptr serverPage;
+        try {
+            remoteStatement(sqlText(), database_->tavikMultiTierProps().showWait);
+        } catch (const remote::ServerError&) {
+            serverPage = std::current_exception();
+        }
+        // Nothing loaded: the server refused the statement, or it is no query.
         if (!isActive())
-            throw DataSetError("Missing data provider or data packet");
+            throw DataSetError("Missing data provider or data packet", serverPage);
         return;
     }
     prepareLocal();

@@ -1,8 +1,8 @@
 #include "ledger/widgets/LedgerGrid.h"
 
 #include "data/dataset/MemTable.h"
-#include "ledger/ColumnSort.h"
 #include "ledger/GridColumnRecord.h"
+#include "ledger/widgets/GridSort.h"
 #include "ledger/widgets/TitleHeader.h"
 
 #include <QFontMetrics>

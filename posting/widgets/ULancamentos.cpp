@@ -6,6 +6,7 @@
 #include "data/tavik/TTavikIBDatabase.h"
 #include "data/tavik/TTavikIBQuery.h"
 #include "data/tavik/TTavikIBTransaction.h"
+#include "data/ui/ErrorBoxes.h"
 #include "data/ui/UserMessages.h"
 #include "data/widgets/EnterMovesFocus.h"
 #include "data/widgets/WheelNeedsFocus.h"
@@ -122,10 +123,12 @@ bool TFormLancamentos::guarded(Work&& work) {
         std::forward<Work>(work)();
         return true;
     } catch (const std::exception& e) {
-        if (context_.reportError)
+        if (context_.reportError) {
             context_.reportError(e);
-        else
+        } else {
+            showCausesOf(e, userMessages());
             userMessages().showMessage(MessageKind::Error, "Error", e.what());
+        }
     } catch (...) {
         const std::runtime_error unknown("Erro desconhecido");
         if (context_.reportError)

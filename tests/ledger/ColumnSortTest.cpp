@@ -5,6 +5,7 @@
 #include "data/dataset/MemTable.h"
 #include "data/table/TextCollation.h"
 #include "ledger/ColumnSort.h"
+#include "ledger/widgets/GridSort.h"
 
 #include <gtest/gtest.h>
 

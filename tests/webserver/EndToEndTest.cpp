@@ -6,6 +6,9 @@
 #include "data/tavik/TTavikIBDatabase.h"
 #include "data/tavik/TTavikIBQuery.h"
 #include "data/tavik/TTavikIBTransaction.h"
+#include "data/remote/RemoteErrors.h"
+#include "data/ui/ErrorBoxes.h"
+#include "data/ui/UserMessages.h"
 #include "support/FirebirdServer.h"
 #include "support/HostEnvironment.h"
 #include "webserver/WebServer.h"
@@ -157,17 +160,23 @@ TEST_P(MultiTier, FirebirdsMessageReachesTheUserThroughTheErrorPage) {
         FAIL() << "opened a missing table";
     } catch (const DataSetError& e) {
         EXPECT_STREQ(e.what(), "Missing data provider or data packet");
+        EXPECT_TRUE(messages.shown.empty()) << "the data layer raises, the window shows";
+        showCausesOf(e, userMessages());
     }
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].title, "Error");
     EXPECT_NE(messages.shown[0].text.find("Table unknown"), std::string::npos) << messages.shown[0].text;
     EXPECT_NE(messages.shown[0].text.find("A<B>&C"), std::string::npos) << messages.shown[0].text;
 
-    // A failed write is reported the same way, and raises nothing.
+    // A failed write raises the page's message: nobody takes it as written.
     q.setSQLText("insert into tipos (id) values (1)");
-    EXPECT_NO_THROW(q.execSQL());
-    ASSERT_EQ(messages.shown.size(), 2u);
-    EXPECT_NE(messages.shown[1].text.find("PRIMARY or UNIQUE KEY"), std::string::npos) << messages.shown[1].text;
+    try {
+        q.execSQL();
+        FAIL() << "a failed write counted as written";
+    } catch (const remote::ServerError& e) {
+        EXPECT_NE(std::string(e.what()).find("PRIMARY or UNIQUE KEY"), std::string::npos) << e.what();
+    }
+    ASSERT_EQ(messages.shown.size(), 1u);
 }
 
 // Row 18000 fails, long after the first rows went out (in either exchange,
@@ -176,7 +185,12 @@ TEST_P(MultiTier, FirebirdsMessageReachesTheUserThroughTheErrorPage) {
 TEST_P(MultiTier, AFailureHalfWayThroughTheRowsStillShowsFirebirdsMessage) {
     const std::size_t logged = log.str().size();
     q.setSQLText("select id, 1 / (id - 18000) from muitos");
-    EXPECT_THROW(q.open(), DataSetError);
+    try {
+        q.open();
+        ADD_FAILURE() << "a failed stream opened";
+    } catch (const DataSetError& e) {
+        showCausesOf(e, userMessages());
+    }
     EXPECT_FALSE(q.isActive());
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_NE(messages.shown[0].text.find("divide by zero"), std::string::npos) << messages.shown[0].text;
@@ -213,7 +227,12 @@ TEST(MultiTierLogin, TrueForGoodCredentialsFalseWithAMessageForBadOnesSilentOthe
         conn.setDatabaseName(c.database);
         conn.params() = {"user_name=SYSDBA", "password=" + c.password};
         conn.setAlwaysConnected(true);
-        conn.setConnected(true);
+        try {
+            conn.setConnected(true);
+        } catch (const remote::LoginRefused& e) {
+            EXPECT_TRUE(messages.shown.empty()) << "the data layer raises, the window shows";
+            EXPECT_TRUE(showOwnBox(e, userMessages()));
+        }
         EXPECT_EQ(conn.connected(), c.connected) << c.password << " " << c.database;
         ASSERT_EQ(messages.shown.size(), c.box ? 1u : 0u);
         if (c.box) {
