@@ -336,7 +336,7 @@ void TFormPrincipal::startUp(const StartParameters& start) {
 
     grade_->applyTitleStyling();
 
-    if (!aibqnv_.isMultiTier())
+    if (aibqnv_.readsEagerly())
         ledgerQuery();
 
     fillFieldList(*ccampos_, qryKestros_);
@@ -418,7 +418,7 @@ void TFormPrincipal::ledgerQuery() {
     qryKestros_.open();
     shownRows_ = ShownRows{now.firstDay, now.lastDay, now.centre};
     markStaleRows();
-    if (!aibqnv_.isMultiTier())
+    if (aibqnv_.readsEagerly())
         balances();
 }
 

@@ -71,55 +71,6 @@ void rollbackQuietly(TTavikIBTransaction& transaction) noexcept {
     }
 }
 
-// Switches the query's placeholder reading off for a scope.
-class NoParamCheck {
-public:
-    explicit NoParamCheck(TTavikIBQuery& q) : q_(q) { q_.setParamCheck(false); }
-    ~NoParamCheck() { q_.setParamCheck(true); }
-    NoParamCheck(const NoParamCheck&) = delete;
-    NoParamCheck& operator=(const NoParamCheck&) = delete;
-
-private:
-    TTavikIBQuery& q_;
-};
-
-void writeLocally(const LedgerEntry& entry, const std::optional<CashBookRecord>& cashBook, PostingTarget& t) {
-    t.transaction.setActive(false);
-    t.transaction.startTransaction();
-    try {
-        TTavikIBQuery& q = t.query;
-        q.close();
-        q.sqlClear();
-        for (const std::string& line : posting::ledgerInsert())
-            q.sqlAdd(line);
-        posting::assignByName(q.params(), posting::ledgerInsertValues(entry));
-        q.execSQL();
-        if (cashBook) {
-            // The record's text carries its values, quotes and all: it runs as
-            // it stands, as nothing in it is a placeholder.
-            NoParamCheck literal(q);
-            q.close();
-            q.setSQLText(posting::cashBookInsert(*cashBook));
-            q.execSQL();
-        }
-        t.transaction.commit();
-    } catch (...) {
-        rollbackQuietly(t.transaction);
-        throw;
-    }
-}
-
-void writeRemotely(const LedgerEntry& entry, const std::optional<CashBookRecord>& cashBook, PostingTarget& t) {
-    const posting::RemotePost post = posting::remotePost(entry, cashBook);
-    TTavikIBQuery& q = t.query;
-    q.close();
-    q.setSQL(post.lines);
-    posting::assignByName(q.params(), post.values);
-    // A failed write comes back as the server's error page, raised as
-    // remote::ServerError: the window does not take the entry as written.
-    q.execSQL();
-}
-
 } // namespace
 
 std::optional<std::int32_t> payeeCodeOf(std::string_view typed) {
@@ -187,10 +138,9 @@ std::optional<CheckFailure> postEntry(const EntryFields& fields, PostingTarget& 
     if (fields.lancarMovimento)
         cashBook = cashBookRecordOf(fields, *supplier, cashBookDay(t), t.clock);
 
-    if (t.mainDb.isMultiTier())
-        writeRemotely(entry, cashBook, t);
-    else
-        writeLocally(entry, cashBook, t);
+    // Both records or neither; a failed write reaches the window, which then
+    // does not take the entry as written.
+    t.query.runAtomically(posting::postStatements(entry, cashBook));
     return std::nullopt;
 }
 

@@ -202,31 +202,11 @@ std::string cashBookInsert(const CashBookRecord& record) {
     });
 }
 
-RemotePost remotePost(const LedgerEntry& entry, const std::optional<CashBookRecord>& cashBook) {
-    RemotePost post;
-    post.values = ledgerInsertValues(entry);
-    if (!cashBook) {
-        post.lines = ledgerInsert();
-        return post;
-    }
-    for (Param& p : cashBookValues(*cashBook))
-        post.values.push_back(std::move(p));
-    post.lines = {"execute block as", "begin", ledgerInsert()[0], ledgerInsert()[1] + ";",
-                  cashBookText([](const CashBookColumn& c) { return ":" + std::string(c.placeholder); }) + ";",
-                  "end"};
-    return post;
-}
-
-void assignByName(ParamList& target, const std::vector<Param>& values) {
-    for (std::size_t i = 0; i < target.count(); ++i) {
-        Param& p = target[i];
-        const auto it = std::find_if(values.begin(), values.end(),
-                                     [&p](const Param& v) { return textEquals(v.name(), p.name(), true); });
-        if (it == values.end())
-            throw PostingError("Sem valor para o parâmetro " + p.name());
-        p.setDataType(it->dataType());
-        p.setValue(it->value());
-    }
+std::vector<SqlStatement> postStatements(const LedgerEntry& entry, const std::optional<CashBookRecord>& cashBook) {
+    std::vector<SqlStatement> statements{{ledgerInsert(), ledgerInsertValues(entry)}};
+    if (cashBook)
+        statements.push_back({{cashBookInsert(*cashBook)}, {}});
+    return statements;
 }
 
 } // namespace kestros::posting

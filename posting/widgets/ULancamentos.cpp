@@ -290,9 +290,9 @@ bool TFormLancamentos::postIfValid() {
     bool posted = false;
     guarded([this, &posted] {
         const EntryFields f = fields();
-        const TextRoute route = context_.mainDb->isMultiTier() ? TextRoute::WebServer : TextRoute::Direct;
         std::optional<CheckFailure> failure = firstFailedCheck(
-            f, [this](const std::string& code) { return posting::leafCount(*context_.supportDb, code); }, route);
+            f, [this](const std::string& code) { return posting::leafCount(*context_.supportDb, code); },
+            context_.mainDb->textRoute());
         if (!failure) {
             PostingTarget target{*context_.mainDb, *context_.sharedQuery, *context_.sharedTransaction, payees_.get(),
                                  *context_.clock};

@@ -179,6 +179,30 @@ TEST_P(MultiTier, FirebirdsMessageReachesTheUserThroughTheErrorPage) {
     ASSERT_EQ(messages.shown.size(), 1u);
 }
 
+// Through the web server, statements run atomically travel as one execute
+// block, which the server runs in one transaction: all of them or none.
+TEST_P(MultiTier, StatementsRunAtomicallyAllOrNothing) {
+    const std::int32_t code = 300 + GetParam();
+    Param c("c");
+    c.setAsInteger(code);
+    const SqlStatement account{{"insert into contas values (:c, 'junto')"}, {c}};
+    const std::string count = "select count(*) from contas where codigo = " + std::to_string(code);
+    try {
+        q.runAtomically({account, {{"insert into tipos (id) values (1)"}, {}}});
+        FAIL() << "a block with a failed insert counted as written";
+    } catch (const remote::ServerError& e) {
+        EXPECT_NE(std::string(e.what()).find("PRIMARY or UNIQUE KEY"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(db->fetch(count).value(0, 0).asInteger(), 0);
+
+    q.runAtomically({account, {{"update contas set nome = 'x'':y' where codigo = " + std::to_string(code)}, {}}});
+    EXPECT_EQ(db->fetch("select nome from contas where codigo = " + std::to_string(code)).value(0, 0).asString(),
+              "x':y");
+    q.runAtomically({{{"delete from contas where codigo = " + std::to_string(code)}, {}}});
+    EXPECT_EQ(db->fetch(count).value(0, 0).asInteger(), 0);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
 // Row 18000 fails, long after the first rows went out (in either exchange,
 // the server streams): the user still gets Firebird's message, and none of the
 // rows before it.
