@@ -9,11 +9,10 @@
 #include "data/tavik/TTavikIBQuery.h"
 #include "data/tavik/TTavikIBTransaction.h"
 #include "ledger/FixedWidth.h"
+#include "ledger/PayeeCode.h"
 #include "posting/CostCentreCode.h"
 #include "posting/EntryClock.h"
 #include "posting/PostingStatements.h"
-
-#include <charconv>
 
 namespace kestros {
 namespace {
@@ -73,16 +72,6 @@ void rollbackQuietly(TTavikIBTransaction& transaction) noexcept {
 
 } // namespace
 
-std::optional<std::int32_t> payeeCodeOf(std::string_view typed) {
-    if (typed.empty() || typed.find_first_not_of("0123456789") != std::string_view::npos)
-        return std::nullopt;
-    std::int32_t code = 0;
-    const auto [end, error] = std::from_chars(typed.data(), typed.data() + typed.size(), code);
-    if (error != std::errc() || end != typed.data() + typed.size())
-        return std::nullopt;
-    return code;
-}
-
 LedgerEntry ledgerEntryOf(const EntryFields& f, std::int32_t payeeCode, const EntryClock& clock) {
     LedgerEntry e;
     e.coddh = newEntryIdentifier(clock, kLedgerEntrySuffix);
@@ -126,14 +115,14 @@ std::optional<CheckFailure> postEntry(const EntryFields& fields, PostingTarget& 
     t.query.setTransaction(&t.transaction);
 
     const CheckFailure unknownPayee{EntryControl::EFavorecido, "Favorecido não encontrado"};
-    const std::optional<std::int32_t> code = payeeCodeOf(fields.favorecido);
+    const std::optional<PayeeCode> code = PayeeCode::parse(fields.favorecido);
     if (!code)
         return unknownPayee;
-    const std::optional<std::int32_t> supplier = supplierOf(*code, t);
+    const std::optional<std::int32_t> supplier = supplierOf(code->value(), t);
     if (!supplier)
         return unknownPayee;
 
-    const LedgerEntry entry = ledgerEntryOf(fields, *code, t.clock);
+    const LedgerEntry entry = ledgerEntryOf(fields, code->value(), t.clock);
     std::optional<CashBookRecord> cashBook;
     if (fields.lancarMovimento)
         cashBook = cashBookRecordOf(fields, *supplier, cashBookDay(t), t.clock);

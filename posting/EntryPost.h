@@ -41,9 +41,6 @@ struct PostingTarget {
 // server itself.
 std::optional<CheckFailure> postEntry(const EntryFields& fields, PostingTarget& target);
 
-// The payee code of the payee box: digits only and within a 32-bit integer.
-std::optional<std::int32_t> payeeCodeOf(std::string_view typed);
-
 // The two records of an entry, their identifiers taken from the clock, one
 // reading each.
 LedgerEntry ledgerEntryOf(const EntryFields& fields, std::int32_t payeeCode, const EntryClock& clock);
