@@ -67,7 +67,7 @@ private:
 };
 
 SelectStream::SelectStream(AttachmentPool::Lease lease, fb::Transaction transaction,
-                           fb::Ref<Firebird::IStatement> statement, int compressionLevel)
+                           fb::Statement statement, int compressionLevel)
     : lease_(std::move(lease)), transaction_(std::move(transaction)), statement_(std::move(statement)),
       level_(compressionLevel), outcome_(compressionLevel > 0 ? "select, compactado, em fluxo" : "select, em fluxo") {
     try {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/fb/FbStatement.h"
 #include "data/fb/FbStatus.h"
 #include "data/fb/FbTransaction.h"
 #include "webserver/AttachmentPool.h"
@@ -26,7 +27,7 @@ public:
     // Throws DatabaseError when the cursor cannot be opened or its first rows
     // cannot be fetched.
     // compressionLevel: zlib's 1 to 9, or 0 for a plain body.
-    SelectStream(AttachmentPool::Lease lease, fb::Transaction transaction, fb::Ref<Firebird::IStatement> statement,
+    SelectStream(AttachmentPool::Lease lease, fb::Transaction transaction, fb::Statement statement,
                  int compressionLevel);
     ~SelectStream() override;
 
@@ -48,7 +49,7 @@ private:
     // cursor) goes first, the lease last.
     AttachmentPool::Lease lease_;
     fb::Transaction transaction_;
-    fb::Ref<Firebird::IStatement> statement_;
+    fb::Statement statement_;
     std::unique_ptr<BatchedFetch> fetch_;
     int level_;
     std::size_t rows_ = 0;

@@ -1,6 +1,7 @@
 #include "webserver/SqlService.h"
 
 #include "data/fb/DatabaseError.h"
+#include "data/fb/FbStatement.h"
 #include "data/fb/FbTransaction.h"
 #include "webserver/ConnectionLoss.h"
 #include "webserver/ConnectionString.h"
@@ -68,25 +69,19 @@ Reply SqlService::runSql(const SqlRequest& request) {
             tra = fb::Transaction::start(lease->attachment());
         }
         try {
-            const fb::Attachment& att = lease->attachment();
-            fb::Status st;
-            fb::Ref<Firebird::IStatement> stmt(att.get()->prepare(&st, tra.get(),
-                                                                 static_cast<unsigned>(request.statement.size()),
-                                                                 request.statement.c_str(), 3,
-                                                                 Firebird::IStatement::PREPARE_PREFETCH_METADATA));
-            const unsigned type = stmt->getType(&st);
+            fb::Statement stmt = fb::Statement::prepare(lease->attachment(), tra, request.statement);
+            const unsigned type = stmt.type();
             if (type == isc_info_sql_stmt_start_trans || type == isc_info_sql_stmt_commit ||
                 type == isc_info_sql_stmt_rollback)
                 return errorPageReply("Comandos de transação não passam pelo servidor web: cada comando é confirmado "
                                       "sozinho.",
                                       "recusado: comando de transação");
-            fb::Ref<Firebird::IMessageMetadata> input(stmt->getInputMetadata(&st));
-            if (input->getCount(&st) != 0)
+            if (stmt.placeholderCount() != 0)
                 return errorPageReply("O comando tem parâmetros (\"?\"); o servidor web roda comandos com os valores "
                                       "escritos no texto.",
                                       "recusado: parâmetros");
 
-            if (type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd) {
+            if (stmt.returnsRows()) {
                 reply.contentType = "application/octet-stream";
                 auto select = std::make_shared<SelectStream>(std::move(*lease), std::move(tra), std::move(stmt),
                                                              request.compressed ? level_ : 0);
@@ -101,9 +96,7 @@ Reply SqlService::runSql(const SqlRequest& request) {
             }
 
             // Procedures may answer with one row; it is read and dropped.
-            fb::Ref<Firebird::IMessageMetadata> output(stmt->getOutputMetadata(&st));
-            std::vector<unsigned char> outBuffer(output->getMessageLength(&st) + 1);
-            stmt->execute(&st, tra.get(), nullptr, nullptr, output.get(), outBuffer.data());
+            stmt.execute(tra, {});
             tra.commit();
             reply.body = "OK";
             reply.outcome = statementClass(type) + ", confirmado";

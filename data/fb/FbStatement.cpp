@@ -31,10 +31,20 @@ Statement::~Statement() {
     }
 }
 
-bool Statement::returnsRows() const {
+unsigned Statement::type() const {
     Status st;
-    const unsigned type = stmt_->getType(&st);
-    return type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd;
+    return stmt_->getType(&st);
+}
+
+bool Statement::returnsRows() const {
+    const unsigned kind = type();
+    return kind == isc_info_sql_stmt_select || kind == isc_info_sql_stmt_select_for_upd;
+}
+
+unsigned Statement::placeholderCount() const {
+    Status st;
+    Ref<Firebird::IMessageMetadata> input(stmt_->getInputMetadata(&st));
+    return input->getCount(&st);
 }
 
 void Statement::execute(const Transaction& transaction, const std::vector<BoundParam>& params) {

@@ -29,6 +29,13 @@ public:
     ~Statement();
 
     bool returnsRows() const;
+    // The statement's kind as Firebird gives it (isc_info_sql_stmt_select, ...).
+    unsigned type() const;
+    // How many positional placeholders ("?") it has.
+    unsigned placeholderCount() const;
+    // The prepared statement itself, for a caller that fetches its own way;
+    // it stays owned here.
+    Firebird::IStatement* get() const { return stmt_.get(); }
 
     // Runs a statement that returns no rows.
     void execute(const Transaction& transaction, const std::vector<BoundParam>& params);

@@ -60,9 +60,7 @@ protected:
     std::shared_ptr<SelectStream> select(const std::string& sql, int level) {
         AttachmentPool::Lease lease = pool.acquire(Credentials{db->path(), "SYSDBA", ""});
         fb::Transaction tra = fb::Transaction::start(lease.attachment());
-        fb::Status st;
-        fb::Ref<Firebird::IStatement> stmt(lease.attachment().get()->prepare(
-            &st, tra.get(), 0, sql.c_str(), 3, Firebird::IStatement::PREPARE_PREFETCH_METADATA));
+        fb::Statement stmt = fb::Statement::prepare(lease.attachment(), tra, sql);
         return std::make_shared<SelectStream>(std::move(lease), std::move(tra), std::move(stmt), level);
     }
 
