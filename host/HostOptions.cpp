@@ -1,6 +1,7 @@
 #include "host/HostOptions.h"
 
 #include "data/platform/IniFile.h"
+#include "module/StartupSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,7 +11,7 @@
 namespace kestros::host {
 namespace {
 
-constexpr const char* kSection = "Host";
+constexpr const char* kSection = startup::kHostSection;
 
 QString setting(const IniFile& ini, const char* key, const QString& def) {
     return QString::fromStdString(ini.readString(kSection, key, def.toStdString()));
@@ -62,8 +63,8 @@ bool asksForHelp(int argc, const char* const* argv) {
 HostOptions parseHostOptions(const QStringList& arguments, const IniFile& settings) {
     HostOptions o;
     o.mainDatabase = setting(settings, "MainDatabase", o.mainDatabase);
-    o.userName = setting(settings, "UserName", o.userName);
-    o.password = setting(settings, "Password", o.password);
+    o.userName = setting(settings, startup::kKeyHostUserName, o.userName);
+    o.password = setting(settings, startup::kKeyHostPassword, o.password);
     o.modulesFolder = setting(settings, "ModulesFolder", QString());
 
     for (qsizetype i = 1; i < arguments.size(); ++i) {

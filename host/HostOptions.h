@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/table/Error.h"
+#include "module/StartupSettings.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,7 +23,7 @@ public:
 // ModulesFolder), which wins over the defaults.
 struct HostOptions {
     QString mainDatabase;
-    QString userName = QStringLiteral("SYSDBA");
+    QString userName = QString::fromLatin1(startup::kDefaultHostUser);
     QString password;
     QString modulesFolder;   // default: "modules" beside the executable
     QString openAtStart;     // a module's description, e.g. "Kestros"

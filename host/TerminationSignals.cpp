@@ -1,34 +1,20 @@
 #include "host/TerminationSignals.h"
 
+#include "data/platform/TerminationSignalSet.h"
+
 #include <QSocketNotifier>
 
-#include <csignal>
 #include <stdexcept>
 #include <sys/signalfd.h>
 #include <unistd.h>
 
 namespace kestros::host {
-namespace {
 
-sigset_t terminationSet() {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGTERM);
-    sigaddset(&set, SIGINT);
-    return set;
-}
-
-} // namespace
-
-void TerminationSignals::block() {
-    const sigset_t set = terminationSet();
-    if (::pthread_sigmask(SIG_BLOCK, &set, nullptr) != 0)
-        throw std::runtime_error("Não foi possível bloquear os sinais de encerramento");
-}
+void TerminationSignals::block() { platform::blockTerminationSignals(); }
 
 TerminationSignals::TerminationSignals() {
     block();
-    const sigset_t set = terminationSet();
+    const sigset_t set = platform::terminationSignalSet();
     fd_ = ::signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
     if (fd_ < 0)
         throw std::runtime_error("Não foi possível receber os sinais de encerramento");

@@ -11,4 +11,11 @@ inline constexpr const char* kDefaultStore = "BORVEX";
 // office's file server, where the installation puts it.
 inline constexpr const char* kDefaultSupportDatabase = "servidor:D:\\QNV\\Dados\\QNVSUPORTE.FDB";
 
+// Our host's own section of the same file: the user it hands to the
+// modules, which our command-line tools use as well.
+inline constexpr const char* kHostSection = "Host";
+inline constexpr const char* kKeyHostUserName = "UserName";
+inline constexpr const char* kKeyHostPassword = "Password";
+inline constexpr const char* kDefaultHostUser = "SYSDBA";
+
 } // namespace kestros::startup

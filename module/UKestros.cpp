@@ -28,6 +28,7 @@
 #include "module/StartupSettings.h"
 #include "module/StatementReport.h"
 #include "posting/widgets/ULancamentos.h"
+#include "reports/widgets/StatementBatchWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -77,6 +78,24 @@ QPushButton* button(const char* name, const char* caption, int width, QWidget* p
     b->setFixedSize(width, 26);
     return b;
 }
+
+// The drop-down menu of "Imprimir", in its order; an entry without a
+// handler is a separator. The statement, the list report, then the work on
+// many statements at once.
+struct PrintMenuEntry {
+    const char* name;
+    const char* caption;
+    void (TFormPrincipal::*handler)();
+};
+const PrintMenuEntry kPrintMenu[] = {
+    {"Extrato1", "Extrato", &TFormPrincipal::Extrato1Click},
+    {"N1", "-", nullptr},
+    {"Imprimir1", "Imprimir", &TFormPrincipal::Imprimir1Click},
+    {"EditarModelo1", "Editar Modelo", &TFormPrincipal::EditarModelo1Click},
+    {"AbrirapartirdeModelo1", "Abrir a Partir de Modelo", &TFormPrincipal::AbrirapartirdeModelo1Click},
+    {"N2", "-", nullptr},
+    {"ExtratosTodos1", "Extratos de todos os favorecidos…", &TFormPrincipal::ExtratosTodos1Click},
+};
 
 QFrame* bar(const char* name, int height, QWidget* parent) {
     auto* f = new QFrame(parent);
@@ -252,15 +271,15 @@ void TFormPrincipal::buildBottomBar(QFrame* bottom) {
 
     popupMenu1_ = new QMenu(this);
     popupMenu1_->setObjectName(q("PopupMenu1"));
-    const auto item = [this](const char* name, const char* caption) {
-        QAction* a = popupMenu1_->addAction(q(caption));
-        a->setObjectName(q(name));
-    };
-    item("Extrato1", "Extrato");
-    popupMenu1_->addSeparator()->setObjectName(q("N1"));
-    item("Imprimir1", "Imprimir");
-    item("EditarModelo1", "Editar Modelo");
-    item("AbrirapartirdeModelo1", "Abrir a Partir de Modelo");
+    for (const PrintMenuEntry& entry : kPrintMenu) {
+        if (entry.handler == nullptr) {
+            popupMenu1_->addSeparator()->setObjectName(q(entry.name));
+            continue;
+        }
+        QAction* a = popupMenu1_->addAction(q(entry.caption));
+        a->setObjectName(q(entry.name));
+        connect(a, &QAction::triggered, this, entry.handler);
+    }
     btImprimir_->setMenu(popupMenu1_);
 
     row->addWidget(ccampos_);
@@ -283,13 +302,6 @@ void TFormPrincipal::connectEvents() {
     connect(btLancar_, &QPushButton::clicked, this, &TFormPrincipal::BtLancarClick);
     connect(btCampos_, &QPushButton::clicked, this, &TFormPrincipal::BtCamposClick);
     connect(btFiltrar_, &QPushButton::clicked, this, &TFormPrincipal::BtFiltrarClick);
-    const auto onMenu = [this](const char* name, void (TFormPrincipal::*handler)()) {
-        connect(popupMenu1_->findChild<QAction*>(q(name)), &QAction::triggered, this, handler);
-    };
-    onMenu("Extrato1", &TFormPrincipal::Extrato1Click);
-    onMenu("Imprimir1", &TFormPrincipal::Imprimir1Click);
-    onMenu("EditarModelo1", &TFormPrincipal::EditarModelo1Click);
-    onMenu("AbrirapartirdeModelo1", &TFormPrincipal::AbrirapartirdeModelo1Click);
     // CCamposKeyPress: Enter moves on to the next control in both search controls.
     EnterMovesFocus::install(*ccampos_);
     EnterMovesFocus::install(*evalor_);
@@ -552,6 +564,10 @@ void TFormPrincipal::AbrirapartirdeModelo1Click() {
         if (!model.empty())
             showListReport(state(), format_, *grade_, qryKestros_, std::move(model), ListReportAction::Preview, this);
     });
+}
+
+void TFormPrincipal::ExtratosTodos1Click() {
+    runGuarded([this] { reports::runStatementBatchWindow(state(), aibqnv_, format_, batchChoices_, this); });
 }
 
 std::string TFormPrincipal::activeControlName() const {

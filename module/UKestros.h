@@ -7,6 +7,7 @@
 #include "data/tavik/TTavikIBTransaction.h"
 #include "ledger/LedgerFilter.h"
 #include "ledger/MainWindowState.h"
+#include "reports/widgets/StatementBatchDialog.h"
 
 #include <QWidget>
 
@@ -90,6 +91,7 @@ public:
     void Imprimir1Click();
     void EditarModelo1Click();
     void AbrirapartirdeModelo1Click();
+    void ExtratosTodos1Click();
 
     // The name of the control that has the keyboard focus, for the error log;
     // empty when none of the window's controls has it.
@@ -150,6 +152,7 @@ private:
     std::optional<ShownRows> shownRows_;
     LedgerFilter ledgerFilter_; // the statement the next "Filtrar" goes back to
     std::unique_ptr<reports::ReportSession> frxReport1_;
+    reports::StatementBatchChoices batchChoices_; // the last batch's, for the next one
 
     // Controls, owned by the window as Qt children.
     QFrame* panel1_ = nullptr;

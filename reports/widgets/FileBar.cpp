@@ -2,17 +2,16 @@
 
 #include "reports/engine/QtTextMeasurer.h"
 #include "reports/pages/PreparedReportFile.h"
+#include "reports/widgets/DocumentsFolder.h"
 #include "reports/widgets/ExportOptionsDialog.h"
 #include "reports/widgets/PreviewWindow.h"
 #include "reports/widgets/ReportPrinter.h"
 #include "reports/widgets/ReportSession.h"
 
-#include <QDir>
 #include <QFileDialog>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QStandardPaths>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -29,11 +28,6 @@ QAction* addAction(QToolBar& bar, const char* name, const char* caption, QStyle:
 QString reportName(const ReportSession& session) {
     const QString name = QString::fromStdString(session.layout().name).trimmed();
     return name.isEmpty() ? QStringLiteral("Relatório") : name;
-}
-
-QString documentsFolder() {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return folder.isEmpty() ? QDir::homePath() : folder;
 }
 
 } // namespace

@@ -487,7 +487,8 @@ TEST_F(FormPrincipalTest, EveryControlCarriesItsName) {
         menu.push_back(a->objectName().toStdString() + "=" + a->text().toStdString());
     EXPECT_EQ(menu, (std::vector<std::string>{"Extrato1=Extrato", "N1=", "Imprimir1=Imprimir",
                                               "EditarModelo1=Editar Modelo",
-                                              "AbrirapartirdeModelo1=Abrir a Partir de Modelo"}));
+                                              "AbrirapartirdeModelo1=Abrir a Partir de Modelo", "N2=",
+                                              "ExtratosTodos1=Extratos de todos os favorecidos…"}));
     EXPECT_TRUE(control<QPushButton>("BtImprimir").menu()->actions()[1]->isSeparator());
 }
 

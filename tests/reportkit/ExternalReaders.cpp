@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryFile>
 
 #include <fstream>
 #include <regex>
@@ -158,6 +159,40 @@ std::string fileText(const std::filesystem::path& file) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+} // namespace kestros::test
+
+namespace kestros::test {
+
+std::vector<IsqlRow> isqlRows(const std::filesystem::path& database, const std::string& statements) {
+    QTemporaryFile script;
+    if (!script.open())
+        throw std::runtime_error("no script file for isql-fb");
+    const std::string text = "set list on;\n" + statements + "\n";
+    script.write(text.data(), static_cast<qint64>(text.size()));
+    script.flush();
+    const ProgramRun run = runProgram(QStringLiteral("isql-fb"),
+                                      {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                                       QStringLiteral("-i"), script.fileName(), q(database)});
+    if (run.exitCode != 0 || !run.err.empty())
+        throw std::runtime_error("isql-fb failed: " + run.err + run.out);
+    std::vector<IsqlRow> rows;
+    std::istringstream lines(run.out);
+    std::string line;
+    bool inRow = false;
+    while (std::getline(lines, line)) {
+        const std::size_t nameEnd = line.find(' ');
+        if (line.empty() || nameEnd == std::string::npos) {
+            inRow = false;
+            continue;
+        }
+        if (!inRow)
+            rows.emplace_back();
+        inRow = true;
+        rows.back()[line.substr(0, nameEnd)] = line.substr(line.find_first_not_of(' ', nameEnd));
+    }
+    return rows;
 }
 
 } // namespace kestros::test

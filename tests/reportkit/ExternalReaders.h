@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -49,5 +50,11 @@ std::vector<SheetCell> xlsxCells(const std::filesystem::path& xlsx);
 const SheetCell* cellAt(const std::vector<SheetCell>& cells, int row, int column);
 
 std::string fileText(const std::filesystem::path& file);
+
+// isql-fb's answer to statements on a database file it opens in-process, as
+// "set list on" prints it: one row per record, column names to value texts
+// ("<null>" for NULL). The file must not be held by this process meanwhile.
+using IsqlRow = std::map<std::string, std::string>;
+std::vector<IsqlRow> isqlRows(const std::filesystem::path& database, const std::string& statements);
 
 } // namespace kestros::test
