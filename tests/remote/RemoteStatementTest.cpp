@@ -121,6 +121,29 @@ TEST_F(RemoteStatement, TheErrorPageRaisesTheServersMessageAndLoadsNothing) {
     EXPECT_EQ(messages.shown[0].text, "Table unknown\n-T<1> & co");
 }
 
+// The chain behind an error is told first cause first; where nobody can be
+// shown it, the first cause's message stands for the whole.
+TEST(ErrorsBehind, AreShownFirstCauseFirstAndGiveTheirMessageToWhoCannotShowThem) {
+    test::MessageRecorder messages;
+    const auto page = std::make_exception_ptr(remote::ServerError("Table unknown"));
+    const auto retried = std::make_exception_ptr(DataSetError("Consulta refeita", page));
+    const DataSetError failed("Missing data provider or data packet", retried);
+
+    showCausesOf(failed, userMessages());
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(messages.shown[0].text, "Table unknown");
+    EXPECT_EQ(messages.shown[1].text, "Consulta refeita");
+    EXPECT_EQ(messages.shown[1].kind, MessageKind::Error);
+    EXPECT_FALSE(showOwnBox(failed, userMessages())) << "the failure itself is the window's to report";
+    EXPECT_EQ(messages.shown.size(), 2u);
+
+    EXPECT_EQ(firstMessageBehind(failed), "Table unknown");
+    EXPECT_EQ(firstMessageBehind(std::runtime_error("sem causa")), "sem causa");
+    showCausesOf(std::runtime_error("sem causa"), userMessages());
+    showCausesOf(std::exception_ptr(), userMessages());
+    EXPECT_EQ(messages.shown.size(), 2u);
+}
+
 // Each failure leaves the table closed, even one that was open with rows before.
 struct Failure {
     const char* what;
