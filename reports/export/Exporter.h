@@ -1,5 +1,8 @@
 #pragma once
 
+#include "reports/output/ExportProgress.h"
+#include "reports/pages/PageRange.h"
+
 #include <QString>
 
 #include <cstddef>
@@ -14,28 +17,12 @@ class TextMeasurer;
 
 enum class ExportFormat : std::uint8_t { Text, Html, Spreadsheet, Pdf, Tiff, Jpeg, Bmp, Rtf, Xml };
 
-// Pages 1-based and inclusive; last 0 means to the end.
-struct PageRange {
-    std::size_t first = 1;
-    std::size_t last = 0;
-};
-
 struct ExportOptions {
     QString fileName; // for formats of one file per page, the pattern's base (see the exporter)
     PageRange pages;
     int dotsPerInch = 150; // images
     QString title;         // document title where the format has one
 };
-
-// Told after each page; answering false stops the export, which then leaves
-// no file behind.
-class ExportProgress {
-public:
-    virtual ~ExportProgress() = default;
-    virtual bool pageWritten(std::size_t done, std::size_t total) = 0;
-};
-
-enum class ExportResult : std::uint8_t { Written, Cancelled };
 
 // One output format. Exporters work on prepared pages, never on the data:
 // they wait for the preparation to end and refuse a report that did not

@@ -1,8 +1,10 @@
 #include "reports/export/PdfExporter.h"
 
 #include "reports/engine/PageComposer.h"
-#include "reports/export/ExportPages.h"
 #include "reports/model/ReportErrors.h"
+#include "reports/output/ExportError.h"
+#include "reports/output/FileOutput.h"
+#include "reports/pages/PageRange.h"
 #include "reports/pages/PreparedReport.h"
 #include "reports/render/PagePainter.h"
 

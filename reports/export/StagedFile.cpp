@@ -1,6 +1,7 @@
 #include "reports/export/StagedFile.h"
 
 #include "reports/model/ReportErrors.h"
+#include "reports/output/ExportError.h"
 
 #include <QFile>
 #include <QFileInfo>

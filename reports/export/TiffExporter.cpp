@@ -1,9 +1,11 @@
 #include "reports/export/TiffExporter.h"
 
-#include "reports/export/ExportPages.h"
 #include "reports/export/PageImage.h"
 #include "reports/export/StagedFile.h"
 #include "reports/model/ReportErrors.h"
+#include "reports/output/ExportError.h"
+#include "reports/output/FileOutput.h"
+#include "reports/pages/PageRange.h"
 
 #include <tiffio.h>
 

@@ -56,9 +56,4 @@ private:
     std::string fileName_;
 };
 
-class ExportError : public ReportError {
-public:
-    using ReportError::ReportError;
-};
-
 } // namespace kestros::reports

@@ -1,6 +1,6 @@
-#include "reports/export/ExportPages.h"
+#include "reports/pages/PageRange.h"
 
-#include "reports/model/ReportErrors.h"
+#include "reports/output/ExportError.h"
 #include "reports/pages/PreparedReport.h"
 
 namespace kestros::reports {
@@ -16,22 +16,6 @@ std::vector<std::size_t> pagesToExport(const PreparedReport& report, const PageR
     for (std::size_t p = range.first; p <= last; ++p)
         pages.push_back(p - 1);
     return pages;
-}
-
-void openForExport(QSaveFile& file) {
-    if (!file.open(QIODevice::WriteOnly))
-        throw ExportError("Não foi possível criar o arquivo " + file.fileName().toStdString() + ": " +
-                          file.errorString().toStdString());
-}
-
-void commitExport(QSaveFile& file) {
-    if (!file.commit())
-        throw ExportError("Não foi possível gravar o arquivo " + file.fileName().toStdString() + ": " +
-                          file.errorString().toStdString());
-}
-
-bool goOn(ExportProgress* progress, std::size_t done, std::size_t total) {
-    return !progress || progress->pageWritten(done, total);
 }
 
 } // namespace kestros::reports
