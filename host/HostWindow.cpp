@@ -1,11 +1,14 @@
 #include "host/HostWindow.h"
 
 #include "host/HostEvents.h"
+#include "module/ModuleAbi.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QChildEvent>
 #include <QCloseEvent>
+#include <QDynamicPropertyChangeEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -45,8 +48,10 @@ HostWindow::HostWindow(HostOptions options, std::vector<std::unique_ptr<ModuleLi
 
     status_ = new QLabel(this);
     statusBar()->addWidget(status_, 1);
-    statusBar()->addPermanentWidget(
-        new QLabel(options_.userName + QStringLiteral(" @ ") + options_.mainDatabase, this));
+    database_ = new QLabel(this);
+    database_->setObjectName(QStringLiteral("LBanco"));
+    showDatabase(options_.mainDatabase);
+    statusBar()->addPermanentWidget(database_);
 
     buildMenus();
     HostEvents& events = HostEvents::instance();
@@ -119,6 +124,10 @@ void HostWindow::libClosed(std::int32_t instance) {
 
 void HostWindow::enabledL1(bool enabled) { menuBar()->setEnabled(enabled); }
 
+void HostWindow::showDatabase(const QString& database) {
+    database_->setText(options_.userName + QStringLiteral(" @ ") + database);
+}
+
 void HostWindow::showStatus(const QString& text) {
     status_->setText(text);
     // Start-up work blocks the event loop; the text is meant to be seen during it.
@@ -140,6 +149,14 @@ void HostWindow::repositionModules() {
 }
 
 bool HostWindow::eventFilter(QObject* watched, QEvent* event) {
+    // A module window says which database it is on (after a centre switch,
+    // no longer the one it was handed); the status bar follows it.
+    if (watched == moduleArea_ && event->type() == QEvent::ChildAdded)
+        if (QObject* child = static_cast<QChildEvent*>(event)->child(); child->isWidgetType())
+            child->installEventFilter(this);
+    if (watched != moduleArea_ && event->type() == QEvent::DynamicPropertyChange &&
+        static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName() == abi::kWindowDatabaseProperty)
+        showDatabase(watched->property(abi::kWindowDatabaseProperty).toString());
     if (watched == moduleArea_ && event->type() == QEvent::Resize)
         repositionModules();
     if (watched == moduleArea_ && event->type() == QEvent::Paint && !painted_) {

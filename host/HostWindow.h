@@ -38,6 +38,7 @@ public:
     std::size_t openModuleCount() const { return open_.size(); }
 
     void showStatus(const QString& text);
+    void showDatabase(const QString& database);
 
     // Clicks the button named `name` in the open module windows; false when
     // none has one.
@@ -64,6 +65,7 @@ private:
     std::map<std::int32_t, std::size_t> open_; // instance -> module index
     QWidget* moduleArea_ = nullptr;
     QLabel* status_ = nullptr;
+    QLabel* database_ = nullptr; // "user @ database" of the module window shown last
     bool painted_ = false;
 };
 

@@ -10,6 +10,7 @@
 #include "data/ui/ErrorBoxes.h"
 #include "data/ui/UserMessages.h"
 #include "data/widgets/BusyCursor.h"
+#include "data/widgets/QtTranslations.h"
 #include "host/HostOptions.h"
 #include "host/HostWindow.h"
 #include "host/TerminationSignals.h"
@@ -114,6 +115,7 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qnv-host"));
+    installQtTranslation(); // Qt's dialogs in the workstation's language
     host::TerminationSignals terminations;
 
     const IniFile ini = IniFile::load(platform::iniFilePath());

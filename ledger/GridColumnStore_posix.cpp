@@ -6,12 +6,12 @@
 #include "ledger/GridColumnStore_p.h"
 
 #include "data/platform/PlatformPaths.h"
+#include "data/platform/SystemErrorText.h"
 #include "ledger/GridColumnRecord.h"
 #include "ledger/LedgerError.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -52,7 +52,7 @@ public:
         fs::create_directories(folder, ec);
         if (ec || !fs::is_directory(folder))
             throw LedgerError("Não foi possível abrir a chave " + keyPath() + " (" + folder.string() +
-                              "): " + (ec ? ec.message() : std::string("não é uma pasta")));
+                              "): " + (ec ? platform::systemErrorText(ec) : std::string("não é uma pasta")));
         file_ = folder / (subkey + ".ini");
     }
 
@@ -109,14 +109,14 @@ private:
             out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
             out.flush();
             if (!out)
-                fail(temp, std::strerror(errno));
+                fail(temp, platform::systemErrorText(errno));
         }
         std::error_code ec;
         fs::rename(temp, file_, ec);
         if (ec) {
             std::error_code ignored;
             fs::remove(temp, ignored);
-            fail(file_, ec.message());
+            fail(file_, platform::systemErrorText(ec));
         }
     }
 

@@ -34,6 +34,11 @@ inline constexpr const char* kSetLibOpen = "SetLibOpen";
 inline constexpr const char* kResetLibOpen = "ResetLibOpen";
 inline constexpr const char* kEnabledL1 = "EnabledL1";
 
+// A Qt host in the same process can read the database the module's window is
+// on from this dynamic property of that window (a QString), kept current
+// across centre switches; a host that shows it watches its changes.
+inline constexpr const char* kWindowDatabaseProperty = "databaseName";
+
 } // namespace kestros::abi
 
 #if defined(_WIN32)

@@ -3,6 +3,7 @@
 #include "data/ui/ErrorBoxes.h"
 #include "data/ui/SecretText.h"
 #include "data/ui/UserMessages.h"
+#include "data/widgets/QtTranslations.h"
 #include "module/HostCallbacks.h"
 #include "module/UKestros.h"
 
@@ -64,6 +65,10 @@ void callProc(const CallProcArguments& args) noexcept {
     try {
         if (QApplication::instance() == nullptr)
             throw std::runtime_error("O módulo precisa de uma aplicação Qt em execução");
+        // Qt's own dialogs speak the workstation's language inside our
+        // Portuguese windows, also in a host that did not see to it.
+        if (!qtTextsTranslated())
+            installQtTranslation();
         form = createWindow(args.parentWindow);
     } catch (const std::exception& e) {
         userMessages().showMessage(MessageKind::Information, "Information", e.what());

@@ -24,6 +24,7 @@
 #include "ledger/widgets/UFiltro.h"
 #include "module/HostCallbacks.h"
 #include "module/ListReport.h"
+#include "module/ModuleAbi.h"
 #include "module/ModuleErrorHandler.h"
 #include "module/StartupSettings.h"
 #include "module/StatementReport.h"
@@ -183,6 +184,8 @@ void TFormPrincipal::buildTopBar(QFrame* top) {
     label5_ = boldLabel("Até:", top, "Label5");
     data2_ = new DatePicker(top);
     data2_->setObjectName(q("Data2"));
+    label4_->setBuddy(data1_);
+    label5_->setBuddy(data2_);
     for (QDateEdit* d : {data1_, data2_}) {
         d->setCalendarPopup(true);
         d->setFixedWidth(89);
@@ -232,6 +235,9 @@ void TFormPrincipal::buildBalanceBar(QFrame* balances) {
     label2_ = new ClickableLabel(q("Saldo Geral:"), balances);
     label2_->setObjectName(q("Label2"));
     lsaldoGeral_ = boldLabel("0,00", balances, "LSaldoGeral");
+    // Each caption names the figure beside it, for a screen reader too.
+    label1_->setBuddy(lsaldo_);
+    label2_->setBuddy(lsaldoGeral_);
     for (QLabel* l : {static_cast<QLabel*>(label1_), static_cast<QLabel*>(label2_)}) {
         QFont f = l->font();
         f.setBold(true);
@@ -326,6 +332,7 @@ void TFormPrincipal::startUp(const StartParameters& start) {
     aibqnv_.params().push_back("user_name=" + start.userName);
     aibqnv_.params().push_back("password=" + start.password);
     aibqnv_.setConnected(true);
+    setProperty(abi::kWindowDatabaseProperty, q(start.databaseName));
 
     dbSuporte_.setConnected(false);
     dbSuporte_.setDatabaseName(iniText(qnv::kKeyDBSuporte, startup::kDefaultSupportDatabase));
@@ -477,6 +484,7 @@ void TFormPrincipal::centreSwitch() {
     aibqnv_.setDatabaseName(database);
     // Same credentials and multi-tier settings: every centre is opened as the host's user.
     aibqnv_.setConnected(true);
+    setProperty(abi::kWindowDatabaseProperty, q(database));
 }
 
 void TFormPrincipal::BtConsultarClick() {

@@ -33,6 +33,9 @@ std::optional<CheckFailure> firstFailedCheck(const EntryFields& f, const LeafCou
         return CheckFailure{C::EDocumento, "Campo Documento inválido"};
     if (!(f.valor > 0))
         return CheckFailure{C::EValor, "Campo Valor inválido"};
+    // Half a cent of slack: the box's text and the constant may read as neighbouring doubles.
+    if (!(f.valor < kValorMaximo + 0.005))
+        return CheckFailure{C::EValor, std::string("Campo Valor inválido: o maior valor aceito é ") + kValorMaximoShown};
     if (unchosen(f.conta))
         return CheckFailure{C::CConta1, "Campo Conta/Ag/Banco inválido"};
     const std::string code = costCentreCode(f.centroCustos);

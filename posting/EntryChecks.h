@@ -51,6 +51,12 @@ inline constexpr std::size_t kHistoricoMaxChars = 60;
 inline constexpr std::size_t kDocumentoMaxChars = 20;
 inline constexpr std::size_t kCentroCustoMaxChars = 50; // kestros.CENTRO_CUSTO
 
+// The largest amount both stores keep to the cent: kestros.VALOR is a double
+// (15 significant digits) and caixaempresarial.VALOR numeric(18,4). Thirteen
+// digits before the comma and two after fit both.
+inline constexpr double kValorMaximo = 9999999999999.99;
+inline constexpr const char* kValorMaximoShown = "9.999.999.999.999,99";
+
 // How many cost centres the code itself and those below it make: the leaf
 // check's database lookup.
 using LeafCounter = std::function<std::int32_t(const std::string& code)>;
@@ -58,8 +64,9 @@ using LeafCounter = std::function<std::int32_t(const std::string& code)>;
 // The checks of a confirmed entry, in their fixed order; the first that fails
 // is the answer, nullopt when all pass:
 //   1-8  empty payee, empty history, movement enabled without a choice, local
-//        enabled without a choice, empty document, a value not above zero, an
-//        enabled account list without a choice, a cost centre without a code;
+//        enabled without a choice, empty document, a value not above zero or
+//        above kValorMaximo, an enabled account list without a choice, a cost
+//        centre without a code;
 //   then the typed texts (payee, history, cost-centre code, document) must be
 //        storable exactly as typed: valid UTF-8, no control characters, within
 //        their widths, and through the web server within its code page;

@@ -19,12 +19,15 @@ using namespace kestros;
 constexpr const char* kUsage =
     "uso: kestros-demo-data --out PASTA [--today AAAA-MM-DD] [--force]\n"
     "     kestros-demo-data --large-ledger ARQUIVO --rows N [--today AAAA-MM-DD] [--force]\n"
+    "     kestros-demo-data --help\n"
     "\n"
     "  --out PASTA            grava o conjunto de demonstração (banco de suporte e três CDs) em PASTA\n"
     "  --today DATA           o último dia com dados (padrão: hoje)\n"
-    "  --force                substitui os arquivos que existem\n"
-    "  --large-ledger ARQUIVO grava um banco principal com N lançamentos gerados\n"
-    "  --rows N               quantos lançamentos\n";
+    "  --force                substitui os arquivos que existem (sem ele, nada é sobrescrito)\n"
+    "  --large-ledger ARQUIVO cria em ARQUIVO um banco principal novo, com favorecidos e N lançamentos\n"
+    "                         gerados até DATA; não acrescenta a um banco que exista\n"
+    "  --rows N               quantos lançamentos\n"
+    "  --help, -h             mostra este texto\n";
 
 class UsageError : public Error {
 public:
@@ -32,6 +35,7 @@ public:
 };
 
 struct Arguments {
+    bool help = false;
     std::string out;
     std::string largeLedger;
     std::optional<std::size_t> rows;
@@ -65,6 +69,10 @@ Arguments parse(int argc, char** argv) {
                 throw UsageError(std::string(arg) + " precisa de um valor");
             return argv[++i];
         };
+        if (arg == "--help" || arg == "-h") {
+            a.help = true;
+            return a;
+        }
         if (arg == "--out")
             a.out = value();
         else if (arg == "--large-ledger")
@@ -149,6 +157,10 @@ void makeLargeLedger(const Arguments& a) {
 int main(int argc, char** argv) {
     try {
         const Arguments a = parse(argc, argv);
+        if (a.help) {
+            std::cout << kUsage;
+            return 0;
+        }
         if (!a.out.empty())
             makeDemoSet(a);
         else

@@ -8,8 +8,8 @@ packages=(
   # Firebird: client library and headers, the embedded engine, tools, and the
   # server that the login and wrong-password tests talk to.
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
-  # Qt 6 widgets and printing.
-  qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libgl-dev
+  # Qt 6 widgets and printing, and Qt's translations of its own dialogs.
+  qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libgl-dev qt6-translations-l10n
   # Compression, HTTP client and server; OpenSSL for the server's HTTPS (the
   # library Debian builds cpp-httplib with) and its command line for the
   # certificates the TLS tests make; the system's authorities, which the
@@ -18,6 +18,8 @@ packages=(
   # Tests and benchmarks; Python runs the check of the layers' includes.
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev python3
   tinyproxy xvfb xauth
+  # The date sweep runs the tests that depend on the day under other days.
+  faketime
   # Reports: Liberation Sans has Arial's metrics, so layouts measure as
   # designed; pdftotext and pdffonts read back the PDF we write.
   fonts-liberation fontconfig poppler-utils

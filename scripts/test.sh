@@ -8,5 +8,13 @@ bash "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROS_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build "$build"
 jobs=$(nproc)
+# The tests that depend on the day once more, as if it were two other days
+# (scripts/date-sweep.sh lists more); first, so that CTest's summary ends the run.
+sweep=0
+KESTROS_BUILD=$build bash "$root/scripts/date-sweep.sh" 2028-01-01 2027-08-01 || sweep=$?
 cd "$build"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600 -j"$jobs"
+if [ "$sweep" -ne 0 ]; then
+  echo "the date sweep failed (see its output above)" >&2
+  exit "$sweep"
+fi

@@ -92,14 +92,18 @@ TFormFiltro::TFormFiltro(const MemTable& fields, QWidget* parent)
     p.setColor(QPalette::Window, Qt::white);
     setPalette(p);
 
-    label(this, "Campo:", kLeft, 8, false);
+    QLabel* fieldsLabel = label(this, "Campo:", kLeft, 8, false);
     ccampos_ = choiceList(this, "CCampos", kLeft, kFieldsWidth);
-    label(this, "Condição:", kConditionsLeft, 8, false);
+    fieldsLabel->setBuddy(ccampos_);
+    QLabel* conditionsLabel = label(this, "Condição:", kConditionsLeft, 8, false);
     ccondicoes_ = choiceList(this, "CCondicoes", kConditionsLeft, kConditionsWidth);
+    conditionsLabel->setBuddy(ccondicoes_);
     lvalor1_ = label(this, "Valor", kLeft, kValueLabelTop, true, "LValor1");
     evalor1_ = valueBox(this, "EValor1", kLeft, kSingleValueWidth);
+    lvalor1_->setBuddy(evalor1_);
     lvalor2_ = label(this, "Valor 2", kSecondValueLeft, kValueLabelTop, true, "LValor2");
     evalor2_ = valueBox(this, "EValor2", kSecondValueLeft, kPairedValueWidth);
+    lvalor2_->setBuddy(evalor2_);
     btOk_ = button(this, "BtOk", "OK", 187);
     btCancelar_ = button(this, "BtCancelar", "Cancelar", 268);
 

@@ -46,7 +46,10 @@ void MoneyBox::focusOutEvent(QFocusEvent* event) {
     // taking the focus for a moment leaves the text being typed alone.
     if (isPassingFocus(event->reason()))
         return;
-    if (const std::optional<double> amount = read())
+    // An amount past the 15 digits a double keeps (13 before the separator
+    // and two after) could not be written back as typed; it stays as it is,
+    // for the posting checks to refuse and the user to mend.
+    if (const std::optional<double> amount = read(); amount && *amount < 1e13)
         setValue(*amount);
 }
 

@@ -218,8 +218,13 @@ void TFormLancamentos::CFavorecidosClick() {
 }
 
 void TFormLancamentos::EHistoricoEnter() {
+    // A history the user typed is theirs: only an empty box, or one still
+    // holding the text written here last, follows the chosen payee.
+    if (!eHistorico_->text().isEmpty() && eHistorico_->text() != automaticHistory_)
+        return;
     const QString payee = cFavorecidos_->currentIndex() >= 0 ? cFavorecidos_->currentText() : QString();
-    eHistorico_->setText(q(kHistoryPrefix) + payee);
+    automaticHistory_ = q(kHistoryPrefix) + payee;
+    eHistorico_->setText(automaticHistory_);
 }
 
 void TFormLancamentos::CCentroCustos1Enter() { cCentroCustos1_->selectAll(); }

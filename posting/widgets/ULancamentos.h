@@ -73,7 +73,7 @@ public:
     // Event handlers.
     void EFavorecidoEnter(); // Enter typed in EFavorecido: payee lookup by code
     void CFavorecidosClick();
-    void EHistoricoEnter(); // focus received
+    void EHistoricoEnter(); // focus received: an empty or automatic history names the payee
     void CCentroCustos1Enter();
     void CCentroCustos1Exit();
     void CMovimentoClick();
@@ -106,6 +106,7 @@ private:
     std::unique_ptr<MemTable> banks_;  // "seg01.data"
     std::unique_ptr<MemTable> payees_; // "seg13.data"
     CostCentreTree tree_;
+    QString automaticHistory_; // what EHistoricoEnter last wrote
 
     QLineEdit* eFavorecido_ = nullptr;
     QComboBox* cFavorecidos_ = nullptr;

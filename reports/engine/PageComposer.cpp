@@ -1,8 +1,10 @@
 #include "reports/engine/PageComposer.h"
 
 #include "reports/engine/TextLayout.h"
+#include "reports/model/Units.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kestros::reports {
 namespace {
@@ -41,6 +43,56 @@ void addFrame(std::vector<PlacedLine>& lines, const QRectF& r, const Frame& f) {
     edge(f.bottom, r.bottomLeft(), r.bottomRight());
     edge(f.left, r.topLeft(), r.bottomLeft());
     edge(f.right, r.topRight(), r.bottomRight());
+}
+
+// A figure drawn smaller stays readable down to about half its size (7 or 8
+// px of the statement's 13); one that needs less gets a wider box.
+constexpr double kSmallestFontScale = 0.55;
+
+double widestLine(const std::vector<TextLine>& lines) {
+    double widest = 0;
+    for (const TextLine& l : lines)
+        widest = std::max(widest, l.width);
+    return widest;
+}
+
+// A clipped box would cut a line wider than itself, or leave out the lines
+// below its height, and a cut amount reads as another amount. Such a text is
+// drawn smaller until it shows whole, a whole pixel
+// at a time (fonts are measured at whole pixel sizes, so a size between two
+// would print wider or narrower than measured), down to kSmallestFontScale;
+// past that its box widens, away from the side it is aligned to, so that
+// nothing is cut across (what still does not show below is marked by
+// markCutText).
+void fitToBox(PlacedText& t, FontSpec& font, const TextFlow& flow, const TextMeasurer& measurer) {
+    if (!flow.clipped)
+        return;
+    const double inner = t.box.width() - 2 * flow.padding.x;
+    const auto fits = [&] { return widestLine(t.lines) <= inner + kUnitEpsilon && showsWholeText(t.text, t.lines); };
+    if (fits())
+        return;
+    const double designed = font.size;
+    const double smallest = designed * kSmallestFontScale;
+    for (double size = std::ceil(designed - kUnitEpsilon) - 1; !fits() && size >= smallest; size -= 1) {
+        font.size = size;
+        t.fontScale = size / designed;
+        t.lines = layoutText(t.text, t.box, flow, font, measurer);
+    }
+    const double missing = widestLine(t.lines) - inner;
+    if (missing <= kUnitEpsilon)
+        return;
+    switch (flow.hAlign) {
+    case HAlign::Left:
+        t.box.setRight(t.box.right() + missing);
+        break;
+    case HAlign::Right:
+        t.box.setLeft(t.box.left() - missing);
+        break;
+    case HAlign::Center:
+        t.box.adjust(-missing / 2, 0, missing / 2, 0);
+        break;
+    }
+    t.lines = layoutText(t.text, t.box, flow, font, measurer);
 }
 
 class Composer {
@@ -83,9 +135,12 @@ private:
         t.fill = style.fill;
         t.text = QString::fromUtf8(utf8_);
         t.box = placedBox(o, band, origin, o.autoWidth ? naturalWidth(t.text, style.font, measurer_) : 0);
-        t.lines = layoutText(t.text, t.box, TextFlow{o.hAlign, o.vAlign, o.wordWrap, o.clipped, o.padding},
-                             style.font, measurer_);
-        const FontMetrics m = measurer_.metrics(style.font);
+        const TextFlow flow{o.hAlign, o.vAlign, o.wordWrap, o.clipped, o.padding};
+        FontSpec font = style.font;
+        t.lines = layoutText(t.text, t.box, flow, font, measurer_);
+        fitToBox(t, font, flow, measurer_);
+        markCutText(t.text, t.lines, t.box, flow, font, measurer_);
+        const FontMetrics m = measurer_.metrics(font);
         t.ascent = m.ascent;
         t.descent = m.descent;
         addFrame(out_.lines, t.box, o.frame);

@@ -49,6 +49,9 @@ public:
 
     std::shared_ptr<PreparedReport> report() const { return report_; }
     void cancel() { worker_.request_stop(); }
+    // Stopped by cancel() or by the destructor; a std::stop_callback on it
+    // runs on the thread that asked.
+    std::stop_token stopToken() const { return worker_.get_stop_token(); }
     void wait(); // until the worker has ended, however it ended
 
 private:

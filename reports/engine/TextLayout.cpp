@@ -146,6 +146,31 @@ std::vector<TextLine> layoutText(const QString& text, const QRectF& box, const T
     return lines;
 }
 
+bool showsWholeText(const QString& text, const std::vector<TextLine>& lines) {
+    const qsizetype end = lines.empty() ? 0 : lines.back().start + lines.back().length;
+    return QStringView(text).mid(end).trimmed().isEmpty();
+}
+
+void markCutText(QString& text, std::vector<TextLine>& lines, const QRectF& box, const TextFlow& flow,
+                 const FontSpec& font, const TextMeasurer& measurer) {
+    if (!flow.clipped || lines.empty() || showsWholeText(text, lines))
+        return;
+    TextLine& last = lines.back();
+    const double inner = box.width() - 2 * flow.padding.x;
+    QString shown;
+    double width = 0;
+    for (qsizetype keep = last.length; keep >= 0; --keep) {
+        shown = QStringView(text).mid(last.start, keep).trimmed().toString() + QChar(0x2026);
+        width = measurer.width(font, shown);
+        if (width <= inner + kUnitEpsilon)
+            break;
+    }
+    text = text.left(last.start) + shown;
+    last.length = shown.size();
+    last.width = width;
+    last.x = lineX(box, flow, width);
+}
+
 double naturalWidth(const QString& text, const FontSpec& font, const TextMeasurer& measurer) {
     double widest = 0;
     for (const Span& p : paragraphsOf(text))

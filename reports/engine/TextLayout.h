@@ -26,6 +26,15 @@ struct TextFlow {
 std::vector<TextLine> layoutText(const QString& text, const QRectF& box, const TextFlow& flow, const FontSpec& font,
                                  const TextMeasurer& measurer);
 
+// Whether the lines show the whole text, or some was left out for want of height.
+bool showsWholeText(const QString& text, const std::vector<TextLine>& lines);
+
+// When a clipped text shows less than all of it (lines dropped for want of
+// height), its last shown line ends in an ellipsis, shortened until it fits:
+// `text` becomes what shows, so a reader of the file sees what the page shows.
+void markCutText(QString& text, std::vector<TextLine>& lines, const QRectF& box, const TextFlow& flow,
+                 const FontSpec& font, const TextMeasurer& measurer);
+
 // The widest of the text's lines, unbroken: what an object as wide as its text
 // needs inside its padding.
 double naturalWidth(const QString& text, const FontSpec& font, const TextMeasurer& measurer);

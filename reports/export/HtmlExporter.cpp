@@ -47,10 +47,12 @@ std::string styleSheet(const PreparedReport& report) {
     return css;
 }
 
-void appendText(std::string& out, const PlacedText& t) {
+void appendText(std::string& out, const PlacedText& t, const std::vector<PreparedStyle>& styles) {
     out += "<div class=\"t s" + std::to_string(t.style) + (t.clipped ? " c" : "") + "\" style=\"left:" +
            px(t.box.left()) + ";top:" + px(t.box.top()) + ";width:" + px(t.box.width()) +
            ";height:" + px(t.box.height());
+    if (t.fontScale != 1.0)
+        out += ";font-size:" + px(styles[t.style].font.size * t.fontScale);
     if (t.fill)
         out += ";background:" + colour(*t.fill);
     out += "\">";
@@ -86,11 +88,11 @@ void appendLine(std::string& out, const PlacedLine& l) {
     }
 }
 
-std::string pageHtml(const PageItems& page) {
+std::string pageHtml(const PageItems& page, const std::vector<PreparedStyle>& styles) {
     std::string out = "<div class=\"page\" id=\"p" + std::to_string(page.index + 1) + "\" style=\"width:" +
                       px(page.paperSize.width()) + ";height:" + px(page.paperSize.height()) + "\">\n";
     for (const PlacedText& t : page.texts)
-        appendText(out, t);
+        appendText(out, t, styles);
     for (const PlacedLine& l : page.lines)
         appendLine(out, l);
     return out + "</div>\n";
@@ -106,7 +108,7 @@ ExportResult HtmlExporter::writeFile(const PreparedReport& report, const ExportO
                              xmlEscaped(options.title.toStdString()) + "</title>\n<style>\n" + styleSheet(report) +
                              "</style>\n</head>\n<body>\n";
     return writePageByPage(
-        file, head, pages.size(), [&](std::size_t i) { return pageHtml(composePage(report, pages[i], measurer)); },
+        file, head, pages.size(), [&](std::size_t i) { return pageHtml(composePage(report, pages[i], measurer), report.styles()); },
         "</body>\n</html>\n", progress);
 }
 

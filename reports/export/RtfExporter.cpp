@@ -116,7 +116,7 @@ void appendLine(std::string& out, const PlacedText& t, const TextLine& l, const 
     }
     out += frame(left, l.baseline - t.ascent, width, t.ascent + t.descent, false);
     out += align;
-    out += "\\f" + std::to_string(tables.fontOf(font.family)) + "\\fs" + num(std::lround(font.size * 1.5)) +
+    out += "\\f" + std::to_string(tables.fontOf(font.family)) + "\\fs" + num(std::lround(font.size * t.fontScale * 1.5)) +
            "\\cf" + std::to_string(tables.colourOf(font.colour));
     if (font.bold)
         out += "\\b";

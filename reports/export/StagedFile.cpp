@@ -1,5 +1,7 @@
 #include "reports/export/StagedFile.h"
 
+#include "data/platform/SystemErrorText.h"
+#include "reports/model/FileErrorText.h"
 #include "reports/model/ReportErrors.h"
 #include "reports/output/ExportError.h"
 
@@ -7,6 +9,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -19,11 +22,12 @@ StagedFile::StagedFile(QString target) : target_(std::move(target)) {
     QTemporaryFile reserve(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
                            QStringLiteral(".XXXXXX"));
     reserve.setAutoRemove(false);
+    errno = 0;
     if (target_.isEmpty() || !reserve.open() ||
         !reserve.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                                 QFileDevice::ReadOther))
         throw ExportError("Não foi possível criar o arquivo " + target_.toStdString() + ": " +
-                          (target_.isEmpty() ? std::string("nome vazio") : reserve.errorString().toStdString()));
+                          (target_.isEmpty() ? std::string("nome vazio") : fileErrorText(reserve, errno)));
     staged_ = reserve.fileName();
 }
 
@@ -40,7 +44,8 @@ void StagedFile::commit() {
     std::filesystem::rename(std::filesystem::path(staged_.toStdU16String()),
                             std::filesystem::path(target_.toStdU16String()), error);
     if (error)
-        throw ExportError("Não foi possível gravar o arquivo " + target_.toStdString() + ".");
+        throw ExportError("Não foi possível gravar o arquivo " + target_.toStdString() + ": " +
+                          platform::systemErrorText(error));
     committed_ = true;
 }
 

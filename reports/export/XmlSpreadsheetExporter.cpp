@@ -10,9 +10,12 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace kestros::reports {
 namespace {
@@ -53,13 +56,58 @@ std::string isoOf(const FlatCell& c) {
     return buf;
 }
 
+// Roughly how wide a spreadsheet program shows a cell, in points, in its
+// default font (10-point Liberation Sans or Arial: digits are 5.6 points):
+// a number or a date in a narrower column shows as "###".
+double shownWidth(const FlatCell& c) {
+    std::size_t chars = 0;
+    switch (c.kind) {
+    case FlatCell::Kind::Empty:
+        return 0;
+    case FlatCell::Kind::Number: {
+        // Digits with their group separators, the sign and the decimals of the format.
+        const double whole = std::floor(std::abs(c.number));
+        const std::size_t digits = whole < 1 ? 1 : static_cast<std::size_t>(std::log10(whole)) + 1;
+        const std::size_t point = c.formatCode.find('.');
+        const std::size_t decimals = point == std::string::npos ? 0 : c.formatCode.size() - point;
+        chars = digits + (c.formatCode.find(',') == std::string::npos ? 0 : (digits - 1) / 3) + decimals +
+                (c.number < 0 ? 1 : 0);
+        break;
+    }
+    case FlatCell::Kind::Date:
+    case FlatCell::Kind::Time:
+    case FlatCell::Kind::DateTime:
+        chars = c.formatCode.empty() ? 19 : c.formatCode.size();
+        break;
+    case FlatCell::Kind::Text:
+        chars = static_cast<std::size_t>(QString::fromStdString(c.text).size());
+        break;
+    }
+    return static_cast<double>(chars) * 5.6 + 8;
+}
+
 // Writes rows into a buffer file, skipping empty cells (the next cell then
-// names its column).
+// names its column), and keeps the width each column's cells need.
 class RowWriter {
 public:
     RowWriter(QIODevice& out, StyleSet& styles) : out_(out), styles_(styles) {}
 
-    void row(std::span<const FlatCell> cells, const std::string& style = {}) {
+    // The width the titles and data rows need in each column, in points: the
+    // summary's captions run across the columns and do not count. A text
+    // column grows at most to kWidestText; a longer text spills or wraps, as
+    // texts do, while a number or a date must show whole.
+    const std::vector<double>& neededWidths() const { return needed_; }
+
+    void row(std::span<const FlatCell> cells, const std::string& style = {}, bool sized = true) {
+        if (sized) {
+            if (needed_.size() < cells.size())
+                needed_.resize(cells.size());
+            for (std::size_t c = 0; c < cells.size(); ++c) {
+                const double w = shownWidth(cells[c]) * (style.empty() ? 1.0 : 1.1); // titles are bold
+                const double limit = cells[c].kind == FlatCell::Kind::Text ? kWidestText : w;
+                needed_[c] = std::max(needed_[c], std::min(w, limit));
+            }
+        }
         buffer_ += "<Row>";
         bool skipped = false;
         for (std::size_t c = 0; c < cells.size(); ++c) {
@@ -106,12 +154,16 @@ public:
     }
 
 private:
+    static constexpr double kWidestText = 250;
+
     QIODevice& out_;
     StyleSet& styles_;
     std::string buffer_;
+    std::vector<double> needed_;
 };
 
-std::string head(const ExportOptions& options, const StyleSet& styles, const FlatTable& table) {
+std::string head(const ExportOptions& options, const StyleSet& styles, const FlatTable& table,
+                 const std::vector<double>& needed) {
     std::string out =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<?mso-application progid=\"Excel.Sheet\"?>\n"
@@ -125,8 +177,11 @@ std::string head(const ExportOptions& options, const StyleSet& styles, const Fla
     QString name = options.title.trimmed().left(31);
     out += "<Worksheet ss:Name=\"" + xmlEscaped(name.isEmpty() ? std::string("Relatório") : name.toStdString()) +
            "\">\n<Table>\n";
-    for (const double width : table.columnWidths())
-        out += "<Column ss:Width=\"" + xmlNumber(std::max(20.0, width * kPointsPerUnit)) + "\"/>\n";
+    const std::vector<double> designed = table.columnWidths();
+    for (std::size_t c = 0; c < designed.size(); ++c) {
+        const double width = std::max(designed[c] * kPointsPerUnit, c < needed.size() ? needed[c] : 0.0);
+        out += "<Column ss:Width=\"" + xmlNumber(std::max(20.0, width)) + "\"/>\n";
+    }
     return out;
 }
 
@@ -167,10 +222,10 @@ ExportResult XmlSpreadsheetExporter::writeFile(const PreparedReport& report, con
     if (!summary.empty())
         writer.emptyRow();
     for (const auto& line : summary)
-        writer.row(line);
+        writer.row(line, {}, false);
     writer.flush();
 
-    const std::string top = head(options, styles, table);
+    const std::string top = head(options, styles, table, writer.neededWidths());
     file.write(top.data(), static_cast<qint64>(top.size()));
     copyInto(file, rows);
     file.write("</Table>\n</Worksheet>\n</Workbook>\n");

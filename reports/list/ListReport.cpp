@@ -7,6 +7,8 @@
 #include <QString>
 
 #include <set>
+#include <utility>
+#include <variant>
 
 namespace kestros::reports {
 namespace {
@@ -68,16 +70,17 @@ TextObject fittedText(std::string name, std::string text, BandAnchor anchor, dou
 
 Band pageHeader(const ListReportSpec& spec, const Report& report, double width) {
     Band header{BandKind::PageHeader, "PageHeader1", kHeaderHeight, 0, width, "", {}};
-    TextObject title = fittedText("Titulo", escapeLiteral(spec.title), BandAnchor::Center, kTitleTop, kTitleHeight,
-                                  width, kTitleFontSize);
+    TextObject title = fittedText(std::string(kTitleObject), escapeLiteral(spec.title), BandAnchor::Center,
+                                  kTitleTop, kTitleHeight, width, kTitleFontSize);
     FontSpec titleFont = report.defaultFont;
     titleFont.size = kTitleFontSize;
     titleFont.bold = true;
     title.font = titleFont;
     title.hAlign = HAlign::Center;
     header.objects.push_back(std::move(title));
-    TextObject subtitle = fittedText("Subtitulo", escapeLiteral(spec.subtitle), BandAnchor::Center, kSubtitleTop,
-                                     kSubtitleHeight, width, report.defaultFont.size);
+    TextObject subtitle =
+        fittedText(std::string(kSubtitleObject), escapeLiteral(spec.subtitle), BandAnchor::Center,
+                   kSubtitleTop, kSubtitleHeight, width, report.defaultFont.size);
     subtitle.hAlign = HAlign::Center;
     header.objects.push_back(std::move(subtitle));
     return header;
@@ -152,7 +155,14 @@ Report listReportLayout(const ListReportSpec& spec, const MemTable& table) {
 Report listReport(const ListReportSpec& spec, const MemTable& table) {
     if (spec.design || spec.modelFile.empty())
         return listReportLayout(spec, table);
-    return loadReportModel(QString::fromStdString(spec.modelFile));
+    Report model = loadReportModel(QString::fromStdString(spec.modelFile));
+    // The title and subtitle say what is printed now (the period and payee
+    // of the window), not what the grid showed when the model was saved.
+    for (const auto& [name, text] :
+         {std::pair{kTitleObject, &spec.title}, std::pair{kSubtitleObject, &spec.subtitle}})
+        if (const ReportObject* o = findObject(model, name); o && std::holds_alternative<TextObject>(*o))
+            setObjectText(model, name, escapeLiteral(*text));
+    return model;
 }
 
 std::string listReportSubtitle(const MainWindowState& window, const WorkstationFormat& workstation) {

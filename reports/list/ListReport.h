@@ -20,6 +20,11 @@ namespace kestros::reports {
 // alias, which saved models refer to as well.
 inline constexpr std::string_view kListReportAlias = "QryReport";
 
+// The page header's title and subtitle: texts of the run, the window's
+// caption and its period and payee, also in a model saved earlier.
+inline constexpr std::string_view kTitleObject = "Titulo";
+inline constexpr std::string_view kSubtitleObject = "Subtitulo";
+
 // What a run is built from.
 struct ListReportSpec {
     std::string title;                // the window's caption
@@ -44,7 +49,8 @@ Report listReportLayout(const ListReportSpec& spec, const MemTable& table);
 
 // The layout a run prints or designs: the one made from the grid, or, when
 // `spec` names a model file and does not ask for the designer, the model
-// read from it (it replaces everything made from the grid). Throws
+// read from it (it replaces everything made from the grid but the texts of
+// its title and subtitle objects, which take the spec's). Throws
 // ModelFileMissing when the file is not there and ModelFileError when it
 // cannot be read.
 Report listReport(const ListReportSpec& spec, const MemTable& table);

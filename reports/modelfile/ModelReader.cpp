@@ -1,3 +1,4 @@
+#include "reports/model/FileErrorText.h"
 #include "reports/model/ReportErrors.h"
 #include "reports/modelfile/ModelSpelling.h"
 #include "reports/modelfile/ReportModelFile.h"
@@ -6,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <set>
 #include <vector>
 
@@ -331,9 +333,10 @@ Report loadReportModel(const QString& fileName) {
     if (!QFileInfo::exists(fileName))
         throw ModelFileMissing(fileName.toStdString());
     QFile file(fileName);
+    errno = 0;
     if (!file.open(QIODevice::ReadOnly))
         throw ModelFileError(0, 0, "não foi possível abrir " + fileName.toStdString() + " (" +
-                                       file.errorString().toStdString() + ")");
+                                       fileErrorText(file, errno) + ")");
     if (file.size() > kLargestFile)
         throw ModelFileError(0, 0, fileName.toStdString() + " é grande demais para um modelo de relatório");
     return readReportModel(file.readAll());

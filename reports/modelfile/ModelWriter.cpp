@@ -1,3 +1,4 @@
+#include "reports/model/FileErrorText.h"
 #include "reports/model/ReportErrors.h"
 #include "reports/modelfile/ModelSpelling.h"
 #include "reports/modelfile/ReportModelFile.h"
@@ -6,6 +7,7 @@
 #include <QSaveFile>
 #include <QXmlStreamWriter>
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 
@@ -237,9 +239,10 @@ QByteArray writeReportModel(const Report& report) {
 void saveReportModel(const Report& report, const QString& fileName) {
     const QByteArray bytes = writeReportModel(report);
     QSaveFile file(fileName);
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw ReportError("Não foi possível gravar o modelo " + fileName.toStdString() + ": " +
-                          file.errorString().toStdString());
+                          fileErrorText(file, errno));
 }
 
 } // namespace kestros::reports

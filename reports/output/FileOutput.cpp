@@ -1,6 +1,9 @@
 #include "reports/output/FileOutput.h"
 
+#include "reports/model/FileErrorText.h"
 #include "reports/output/ExportError.h"
+
+#include <cerrno>
 
 namespace kestros::reports {
 namespace {
@@ -13,15 +16,17 @@ void put(QSaveFile& file, std::string_view bytes) {
 } // namespace
 
 void openForExport(QSaveFile& file) {
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly))
         throw ExportError("Não foi possível criar o arquivo " + file.fileName().toStdString() + ": " +
-                          file.errorString().toStdString());
+                          fileErrorText(file, errno));
 }
 
 void commitExport(QSaveFile& file) {
+    errno = 0;
     if (!file.commit())
         throw ExportError("Não foi possível gravar o arquivo " + file.fileName().toStdString() + ": " +
-                          file.errorString().toStdString());
+                          fileErrorText(file, errno));
 }
 
 bool goOn(ExportProgress* progress, std::size_t done, std::size_t total) {

@@ -42,7 +42,8 @@ struct PlacedText {
     std::optional<Rgb> fill;
     QString text;
     std::vector<TextLine> lines; // the lines that show, placed
-    double ascent = 0;           // of its font, for the lines' extent
+    double fontScale = 1.0;      // below 1 when drawn smaller to fit its box across
+    double ascent = 0;           // of its font as drawn, for the lines' extent
     double descent = 0;
 
     QStringView line(const TextLine& l) const { return QStringView(text).mid(l.start, l.length); }

@@ -60,7 +60,13 @@ void PagePainter::paintText(QPainter& painter, const PlacedText& text, const QFo
         painter.save();
         painter.setClipRect(text.box, Qt::IntersectClip);
     }
-    painter.setFont(font);
+    if (text.fontScale != 1.0) {
+        QFont smaller = font;
+        smaller.setPointSizeF(font.pointSizeF() * text.fontScale);
+        painter.setFont(smaller);
+    } else {
+        painter.setFont(font);
+    }
     painter.setPen(qtColour(report_.styles()[text.style].font.colour));
     for (const TextLine& l : text.lines)
         painter.drawText(QPointF(l.x, l.baseline), text.line(l).toString());

@@ -2,6 +2,7 @@
 
 #include "data/ui/UserMessages.h"
 #include "reports/export/PageImage.h"
+#include "reports/widgets/ExportFolder.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -66,12 +68,16 @@ ExportOptionsDialog::ExportOptionsDialog(const Exporter& exporter, ExportOptions
     pagesGrid->addWidget(current_, 1, 0, 1, 4);
     pagesGrid->addWidget(range_, 2, 0);
     pagesGrid->addWidget(from_, 2, 1);
-    pagesGrid->addWidget(new QLabel(QStringLiteral("até"), pages), 2, 2);
+    auto* toLabel = new QLabel(QStringLiteral("até"), pages);
+    toLabel->setBuddy(to_);
+    pagesGrid->addWidget(toLabel, 2, 2);
     pagesGrid->addWidget(to_, 2, 3);
     pagesChosen();
 
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Arquivo:"), fileRow);
+    auto* fileLabel = new QLabel(QStringLiteral("&Arquivo:"), this);
+    fileLabel->setBuddy(file_);
+    form->addRow(fileLabel, fileRow);
     if (isImageFormat(exporter.format())) {
         dpi_ = new QSpinBox(this);
         dpi_->setObjectName(QStringLiteral("EResolucao"));
@@ -99,10 +105,11 @@ void ExportOptionsDialog::pagesChosen() {
 }
 
 void ExportOptionsDialog::browse() {
-    const QString suffix = exporter_.fileSuffix();
-    const QString chosen = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Exportar para"), file_->text(),
-        exporter_.title() + QStringLiteral(" (*.") + suffix + QStringLiteral(")"));
+    const QString patterns = acceptedSuffixes(exporter_).replaceInStrings(QRegularExpression(QStringLiteral("^")),
+                                                                          QStringLiteral("*.")).join(QLatin1Char(' '));
+    const QString chosen = QFileDialog::getSaveFileName(this, QStringLiteral("Exportar para"), file_->text(),
+                                                        exporter_.title() + QStringLiteral(" (") + patterns +
+                                                            QStringLiteral(")"));
     if (!chosen.isEmpty())
         file_->setText(QDir::toNativeSeparators(chosen));
 }
@@ -110,7 +117,7 @@ void ExportOptionsDialog::browse() {
 ExportOptions ExportOptionsDialog::options() const {
     ExportOptions o = start_;
     QString name = QDir::fromNativeSeparators(file_->text().trimmed());
-    if (!name.isEmpty() && QFileInfo(name).suffix().compare(exporter_.fileSuffix(), Qt::CaseInsensitive) != 0)
+    if (!name.isEmpty() && !acceptedSuffixes(exporter_).contains(QFileInfo(name).suffix(), Qt::CaseInsensitive))
         name += QLatin1Char('.') + exporter_.fileSuffix();
     o.fileName = name;
     if (all_->isChecked())

@@ -12,7 +12,8 @@ namespace kestros::reports {
 
 // The small dialog of one export: the file, which pages (all, the one shown,
 // or from one page to another) and, for images, the resolution. Starts from
-// the format's last settings. A file name without the format's suffix gets it.
+// the format's last settings. A file name without a suffix of the format gets
+// the usual one.
 class ExportOptionsDialog : public QDialog {
     Q_OBJECT
 public:

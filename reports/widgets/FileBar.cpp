@@ -2,7 +2,7 @@
 
 #include "reports/engine/QtTextMeasurer.h"
 #include "reports/pages/PreparedReportFile.h"
-#include "reports/widgets/DocumentsFolder.h"
+#include "reports/widgets/ExportFolder.h"
 #include "reports/widgets/ExportOptionsDialog.h"
 #include "reports/widgets/PreviewWindow.h"
 #include "reports/widgets/ReportPrinter.h"
@@ -97,10 +97,11 @@ void FileBar::print() {
 
 void FileBar::open() {
     const QString file = QFileDialog::getOpenFileName(
-        &window_, QStringLiteral("Abrir relatório preparado"), documentsFolder(),
+        &window_, QStringLiteral("Abrir relatório preparado"), startingFolder(),
         QStringLiteral("Relatórios preparados (*.%1);;Todos os arquivos (*)").arg(QLatin1String(kPreparedFileSuffix)));
     if (file.isEmpty())
         return;
+    rememberFolderOf(file);
     auto loaded = std::make_shared<std::shared_ptr<PreparedReport>>();
     const bool started = window_.runTask(QStringLiteral("Abrindo %1...").arg(file), [loaded, file](ExportProgress&) {
         *loaded = loadPreparedReport(file);
@@ -122,13 +123,14 @@ void FileBar::save() {
         return;
     QString file = QFileDialog::getSaveFileName(
         &window_, QStringLiteral("Salvar relatório preparado"),
-        documentsFolder() + QLatin1Char('/') + reportName(window_.session()) + QLatin1Char('.') +
+        startingFolder() + QLatin1Char('/') + reportName(window_.session()) + QLatin1Char('.') +
             QLatin1String(kPreparedFileSuffix),
         QStringLiteral("Relatórios preparados (*.%1)").arg(QLatin1String(kPreparedFileSuffix)));
     if (file.isEmpty())
         return;
     if (!file.endsWith(QLatin1Char('.') + QLatin1String(kPreparedFileSuffix), Qt::CaseInsensitive))
         file += QLatin1Char('.') + QLatin1String(kPreparedFileSuffix);
+    rememberFolderOf(file);
     window_.runTask(QStringLiteral("Salvando %1...").arg(file), [report, file](ExportProgress& progress) {
         return savePreparedReport(*report, file, &progress);
     });
@@ -139,7 +141,7 @@ ExportOptions FileBar::startingOptions(const Exporter& exporter) const {
     if (const auto at = last.find(exporter.format()); at != last.end())
         return at->second;
     ExportOptions o;
-    o.fileName = documentsFolder() + QLatin1Char('/') + reportName(window_.session()) + QLatin1Char('.') +
+    o.fileName = startingFolder() + QLatin1Char('/') + reportName(window_.session()) + QLatin1Char('.') +
                  exporter.fileSuffix();
     o.title = reportName(window_.session());
     return o;
@@ -156,6 +158,7 @@ void FileBar::exportAs(ExportFormat format) {
         return;
     const ExportOptions options = dialog.options();
     window_.session().previewSettings().lastExport[format] = options;
+    rememberFolderOf(options.fileName);
     runExport(*exporter, options);
 }
 

@@ -15,8 +15,10 @@
 namespace kestros::reports {
 
 FindBar::FindBar(PreviewWindow& window, QToolBar& bar) : QObject(&window), window_(window) {
-    bar.addWidget(new QLabel(QStringLiteral(" Procurar: "), &bar));
+    auto* label = new QLabel(QStringLiteral(" Procurar: "), &bar);
+    bar.addWidget(label);
     text_ = new QLineEdit(&bar);
+    label->setBuddy(text_);
     text_->setObjectName(QStringLiteral("EBusca"));
     text_->setClearButtonEnabled(true);
     text_->setMaximumWidth(320);

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -83,7 +84,9 @@ PageSetupDialog::PageSetupDialog(const PageSetup& page, QWidget* parent) : QDial
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Papel:"), paper_);
-    form->addRow(QStringLiteral("Orientação:"), orientation);
+    auto* orientationLabel = new QLabel(QStringLiteral("Orientação:"), this);
+    orientationLabel->setBuddy(portrait_);
+    form->addRow(orientationLabel, orientation);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));

@@ -36,12 +36,14 @@ std::map<std::int32_t, PayeeSums> databaseSums(const std::string& database, Date
     std::map<std::int32_t, PayeeSums> sums;
     for (const IsqlRow& r : isqlRows(database,
                                      "select codigo_favorecido as codigo, count(*) as linhas, sum(valor) as periodo, "
-                                     "sum(venda) as venda, sum(case when venda > 0 then valor else 0 end) as kestro "
+                                     "sum(venda) as venda, count(venda) as com_venda, "
+                                     "sum(case when venda > 0 then valor else 0 end) as kestro "
                                      "from kestros where " + period + " group by codigo_favorecido;")) {
         PayeeSums& s = sums[std::stoi(r.at("CODIGO"))];
         s.rows = std::stoul(r.at("LINHAS"));
         s.period = number(r.at("PERIODO"));
         s.sales = number(r.at("VENDA"));
+        s.salesRows = std::stoul(r.at("COM_VENDA"));
         s.kestro = number(r.at("KESTRO"));
     }
     for (const IsqlRow& r : isqlRows(database, "select codigo_favorecido as codigo, sum(valor) as geral from kestros "

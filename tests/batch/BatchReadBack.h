@@ -16,6 +16,7 @@ struct PayeeSums {
     std::size_t rows = 0; // in the period
     double period = 0;    // VALOR in the period
     double sales = 0;     // VENDA in the period
+    std::size_t salesRows = 0; // rows in the period with a VENDA (not NULL)
     double kestro = 0;    // VALOR in the period of the rows with VENDA above zero
     double general = 0;   // VALOR of every date
 };

@@ -104,7 +104,8 @@ TEST_F(StatementBatchTest, EveryPayeesStatementHoldsItsOwnRowsAndTheDatabasesTot
                     ++sales;
                 }
             }
-            EXPECT_GT(sales, 0u);
+            // Which payees sold in the period depends on the day the demo was made for.
+            EXPECT_EQ(sales, s.salesRows);
         }
     }
 

@@ -80,13 +80,15 @@ TEST_F(CanvasMouse, AnAnchoredObjectShowsWhereItPrintsAndMovesOnlyUpAndDown) {
     setSnap(false);
     const double headerWidth = band(BandKind::PageHeader).width();
     const Box title = boxOf("Title");
-    EXPECT_DOUBLE_EQ(item("Title").pos().x(), (headerWidth - title.width) / 2); // centred
-    EXPECT_DOUBLE_EQ(item("PageNumber").pos().x(), band(BandKind::PageFooter).width() - boxOf("PageNumber").width);
+    // Both are as wide as their texts, as they print.
+    const auto drawnWidth = [this](const char* name) { return item(name).shape().boundingRect().width(); };
+    EXPECT_DOUBLE_EQ(item("Title").pos().x(), (headerWidth - drawnWidth("Title")) / 2); // centred
+    EXPECT_DOUBLE_EQ(item("PageNumber").pos().x(), band(BandKind::PageFooter).width() - drawnWidth("PageNumber"));
     const QPoint from = centreOf("Title");
     drag(from, from + QPoint(60, 10));
     EXPECT_EQ(boxOf("Title").left, title.left);
     EXPECT_NEAR(boxOf("Title").top, title.top + 10 / pixelsPerUnit(), 1e-6);
-    EXPECT_DOUBLE_EQ(item("Title").pos().x(), (headerWidth - title.width) / 2);
+    EXPECT_DOUBLE_EQ(item("Title").pos().x(), (headerWidth - drawnWidth("Title")) / 2);
 }
 
 TEST_F(CanvasMouse, AnAnchoredObjectFollowsItsBandsWidth) {

@@ -68,7 +68,7 @@ protected:
     }
     QPoint centreOf(const char* name) {
         const reports::ObjectItem& it = item(name);
-        return canvas().mapFromScene(it.mapToScene(QPointF(it.box().width / 2, it.box().height / 2)));
+        return canvas().mapFromScene(it.mapToScene(it.shape().boundingRect().center())); // as drawn
     }
 
     double pixelsPerUnit() { return canvas().transform().m11(); }

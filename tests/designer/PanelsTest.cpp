@@ -1,6 +1,7 @@
 #include "DesignerFixture.h"
 
 #include "reports/widgets/designer/panels/PropertiesPanel.h"
+#include "support/LabelBuddies.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -8,12 +9,14 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTimer>
 
 namespace kestros::test {
@@ -74,6 +77,12 @@ TEST_F(Panels, ShowTheSelectedObjectAndFollowItsUndo) {
     EXPECT_TRUE(saysTwo);
 }
 
+TEST_F(Panels, EveryLabelIsTiedToItsField) {
+    scene().selectObjects({"Field5"});
+    auto* panel = designer->findChild<reports::PropertiesPanel*>();
+    EXPECT_EQ(test::labelsWithoutBuddy(*panel), std::vector<std::string>{});
+}
+
 TEST_F(Panels, ATextTypedIsOneStepWhenTheFocusLeaves) {
     scene().selectObjects({"Caption1"});
     auto* edit = field<QPlainTextEdit>("objectText");
@@ -86,6 +95,39 @@ TEST_F(Panels, ATextTypedIsOneStepWhenTheFocusLeaves) {
     EXPECT_EQ(designer->document().undoStack().count(), 1);
     undo();
     EXPECT_EQ(edit->toPlainText(), QStringLiteral("DATA"));
+}
+
+// The canvas as the screen shows it around one object: what was last painted
+// there, not a fresh drawing, so an edit the canvas missed shows as it was.
+QImage canvasAround(reports::DesignView& view, const reports::ObjectItem& item) {
+    QTest::qWait(20); // the repaints due
+    const QRect area = view.mapFromScene(item.sceneBoundingRect()).boundingRect().adjusted(-2, -2, 2, 2);
+    const QPoint atWindow = view.viewport()->mapTo(view.window(), area.topLeft());
+    return view.screen()
+        ->grabWindow(view.window()->winId(), atWindow.x(), atWindow.y(), area.width(), area.height())
+        .toImage();
+}
+
+TEST_F(Panels, TheCanvasShowsATextEditedInThePanelWholeAsItPrints) {
+    // The title prints as wide as its text, centred on the band.
+    scene().selectObjects({"Title"});
+    const QImage before = canvasAround(canvas(), item("Title"));
+    auto* edit = field<QPlainTextEdit>("objectText");
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, QStringLiteral("Extrato de Kestros de todos os favorecidos do periodo"));
+    canvas().setFocus();
+    ASSERT_EQ(text("Title").text, "Extrato de Kestros de todos os favorecidos do periodo");
+    EXPECT_DOUBLE_EQ(boxOf("Title").width, 200) << "the stored box is the one it was made with";
+
+    const reports::ObjectItem& title = item("Title");
+    const double drawn = title.shape().boundingRect().width();
+    EXPECT_GT(drawn, 300) << "the whole new text, not the old text's box";
+    EXPECT_NEAR(title.pos().x() + drawn / 2, band(reports::BandKind::PageHeader).width() / 2, 0.5);
+    const QImage edited = canvasAround(canvas(), item("Title"));
+    EXPECT_NE(edited, before);
+    undo();
+    EXPECT_LT(item("Title").shape().boundingRect().width(), 100) << "\"Kestros\" again";
 }
 
 TEST_F(Panels, ATextStillBeingTypedIsKeptWhenAnotherObjectIsChosen) {

@@ -1,6 +1,7 @@
 // scripts/run-host.sh as a user runs it without a display: the demo
 // databases, the host's configuration (its own only when none is there), the
 // local and the multi-tier way, and the screenshot it leaves.
+#include "ModuleTestWorld.h"
 #include "support/LoopbackPort.h"
 #include "support/TempDir.h"
 
@@ -14,6 +15,7 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -93,9 +95,22 @@ TEST(RunHostScript, MultiTierServesTheWindowThroughTheWebServerAndStopsIt) {
     const QString shot = run.out.trimmed().split(QLatin1Char('\n')).last();
     const QImage image(shot);
     ASSERT_FALSE(image.isNull()) << shot.toStdString();
+    // The window opens on today's ledger; which colours it shows depends on
+    // the entries the demo made for today (a Sunday has but a few).
+    const std::string borvex = (data / "databases" / "kestros_borvex.fdb").string();
+    const auto todays = [&borvex](const char* sign) {
+        return test::countOf(borvex, std::string("select count(*) from kestros where DATA = current_date and VALOR ") +
+                                         sign + " 0");
+    };
+    const std::int64_t credits = todays(">"), debits = todays("<");
+    ASSERT_GT(credits + debits, 0) << "the demo has entries on the day it is made";
     const Ink ink = ledgerInk(image);
-    EXPECT_GT(ink.blue, 100) << "credit rows in the grid";
-    EXPECT_GT(ink.red, 100) << "debit rows in the grid";
+    if (credits > 0) {
+        EXPECT_GT(ink.blue, 100) << "credit rows in the grid";
+    }
+    if (debits > 0) {
+        EXPECT_GT(ink.red, 100) << "debit rows in the grid";
+    }
 }
 
 TEST(RunHostScript, LeavesAConfigurationTheUserEditedAsItIs) {

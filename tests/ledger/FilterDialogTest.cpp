@@ -2,6 +2,7 @@
 #include "ledger/FilterStatement.h"
 #include "ledger/LedgerQuery.h"
 #include "ledger/widgets/UFiltro.h"
+#include "support/LabelBuddies.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -109,6 +110,11 @@ TEST_F(FilterDialog, OpensOnTheFirstFieldEqualityAndOneEmptyValue) {
     EXPECT_EQ(c.field, &q.field(0));
     EXPECT_EQ(c.condition, FilterCondition::ExactlyEqual);
     EXPECT_TRUE(c.value1.empty());
+}
+
+TEST_F(FilterDialog, EveryLabelIsTiedToItsField) {
+    EXPECT_EQ(test::labelsWithoutBuddy(*dialog), std::vector<std::string>{});
+    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("LValor2"))->buddy()->objectName(), QStringLiteral("EValor2"));
 }
 
 TEST_F(FilterDialog, EntreShowsTheSecondValueAndAnyOtherConditionHidesItAgain) {

@@ -6,6 +6,7 @@
 #include "ledger/QuickSearch.h"
 #include "ledger/widgets/LedgerGrid.h"
 
+#include <QAbstractItemModelTester>
 #include <QDialog>
 #include <QHeaderView>
 #include <QImage>
@@ -189,6 +190,7 @@ TEST_F(Grid, StyledTitlesArePaintedFlatInTheirColourWithWhiteBoldText) {
 
 TEST_F(Grid, ATitleClickSortsByItsFieldAndShowsTheTop) {
     showGrid();
+    QAbstractItemModelTester tester(grid.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     q.setRecNo(6);
     clickTitle(sectionOf("HISTORICO"));
     EXPECT_EQ(q.indexName(), "IDX_HISTORICO");

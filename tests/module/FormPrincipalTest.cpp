@@ -1,5 +1,6 @@
 #include "FormPrincipalFixture.h"
 #include "ModuleTestWorld.h"
+#include "support/LabelBuddies.h"
 #include "support/MessageRecorder.h"
 #include "RecordedHostCalls.h"
 
@@ -7,6 +8,7 @@
 #include "data/ui/UserMessages.h"
 #include "data/format/NumberFormat.h"
 #include "data/widgets/QtDateTime.h"
+#include "module/ModuleAbi.h"
 #include "module/ModuleErrorHandler.h"
 #include "module/ModuleLauncher.h"
 #include "module/UKestros.h"
@@ -285,11 +287,14 @@ TEST_P(CentreSwitchTest, TheFirstQueryOfANewCentreAsksForAllItsPayees) {
     std::snprintf(shown, sizeof shown, "%04lld", static_cast<long long>(code));
     pick("CFavorecidos", indexStartingWith("CFavorecidos", std::string(shown) + " - "));
     const auto borvexPayees = itemsOf(control<QComboBox>("CFavorecidos"));
+    const auto databaseShown = [&form] { return form.property(abi::kWindowDatabaseProperty).toString().toStdString(); };
+    EXPECT_EQ(databaseShown(), demoCentre("BORVEX").database) << "what a host's status bar shows";
 
     pick("CCDs", indexStartingWith("CCDs", "NORTE"));
     EXPECT_TRUE(messages_.shown.empty()) << messages_.shown.front().text;
     EXPECT_EQ(form.AIBQNV().databaseName(), norte.database);
     EXPECT_TRUE(form.AIBQNV().connected());
+    EXPECT_EQ(databaseShown(), norte.database);
     // Nothing else moves until the next query.
     EXPECT_EQ(itemsOf(control<QComboBox>("CFavorecidos")), borvexPayees);
     EXPECT_EQ(form.rememberedCentre(), "BORVEX");
@@ -448,6 +453,11 @@ TEST_F(FormPrincipalTest, TypingInTheSearchBoxMovesToTheFirstMatchingRow) {
     QTest::keyClick(&search, Qt::Key_Return);
     EXPECT_NE(form.focusWidget(), &search);
     EXPECT_EQ(ledger.recNo(), dayRow);
+}
+
+TEST_F(FormPrincipalTest, EveryLabelIsTiedToItsField) {
+    place_.writeHostSnapshots();
+    EXPECT_EQ(test::labelsWithoutBuddy(open()), std::vector<std::string>{});
 }
 
 TEST_F(FormPrincipalTest, ItsStateIsWhatItsControlsShow) {

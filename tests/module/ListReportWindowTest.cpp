@@ -22,6 +22,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QAbstractButton>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -354,6 +356,20 @@ TEST_F(ListReportWindowTest, ADamagedModelIsReportedWithItsPlaceAndNothingShows)
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_NE(messages_.shown[0].text.find("linha 4"), std::string::npos) << messages_.shown[0].text;
     EXPECT_NE(test::readFileBytes(place_.errorLog()).find("linha 4"), std::string::npos);
+}
+
+TEST_F(ListReportWindowTest, TheFileDialogSpeaksTheWorkstationsPortuguese) {
+    QStringList buttons;
+    whenShown<QFileDialog>([&buttons](QFileDialog& dialog) {
+        for (const QDialogButtonBox* box : dialog.findChildren<QDialogButtonBox*>())
+            for (const QAbstractButton* b : box->buttons())
+                buttons << b->text().remove(QLatin1Char('&'));
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    pick("AbrirapartirdeModelo1");
+    ASSERT_TRUE(waitFor([&] { return !buttons.isEmpty(); }));
+    EXPECT_TRUE(buttons.contains(QStringLiteral("Abrir"))) << buttons.join(u'|').toStdString();
+    EXPECT_TRUE(buttons.contains(QStringLiteral("Cancelar"))) << buttons.join(u'|').toStdString();
 }
 
 TEST_F(ListReportWindowTest, CancellingTheFileDialogDoesNothing) {

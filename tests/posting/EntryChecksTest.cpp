@@ -30,6 +30,7 @@ struct CountingLeaves {
 };
 
 TEST(EntryChecks, FirstFailingCheckGivesItsMessageAndFocus) {
+    const std::string kTooLarge = "Campo Valor inválido: o maior valor aceito é 9.999.999.999.999,99";
     const std::vector<CheckCase> cases = {
         {"a valid entry", [](EntryFields&) {}, std::nullopt},
         {"1 empty payee", [](EntryFields& f) { f.favorecido.clear(); }, CheckFailure{C::EFavorecido, "Campo Favorecido inválido"}, false},
@@ -42,6 +43,9 @@ TEST(EntryChecks, FirstFailingCheckGivesItsMessageAndFocus) {
         {"5 empty document", [](EntryFields& f) { f.documento.clear(); }, CheckFailure{C::EDocumento, "Campo Documento inválido"}, false},
         {"6 zero value", [](EntryFields& f) { f.valor = 0; }, CheckFailure{C::EValor, "Campo Valor inválido"}, false},
         {"6 negative value", [](EntryFields& f) { f.valor = -1; }, CheckFailure{C::EValor, "Campo Valor inválido"}, false},
+        {"6 the largest amount both stores keep", [](EntryFields& f) { f.valor = 9999999999999.99; }, std::nullopt},
+        {"6 a cent above it", [](EntryFields& f) { f.valor = 10000000000000.0; }, CheckFailure{C::EValor, kTooLarge}, false},
+        {"6 twenty digits", [](EntryFields& f) { f.valor = 12345678901234567890.0; }, CheckFailure{C::EValor, kTooLarge}, false},
         {"7 account enabled, none chosen", [](EntryFields& f) { f.conta = {true, false, ""}; }, CheckFailure{C::CConta1, "Campo Conta/Ag/Banco inválido"}, false},
         {"7 account disabled and empty passes", [](EntryFields& f) { f.conta = {false, false, ""}; }, std::nullopt},
         {"8 text without separator", [](EntryFields& f) { f.centroCustos = "2.01.1"; }, CheckFailure{C::CCentroCustos1, "Campo Centro de Custo inválido"}, false},

@@ -174,6 +174,18 @@ TEST_F(MultiTierWindow, OpensLooksUpAndPosts) {
     EXPECT_EQ(world.main().count("select count(*) from caixaempresarial where DOCUMENTO = 'REMOTO'"), 1);
 }
 
+TEST_F(MultiTierWindow, AnAmountTooLargeToKeepIsRefusedAsLocally) {
+    open();
+    fillValidEntry(QStringLiteral("GRANDE"));
+    control<QLineEdit>("EValor").clear();
+    type("EValor", QStringLiteral("12345678901234567890"));
+    click("BtOk");
+    EXPECT_EQ(shownTexts(), std::vector<std::string>{"Campo Valor inválido: o maior valor aceito é 9.999.999.999.999,99"});
+    EXPECT_EQ(focused(), QStringLiteral("EValor"));
+    EXPECT_TRUE(reported.empty()) << reported.front();
+    EXPECT_EQ(world.main().count("select count(*) from kestros"), 0);
+}
+
 // What goes over the wire, against a server that records every request.
 class PostingRequests : public ::testing::Test {
 protected:

@@ -4,6 +4,7 @@
 #include "data/table/Errors.h"
 #include "data/tavik/QnvConsts.h"
 #include "posting/widgets/CostCentreBox.h"
+#include "support/LabelBuddies.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -25,6 +26,8 @@ using test::itemsOf;
 using Window = test::PostingWindowTest;
 
 QString q(const char* utf8) { return QString::fromUtf8(utf8); }
+
+constexpr const char* kTooLarge = "Campo Valor inválido: o maior valor aceito é 9.999.999.999.999,99";
 
 std::vector<std::string> outlineOf(const QTreeWidget& tree) {
     std::vector<std::string> lines;
@@ -132,6 +135,34 @@ TEST_F(Window, ThePayeeBoxTakesDigitsAndEnterLooksTheCodeUp) {
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(control<QComboBox>("CFavorecidos").currentIndex(), -1);
     EXPECT_EQ(control<QLineEdit>("EHistorico").text(), q("PGTO DE KESTRO: "));
+}
+
+TEST_F(Window, AHistoryTheUserTypedSurvivesComingBackToTheBox) {
+    open();
+    // Leaves the history box, picks a payee when given one, and comes back:
+    // what the box then holds.
+    const auto comeBack = [this](const char* payee) {
+        focusOn("EDocumento");
+        if (payee != nullptr)
+            pick("CFavorecidos", q(payee));
+        focusOn("EHistorico");
+        return control<QLineEdit>("EHistorico").text();
+    };
+    EXPECT_EQ(comeBack("ANA"), q("PGTO DE KESTRO: ANA"));
+    EXPECT_EQ(comeBack("JOÃO D'ÁVILA"), q("PGTO DE KESTRO: JOÃO D'ÁVILA")) << "still automatic: it follows";
+
+    control<QLineEdit>("EHistorico").clear();
+    typeHere(q("acerto de frete"));
+    EXPECT_EQ(comeBack(nullptr), q("ACERTO DE FRETE"));
+    EXPECT_EQ(comeBack("ANA"), q("ACERTO DE FRETE")) << "the user's own text stays";
+
+    control<QLineEdit>("EHistorico").clear();
+    EXPECT_EQ(comeBack(nullptr), q("PGTO DE KESTRO: ANA")) << "emptied, it names the payee again";
+}
+
+TEST_F(Window, EveryLabelIsTiedToItsField) {
+    open();
+    EXPECT_EQ(test::labelsWithoutBuddy(*window), std::vector<std::string>{});
 }
 
 TEST_F(Window, AnUnknownOrEmptyCodeIsNotFound) {
@@ -257,6 +288,19 @@ TEST_F(Window, TheChecksRefuseOneAtATimeAndSendTheUserToTheField) {
         {"4 local", [](Window& t) { t.control<QComboBox>("CLocal").setCurrentIndex(-1); }, "Campo Local inválido", "CLocal"},
         {"5 document", [](Window& t) { t.control<QLineEdit>("EDocumento").clear(); }, "Campo Documento inválido", "EDocumento"},
         {"6 value 0,00", [](Window& t) { t.control<QLineEdit>("EValor").setText(q("0,00")); }, "Campo Valor inválido", "EValor"},
+        {"6 twenty digits",
+         [](Window& t) {
+             t.control<QLineEdit>("EValor").clear();
+             t.type("EValor", q("12345678901234567890"));
+         },
+         kTooLarge, "EValor"},
+        {"6 twenty digits without the cash book",
+         [](Window& t) {
+             t.control<QLineEdit>("EValor").clear();
+             t.type("EValor", q("12345678901234567890"));
+             QTest::mouseClick(&t.control<QCheckBox>("ClancarMovimento"), Qt::LeftButton);
+         },
+         kTooLarge, "EValor"},
         {"7 account", [](Window& t) { t.pick("CMovimento", q("MOVIMENTO BANCÁRIO")); }, "Campo Conta/Ag/Banco inválido", "CConta1"},
         {"7 account with the cash book unchecked",
          [](Window& t) {
@@ -460,6 +504,8 @@ TEST_F(Window, TheAmountIsTypedAndShownInTheWorkstationsMoneyFormat) {
         {"-5", "5,00", 5.0},         // no sign: amounts are positive
         {"12,345", "12,34", 12.34},  // two decimals at most
         {"7a", "7,00", 7.0},         // letters are not taken
+        {"9999999999999,99", "9.999.999.999.999,99", 9999999999999.99}, // the largest amount kept to the cent
+        {"12345678901234567890", "12345678901234567890", 12345678901234567890.0}, // past it: left as typed
     };
     for (const MoneyCase& c : cases) {
         focusOn("EValor");

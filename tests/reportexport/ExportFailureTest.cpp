@@ -58,7 +58,9 @@ TEST_P(ExportFailureTest, AFolderThatDoesNotExistIsNamedInTheError) {
         e.write(*report_, options, measurer_);
         FAIL() << "no error";
     } catch (const reports::ExportError& error) {
-        EXPECT_NE(std::string(error.what()).find("falta/extrato"), std::string::npos) << error.what();
+        const std::string what = error.what();
+        EXPECT_NE(what.find("falta/extrato"), std::string::npos) << what;
+        EXPECT_EQ(what.find("No such file"), std::string::npos) << "the system's English: " << what;
     }
     EXPECT_TRUE(folderIsEmpty());
 }

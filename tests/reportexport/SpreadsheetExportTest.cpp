@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 namespace kestros::test {
 namespace {
@@ -99,6 +100,19 @@ TEST_F(SpreadsheetExportTest, XmlSpreadsheetOpensInASpreadsheetProgramAsTheSameT
     const auto out = libreOfficeConvert(dir_.path(), {file}, QStringLiteral("xlsx"),
                                         QStringLiteral("MS Excel 2003 XML"));
     expectStatementTable(xlsxCells(out / "extrato.xlsx"), 1, kRows, true);
+}
+
+TEST_F(SpreadsheetExportTest, XmlSpreadsheetColumnsAreWideEnoughToShowTheirDatesAndNumbers) {
+    const auto file = write(ExportFormat::Xml, "extrato.xml");
+    // Printed, a spreadsheet program writes "###" for a value its column is too narrow for.
+    const auto out = libreOfficeConvert(dir_.path(), {file}, QStringLiteral("pdf"), QStringLiteral("MS Excel 2003 XML"));
+    const std::string text = pdfText(out / "extrato.pdf");
+    EXPECT_EQ(text.find("###"), std::string::npos) << text.substr(0, 2000);
+    int y = 0, m = 0, d = 0;
+    rowDate(1).toDate(y, m, d);
+    char day[16];
+    std::snprintf(day, sizeof day, "%02d/%02d/%04d", d, m, y);
+    EXPECT_NE(text.find(day), std::string::npos) << day << "\n" << text.substr(0, 2000);
 }
 
 // A list report puts a centred title and subtitle above the column titles in

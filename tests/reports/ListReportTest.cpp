@@ -4,6 +4,7 @@
 #include "StatementRun.h"
 
 #include "ledger/GridColumns.h"
+#include "reports/engine/TextExpression.h"
 #include "reports/list/ListReport.h"
 #include "reports/model/ReportErrors.h"
 #include "reports/modelfile/ReportModelFile.h"
@@ -299,7 +300,23 @@ TEST(ListReport, AModelFileTakesThePlaceOfTheGridsLayout) {
     model.name = "Do usuário";
     saveReportModel(model, QString::fromStdString(file));
 
-    EXPECT_EQ(listReport({"Kestros", "", designedGrid(), file, false}, f.q), model);
+    // All of it but the texts of the run: the window's caption, period and payee now.
+    Report expected = model;
+    setObjectText(expected, "Titulo", "Kestros");
+    setObjectText(expected, "Subtitulo",
+                  escapeLiteral("Período: 01/04/2024 até 30/04/2024 - Favorecido: 0007 - ANA [SUL]"));
+    EXPECT_EQ(listReport({"Kestros", "Período: 01/04/2024 até 30/04/2024 - Favorecido: 0007 - ANA [SUL]",
+                          designedGrid(), file, false},
+                         f.q),
+              expected);
+    DataSources sources;
+    sources.add("QryReport", MemTableSource::of(f.q));
+    const Report reopened =
+        listReport({"Kestros", "Período: x - Favorecido: 0007 - ANA [SUL]", designedGrid(), file, false}, f.q);
+    const test::ComposedPage page =
+        test::composed(prepareReport(reopened, sources, test::StatementRun{}.context), 0);
+    EXPECT_EQ(page.texts("Subtitulo"), std::vector<std::string>{"Período: x - Favorecido: 0007 - ANA [SUL]"})
+        << "brackets in the payee print as they are";
     // Designing always starts from the grid.
     EXPECT_EQ(listReport({"Kestros", "", designedGrid(), file, true}, f.q).name, "Listagem");
     EXPECT_EQ(listReport({"Kestros", "", designedGrid(), "", false}, f.q).name, "Listagem");

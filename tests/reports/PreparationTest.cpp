@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <stop_token>
+
 using namespace kestros;
 using namespace kestros::reports;
 
@@ -57,15 +60,17 @@ TEST_F(Preparation, CancelStopsALongPreparation) {
 
 TEST_F(Preparation, DestroyingTheJobCancelsAndWaits) {
     test::GateSink sink(0);
-    std::shared_ptr<PreparedReport> report;
-    {
-        BackgroundPreparation job(run.layout(), run.sources(f.q), run.context, &sink);
-        report = job.report();
-        sink.waitUntilHeld();
-        sink.release(); // the destructor asks to stop, then joins
-    }
+    auto job = std::make_unique<BackgroundPreparation>(run.layout(), run.sources(f.q), run.context, &sink);
+    const std::shared_ptr<PreparedReport> report = job->report();
+    sink.waitUntilHeld();
+    // The worker stays at the first page until the destructor has asked it
+    // to stop; only a destructor that cancels lets it end early.
+    const std::stop_callback letGo(job->stopToken(), [&sink] { sink.release(); });
+    job.reset();
     EXPECT_TRUE(report->finished());
-    EXPECT_LE(report->pageCount(), 1924u);
+    EXPECT_EQ(report->state(), PreparationState::Cancelled);
+    EXPECT_EQ(report->pageCount(), 1u);
+    EXPECT_EQ(sink.finishedCalls(), 1);
 }
 
 TEST_F(Preparation, ErrorsOfTheLayoutComeOnTheCallingThread) {

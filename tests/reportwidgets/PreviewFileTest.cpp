@@ -3,7 +3,9 @@
 // report; and the page set-up, the preview's options and the edit hook.
 #include "ExternalReaders.h"
 #include "PreviewDriver.h"
+#include "support/LabelBuddies.h"
 
+#include "reports/widgets/ExportFolder.h"
 #include "reports/widgets/ExportOptionsDialog.h"
 #include "reports/widgets/PageSetupDialog.h"
 #include "reports/widgets/PageView.h"
@@ -22,7 +24,10 @@
 #include <QSpinBox>
 #include <QToolButton>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <stdexcept>
 
 namespace kestros::test {
 namespace {
@@ -115,6 +120,105 @@ TEST_F(PreviewFileTest, AnExportThatFailsReachesTheErrorHandler) {
     ASSERT_TRUE(waitFor([this] { return taskDone() && !errors_.empty(); }));
     EXPECT_NE(errors_[0].find("Não foi possível criar o arquivo"), std::string::npos) << errors_[0];
     EXPECT_NE(errors_[0].find("extrato.rtf"), std::string::npos) << errors_[0];
+    EXPECT_EQ(errors_[0].find("directory"), std::string::npos) << "the system's English: " << errors_[0];
+}
+
+// The user's folders for one test: a home of its own, with or without a
+// documents folder, and its own settings, put back afterwards.
+class UserFolders {
+public:
+    UserFolders() : oldHome_(saved("HOME")), oldConfig_(saved("XDG_CONFIG_HOME")) {
+        std::filesystem::create_directories(home());
+        ::setenv("HOME", home().c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
+    }
+    ~UserFolders() {
+        restore("HOME", oldHome_);
+        restore("XDG_CONFIG_HOME", oldConfig_);
+    }
+    std::filesystem::path home() const { return dir_ / "home"; }
+
+private:
+    static std::optional<std::string> saved(const char* name) {
+        const char* v = std::getenv(name);
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    }
+    static void restore(const char* name, const std::optional<std::string>& value) {
+        if (value)
+            ::setenv(name, value->c_str(), 1);
+        else
+            ::unsetenv(name);
+    }
+    TempDir dir_;
+    std::optional<std::string> oldHome_, oldConfig_;
+};
+
+TEST_F(PreviewFileTest, ExportsStartInTheDocumentsFolderElseHomeThenWhereTheUserLastExported) {
+    const UserFolders user;
+    EXPECT_EQ(reports::startingFolder(), q(user.home())) << "no documents folder: home";
+    std::filesystem::create_directory(user.home() / "Documents");
+    EXPECT_EQ(reports::startingFolder(), q(user.home() / "Documents"));
+
+    open();
+    QString proposed;
+    const auto exportTo = [&](const std::filesystem::path& file) {
+        whenDialogOpens<reports::ExportOptionsDialog>([&](reports::ExportOptionsDialog& d) {
+            QLineEdit& name = child<QLineEdit>(d, "EArquivo");
+            proposed = name.text();
+            name.setText(q(file));
+            pressOk(d);
+        });
+        chooseExport("txt");
+        ASSERT_TRUE(waitFor([&] { return taskDone() && std::filesystem::exists(file); }));
+    };
+    exportTo(dir_ / "extrato.txt");
+    EXPECT_EQ(proposed, q(user.home() / "Documents" / "Extrato.txt"));
+    EXPECT_TRUE(errors_.empty()) << errors_.front();
+
+    // Another preview, as after closing the window: the folder is remembered.
+    window_.reset();
+    session_.previewSettings().lastExport.clear();
+    open();
+    EXPECT_EQ(reports::startingFolder(), q(dir_.path()));
+    exportTo(dir_ / "de-novo.txt");
+    EXPECT_EQ(proposed, q(dir_ / "Extrato.txt"));
+    EXPECT_TRUE(std::filesystem::exists(user.home().parent_path() / "config" / "QNV" / "QNV" / "Config" /
+                                        "Relatorios.ini"));
+}
+
+TEST(ExportOptions, ANameKeepsASuffixOfItsFormatAndOtherwiseGetsTheUsualOne) {
+    const auto exporters = reports::makeExporters();
+    const auto exporterOf = [&](reports::ExportFormat f) -> const reports::Exporter& {
+        for (const auto& e : exporters)
+            if (e->format() == f)
+                return *e;
+        throw std::runtime_error("no exporter");
+    };
+    using F = reports::ExportFormat;
+    const struct {
+        F format;
+        const char* typed;
+        const char* written;
+    } cases[] = {
+        {F::Tiff, "/tmp/extrato.tiff", "/tmp/extrato.tiff"}, {F::Tiff, "/tmp/extrato.TIF", "/tmp/extrato.TIF"},
+        {F::Tiff, "/tmp/extrato", "/tmp/extrato.tif"},       {F::Tiff, "/tmp/extrato.png", "/tmp/extrato.png.tif"},
+        {F::Jpeg, "/tmp/pagina.jpeg", "/tmp/pagina.jpeg"},   {F::Jpeg, "/tmp/pagina.jpg", "/tmp/pagina.jpg"},
+        {F::Html, "/tmp/extrato.htm", "/tmp/extrato.htm"},   {F::Html, "/tmp/extrato", "/tmp/extrato.html"},
+        {F::Pdf, "/tmp/extrato.PDF", "/tmp/extrato.PDF"},    {F::Pdf, "/tmp/extrato.tiff", "/tmp/extrato.tiff.pdf"},
+    };
+    for (const auto& c : cases) {
+        reports::ExportOptionsDialog dialog(exporterOf(c.format), {}, 0, 3);
+        child<QLineEdit>(dialog, "EArquivo").setText(QString::fromUtf8(c.typed));
+        EXPECT_EQ(dialog.options().fileName.toStdString(), c.written) << c.typed;
+        EXPECT_EQ(labelsWithoutBuddy(dialog), std::vector<std::string>{}) << c.typed;
+    }
+}
+
+TEST(PreviewDialogs, EveryLabelIsTiedToItsField) {
+    const reports::PageSetupDialog pageSetup(reports::PageSetup{});
+    EXPECT_EQ(labelsWithoutBuddy(pageSetup), std::vector<std::string>{});
+    const reports::PreviewToolsDialog tools(reports::PreviewSettings{});
+    EXPECT_EQ(labelsWithoutBuddy(tools), std::vector<std::string>{});
 }
 
 TEST_F(PreviewFileTest, ASavedReportOpensAgainWithItsPages) {

@@ -8,6 +8,8 @@
 #include "reports/model/ReportErrors.h"
 #include "reports/widgets/PageView.h"
 
+#include <QAbstractItemModelTester>
+#include <QListView>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -73,6 +75,9 @@ protected:
 TEST_F(PreviewPreparationTest, TheFirstPageShowsWhileTheRestIsPreparedAndCancelKeepsThePagesMade) {
     session_.setPageObserver(&gate_);
     window_ = std::make_unique<reports::PreviewWindow>(session_);
+    // The outline's model stays consistent while pages arrive from the worker.
+    QAbstractItemModelTester outline(control<QListView>("ListaPaginas").model(),
+                                     QAbstractItemModelTester::FailureReportingMode::Fatal);
     QSignalSpy painted(&window_->view(), &reports::PageView::pagePainted);
     window_->resize(1000, 800);
     window_->startPreparing();

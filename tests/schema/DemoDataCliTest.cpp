@@ -56,6 +56,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, DemoDataCliUsage,
                                            UsageCase{"UnknownOption", "--out d --verbose"}),
                          [](const auto& c) { return std::string(c.param.name); });
 
+TEST(DemoDataCli, HelpPrintsTheUsageAloneAndSucceeds) {
+    test::TempDir dir;
+    for (const char* option : {"--help", "-h", "--out d --help"}) {
+        const std::filesystem::path out = dir / "out.txt";
+        EXPECT_EQ(run(option, out), 0) << option;
+        const std::string text = readAll(out);
+        EXPECT_EQ(text.rfind("uso: kestros-demo-data", 0), 0u) << option << ": " << text;
+        EXPECT_EQ(text.find("argumento desconhecido"), std::string::npos) << option << ": " << text;
+        EXPECT_NE(text.find("não acrescenta"), std::string::npos) << "says --large-ledger replaces, not adds";
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "only the output file";
+}
+
 TEST(DemoDataCli, WritesTheSetOnceAndReplacesItOnlyWhenForced) {
     test::TempDir dir;
     const std::filesystem::path out = dir / "set";

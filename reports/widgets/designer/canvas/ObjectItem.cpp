@@ -29,6 +29,8 @@ void ObjectItem::setObject(const ReportObject& object, const Report& report) {
 Box ObjectItem::onBand(const Box& box) const {
     const double bandWidth = parentItem() ? static_cast<const BandItem*>(parentItem())->width() : 0;
     Box b = box;
+    if (naturalWidth_)
+        b.width = *naturalWidth_;
     switch (anchor_) {
     case BandAnchor::None:
         break;

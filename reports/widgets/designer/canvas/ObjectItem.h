@@ -5,6 +5,7 @@
 
 #include <QGraphicsItem>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,8 @@ public:
     const Box& box() const { return box_; }       // as the document has it
     const Box& shownBox() const { return shown_; } // as drawn, during a resize
     BandAnchor anchor() const { return anchor_; }
-    // A box as it stands across the band: anchored, or as it is.
+    // A box as it stands across the band: as wide as its text when the
+    // object is, then anchored, or as it is.
     Box onBand(const Box& box) const;
 
     // The object as the document now has it, with the report it sits in (for
@@ -50,6 +52,8 @@ protected:
     QRectF shownRect() const { return QRectF(0, 0, drawn_.width, drawn_.height); }
     // How far drawing reaches outside the box (thick lines are centred on it).
     void setPaintMargin(double margin);
+    // The width an object as wide as its text prints with; none for the rest.
+    void setNaturalWidth(std::optional<double> width) { naturalWidth_ = width; }
     QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
 
 private:
@@ -61,6 +65,7 @@ private:
     Box shown_;
     Box drawn_; // shown_ on its band
     BandAnchor anchor_ = BandAnchor::None;
+    std::optional<double> naturalWidth_;
     double margin_ = 3;
     std::vector<GripItem*> grips_; // children, there while selected
 };

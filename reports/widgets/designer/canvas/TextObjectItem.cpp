@@ -1,11 +1,14 @@
 #include "reports/widgets/designer/canvas/TextObjectItem.h"
 
 #include "reports/engine/QtFonts.h"
+#include "reports/engine/QtTextMeasurer.h"
+#include "reports/engine/TextLayout.h"
 
 #include <QPaintDevice>
 #include <QPainter>
 
 #include <algorithm>
+#include <optional>
 
 namespace kestros::reports {
 namespace {
@@ -39,6 +42,11 @@ void TextObjectItem::adopt(const ReportObject& object, const Report& report) {
     wordWrap_ = text.wordWrap;
     padding_ = text.padding;
     qfontDpi_ = 0;
+    // Printed as wide as its text, so drawn so: the stored box is only the
+    // width of the text it was made with, and an edited text outgrows it.
+    static const QtTextMeasurer measurer;
+    setNaturalWidth(text.autoWidth ? std::optional<double>(naturalWidth(text_, font_, measurer) + 2 * padding_.x)
+                                   : std::nullopt);
     setPaintMargin(1 + std::max({frame_.top.width, frame_.bottom.width, frame_.left.width, frame_.right.width}) / 2);
 }
 

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QLabel>
 #include <QDoubleSpinBox>
 #include <QEvent>
 #include <QFontComboBox>
@@ -186,7 +187,9 @@ void TextObjectForm::buildFrameRows(QFormLayout& form) {
         sides_[i] = check(this, names[i], texts[i]);
         row->addWidget(sides_[i], i / 2, i % 2);
     }
-    form.addRow(QStringLiteral("Moldura"), row);
+    auto* frameLabel = new QLabel(QStringLiteral("Moldura"), this);
+    frameLabel->setBuddy(sides_[0]);
+    form.addRow(frameLabel, row);
     frameWidth_ = unitSpin(this, 0, kWidestFrameLine);
     frameWidth_->setObjectName(QStringLiteral("frameWidth"));
     form.addRow(QStringLiteral("Espessura"), frameWidth_);
