@@ -1,6 +1,6 @@
 #include "data/remote/HttpClient.h"
 
-#include "data/remote/HttpFailure.h"
+#include "data/remote/HttpFailure_p.h"
 #include "data/remote/RemoteErrors.h"
 #include "data/remote/ServerAddress.h"
 
