@@ -42,13 +42,18 @@ def write(root, path, text):
         f.write(text)
 
 
-class LayerCheck(unittest.TestCase):
+class CopiedTree(unittest.TestCase):
+    """A test on a copy of the tree, made for it and removed after it."""
+
     def setUp(self):
         self.root = tempfile.mkdtemp(prefix="kestros-layers-")
         copy_sources(self.root)
 
     def tearDown(self):
         shutil.rmtree(self.root)
+
+
+class LayerCheck(CopiedTree):
 
     def test_a_planted_include_fails_and_names_its_line(self):
         code, out = run_check(self.root)
@@ -107,15 +112,8 @@ class LayerCheck(unittest.TestCase):
                 self.assertIn(fault, out)
 
 
-class PlantedFault(unittest.TestCase):
+class PlantedFault(CopiedTree):
     """One fault planted in a copy of the tree, the check run on it, the fault taken out again."""
-
-    def setUp(self):
-        self.root = tempfile.mkdtemp(prefix="kestros-layers-")
-        copy_sources(self.root)
-
-    def tearDown(self):
-        shutil.rmtree(self.root)
 
     def expect_faults(self, path, lines, faults):
         full = os.path.join(self.root, path)
