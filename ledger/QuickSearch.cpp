@@ -1,5 +1,6 @@
 #include "ledger/QuickSearch.h"
 
+#include "data/dataset/ParallelWork.h"
 #include "data/dataset/VisibleRows.h"
 #include "data/format/DateTimeFormat.h"
 #include "data/format/NumberFormat.h"
@@ -70,15 +71,34 @@ void narrowToStretch(const CellColumn& cells, std::string_view prefix, std::size
     to = partitionPoint(from, to, [&](std::size_t pos) { return weightsAt(pos).starts_with(key); });
 }
 
-// The search runs on every keystroke over up to a million rows, so a text
-// field is read straight from its column, with the rule of the table's locate:
-// a non-NULL value that begins with the text, bytes compared. A NULL reads as
-// an empty text, so it never passes the length test.
-void locateTextPrefix(MemTable& table, const Field& field, std::string_view prefix) {
-    const CellColumn cells = VisibleRows(table).column(field);
-    std::size_t from = 0, to = table.recordCount();
-    if (orderedBy(table, field))
-        narrowToStretch(cells, prefix, from, to);
+// The first four bytes of a text as one number (zero-padded), and of a
+// prefix with the mask of the bytes it has: a text that begins with the
+// prefix has the prefix's bytes under the mask.
+std::uint32_t firstBytes(std::string_view text) {
+    std::uint32_t v = 0;
+    if (text.size() >= 4)
+        std::memcpy(&v, text.data(), 4); // one load, not a call: this runs for every row
+    else
+        std::memcpy(&v, text.data(), text.size());
+    return v;
+}
+std::uint32_t firstBytesMask(std::size_t length) {
+    std::uint32_t mask = 0;
+    std::memset(&mask, 0xFF, std::min<std::size_t>(length, 4));
+    return mask;
+}
+
+bool beginsWith(const CellColumn& cells, std::size_t pos, std::string_view prefix) {
+    const std::string_view text = cells.textOrEmpty(pos);
+    return text.size() >= prefix.size() && std::memcmp(text.data(), prefix.data(), prefix.size()) == 0 &&
+           !cells.isNull(pos);
+}
+
+// The plain scan, without a memory: the rule of the table's locate, a non-NULL
+// value that begins with the text, bytes compared, read straight from the
+// column. A NULL reads as an empty text, so it never passes the length test.
+std::optional<std::size_t> scanTexts(const MemTable& table, const CellColumn& cells, std::string_view prefix,
+                                     std::size_t from, std::size_t to) {
     // In a sort order the rows lie anywhere in memory: ask for the next ones'
     // bytes ahead of use, so the reads overlap. The stored order, filtered or
     // not, reads forwards, which the processor foresees by itself.
@@ -90,17 +110,139 @@ void locateTextPrefix(MemTable& table, const Field& field, std::string_view pref
         if (scattered && pos + 8 < to)
             cells.prefetchText(pos + 8);
         const std::string_view text = cells.textOrEmpty(pos);
-        if (text.size() >= prefix.size() && text.front() == first &&
-            std::memcmp(text.data(), prefix.data(), prefix.size()) == 0 && !cells.isNull(pos)) {
-            table.setRecNo(static_cast<int>(pos + 1));
-            return;
-        }
+        if (!text.empty() && text.front() == first && beginsWith(cells, pos, prefix))
+            return pos;
     }
+    return std::nullopt;
 }
 
 } // namespace
 
-void quickSearchKey(MemTable& table, const Value& key, const Field* field) noexcept {
+// The search of a text field with a memory (QuickSearchMemory says what it
+// keeps and why).
+class TextPrefixSearch {
+public:
+    TextPrefixSearch(MemTable& table, const Field& field, QuickSearchMemory& memory)
+        : table_(table), column_(field.column()), m_(memory) {}
+
+    std::optional<std::size_t> find(const CellColumn& cells, std::string_view prefix, std::size_t from,
+                                    std::size_t to, bool ordered) {
+        if (!sameRows())
+            forget();
+        else if (!m_.text_.empty() && prefix.starts_with(m_.text_)) {
+            if (!m_.foundAt_)
+                return remember(prefix, std::nullopt);
+            from = std::max(from, *m_.foundAt_);
+        }
+        if (ordered)
+            return remember(prefix, scanTexts(table_, cells, prefix, from, to));
+        const std::uint32_t mask = firstBytesMask(prefix.size());
+        const std::uint32_t key = firstBytes(prefix) & mask;
+        const ColumnData& column = table_.data().columns[column_];
+        const std::uint32_t* const first = firstBytesOfRows(column);
+        if (m_.storedOrder_) { // positions are rows
+            for (std::size_t pos = from; pos < to; ++pos)
+                if ((first[pos] & mask) == key && beginsWith(cells, pos, prefix))
+                    return remember(prefix, pos);
+            return remember(prefix, std::nullopt);
+        }
+        // The rows that may match, marked in stored order; then the order,
+        // read forwards, for the first of them that does.
+        const std::size_t rows = column.size();
+        std::vector<std::uint64_t> marked((rows + 63) / 64);
+        bool any = false;
+        for (std::size_t row = 0; row < rows; ++row)
+            if ((first[row] & mask) == key) {
+                marked[row >> 6] |= std::uint64_t{1} << (row & 63);
+                any = true;
+            }
+        if (any)
+            for (std::size_t pos = from; pos < to; ++pos) {
+                const std::size_t row = cells.row(pos);
+                if (((marked[row >> 6] >> (row & 63)) & 1u) && beginsWith(cells, pos, prefix))
+                    return remember(prefix, pos);
+            }
+        return remember(prefix, std::nullopt);
+    }
+
+private:
+    bool sameRows() const {
+        const auto& data = table_.sharedData();
+        const auto& order = table_.sharedOrder();
+        const auto same = [](const auto& weak, const auto& shared) {
+            return !weak.expired() && !weak.owner_before(shared) && !shared.owner_before(weak);
+        };
+        return m_.column_ == column_ && same(m_.data_, data) &&
+               (order ? !m_.storedOrder_ && same(m_.order_, order) : m_.storedOrder_);
+    }
+
+    // The first bytes belong to the rows' data, whatever their order.
+    void forget() {
+        if (m_.column_ != column_ || m_.data_.owner_before(table_.sharedData()) ||
+            table_.sharedData().owner_before(m_.data_) || m_.data_.expired()) {
+            m_.firstBytes_.reset();
+            m_.rows_ = 0;
+        }
+        m_.data_ = table_.sharedData();
+        m_.order_ = table_.sharedOrder();
+        m_.storedOrder_ = !table_.sharedOrder();
+        m_.column_ = column_;
+        m_.text_.clear();
+        m_.foundAt_.reset();
+    }
+
+    std::optional<std::size_t> remember(std::string_view prefix, std::optional<std::size_t> at) {
+        m_.text_ = prefix;
+        m_.foundAt_ = at;
+        return at;
+    }
+
+    const std::uint32_t* firstBytesOfRows(const ColumnData& column) {
+        if (!m_.firstBytes_ || m_.rows_ != column.size()) {
+            const std::size_t rows = column.size();
+            auto first = std::make_unique_for_overwrite<std::uint32_t[]>(rows);
+            constexpr std::size_t kRowsPerItem = 65536;
+            forEachInParallel((rows + kRowsPerItem - 1) / kRowsPerItem, workThreads(rows, 2 * kRowsPerItem),
+                              [&](std::size_t item) {
+                                  const std::size_t end = std::min(rows, (item + 1) * kRowsPerItem);
+                                  for (std::size_t row = item * kRowsPerItem; row < end; ++row)
+                                      first[row] = firstBytes(column.textAt(row));
+                              });
+            m_.firstBytes_ = std::move(first);
+            m_.rows_ = rows;
+        }
+        return m_.firstBytes_.get();
+    }
+
+    MemTable& table_;
+    std::size_t column_;
+    QuickSearchMemory& m_;
+};
+
+namespace {
+
+void locateTextPrefix(MemTable& table, const Field& field, std::string_view prefix, QuickSearchMemory* memory) {
+    const CellColumn cells = VisibleRows(table).column(field);
+    std::size_t from = 0, to = table.recordCount();
+    const bool ordered = orderedBy(table, field);
+    if (ordered)
+        narrowToStretch(cells, prefix, from, to);
+    const std::optional<std::size_t> at = memory ? TextPrefixSearch(table, field, *memory).find(cells, prefix, from, to, ordered)
+                                                 : scanTexts(table, cells, prefix, from, to);
+    if (at)
+        table.setRecNo(static_cast<int>(*at + 1));
+}
+
+} // namespace
+
+QuickSearchMemory::QuickSearchMemory() = default;
+QuickSearchMemory::~QuickSearchMemory() = default;
+
+std::size_t QuickSearchMemory::memoryBytes() const {
+    return sizeof(*this) + rows_ * sizeof(std::uint32_t) + text_.capacity();
+}
+
+void quickSearchKey(MemTable& table, const Value& key, const Field* field, QuickSearchMemory* memory) noexcept {
     if (key.isNull() || !field)
         return;
     try {
@@ -108,7 +250,7 @@ void quickSearchKey(MemTable& table, const Value& key, const Field* field) noexc
             isTextual(table.data().columns[field->column()].type())) {
             const std::string text = key.asString();
             if (!text.empty())
-                locateTextPrefix(table, *field, text);
+                locateTextPrefix(table, *field, text, memory);
             return;
         }
         table.locate(field->fieldName(), key, LocateOptions{.caseInsensitive = false, .partialKey = true});
@@ -127,8 +269,8 @@ void quickSearch(MemTable& table, const std::string& text, const Field* field) n
     }
 }
 
-void quickSearchText(MemTable& table, std::string_view text, const Field* field,
-                     const WorkstationFormat& format) noexcept {
+void quickSearchText(MemTable& table, std::string_view text, const Field* field, const WorkstationFormat& format,
+                     QuickSearchMemory* memory) noexcept {
     if (text.empty() || !field)
         return;
     try {
@@ -150,7 +292,7 @@ void quickSearchText(MemTable& table, std::string_view text, const Field* field,
             key = Value(std::string(text));
         }
         if (key)
-            quickSearchKey(table, *key, field);
+            quickSearchKey(table, *key, field, memory);
     } catch (...) {
         // Building the key can only fail for want of memory; the search is a convenience.
     }

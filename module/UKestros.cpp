@@ -511,7 +511,7 @@ void TFormPrincipal::EValorChange() {
     runGuarded([this] {
         // Dates and numbers are read the way the workstation writes them.
         quickSearchText(qryKestros_, evalor_->text().toStdString(),
-                        fieldOfItem(*ccampos_, qryKestros_, ccampos_->currentIndex()), format_);
+                        fieldOfItem(*ccampos_, qryKestros_, ccampos_->currentIndex()), format_, &quickSearchMemory_);
     });
 }
 

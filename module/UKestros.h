@@ -7,6 +7,7 @@
 #include "data/tavik/TTavikIBTransaction.h"
 #include "ledger/LedgerFilter.h"
 #include "ledger/MainWindowState.h"
+#include "ledger/QuickSearch.h"
 #include "reports/widgets/StatementBatchDialog.h"
 
 #include <QWidget>
@@ -143,6 +144,7 @@ private:
     std::string rememberedCentre_;
     std::int32_t instance_ = 0;
     WorkstationFormat format_;
+    QuickSearchMemory quickSearchMemory_; // what EValor's keystrokes learnt
     // What the rows in the grid were asked for; empty until a query has
     // loaded them.
     struct ShownRows {

@@ -3,14 +3,16 @@
 // each with the grid attached and repainted, as the user sees them; and the
 // typed reader of the visible rows that the reports read through.
 //
-//   ledger_bench [--fast] [--rows N]
+//   ledger_bench [--fast] [--rows N] [--suffix S]
 // --fast (or KESTROS_BENCH_FAST=1, or BENCH_FAST=1 as bench/run sets it) uses
-// 100,000 rows, for smoke runs.
+// 100,000 rows, for smoke runs; --suffix appends S to every figure's name (as
+// bench/run does for the 4,000,000-row pass: "_4m").
 // Prints "name: value" lines. The machines are shared and noisy, so each
 // figure is the best of several runs; its median follows as a detail line.
 #include "bench/common/BenchApp.h"
 #include "bench/ledger/LedgerBenchRows.h"
 #include "data/dataset/VisibleRows.h"
+#include "data/table/TextCollation.h"
 #include "data/tavik/TTavikIBQuery.h"
 #include "ledger/Balances.h"
 #include "ledger/ColumnSort.h"
@@ -26,6 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,9 +49,24 @@ Times summary(std::vector<double> v) {
     return {v.front(), v[v.size() / 2]};
 }
 
+std::string suffix; // appended to every figure's name
+
+void print(const char* name, double value) { std::printf("%s%s: %.2f\n", name, suffix.c_str(), value); }
+
 void print(const char* name, Times t) {
-    std::printf("%s: %.2f\n", name, t.best);
-    std::printf("%s_median: %.2f\n", name, t.median);
+    print(name, t.best);
+    std::printf("%s%s_median: %.2f\n", name, suffix.c_str(), t.median);
+}
+
+// Best and median of `runs` runs of `work`, alone (no grid).
+Times bare(int runs, const std::function<void()>& work) {
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = Clock::now();
+        work();
+        times.push_back(ms(Clock::now() - start));
+    }
+    return summary(times);
 }
 
 // Runs `work` and a synchronous repaint of the grid, `runs` times.
@@ -82,6 +100,8 @@ int main(int argc, char** argv) {
             fast = true;
         else if (std::strcmp(argv[i], "--rows") == 0 && i + 1 < argc)
             rows = std::strtoull(argv[++i], nullptr, 10);
+        else if (std::strcmp(argv[i], "--suffix") == 0 && i + 1 < argc)
+            suffix = argv[++i];
     }
     if (rows == 0)
         rows = fast ? 100000 : 1000000;
@@ -98,18 +118,51 @@ int main(int argc, char** argv) {
     grid.show();
     QApplication::processEvents();
 
-    std::printf("rows: %zu\n", ledger.recordCount());
+    std::printf("rows%s: %zu\n", suffix.c_str(), ledger.recordCount());
 
     Balances sums;
     print("balances_ms", timed(grid, runs, [&] { ledger.setRecNo(static_cast<int>(rows / 2)); },
                                [&] { sums = sumLedgerRows(ledger); }));
-    std::printf("balances_line: %s\n", balanceLine(sums, NumberSeparators{}).c_str());
+    std::printf("balances_line%s: %s\n", suffix.c_str(), balanceLine(sums, NumberSeparators{}).c_str());
 
-    print("sort_historico_ms",
-          timed(grid, runs, [&] { sortByField(ledger, "CODDH"); }, [&] { sortByField(ledger, "HISTORICO"); }));
+    const Times historicoSort =
+        timed(grid, runs, [&] { sortByField(ledger, "CODDH"); }, [&] { sortByField(ledger, "HISTORICO"); });
+    print("sort_historico_ms", historicoSort);
+    // What every sort by a text must do at least: each row's collation key
+    // (its base letters) made once, on one thread.
+    const ColumnData& historicoCells = ledger.data().columns[ledger.fieldByName("HISTORICO").column()];
+    const auto keyBuffer = std::make_unique_for_overwrite<char[]>(2 * historicoCells.chars().size() + 1);
+    std::size_t keyBytes = 0;
+    const Times keyPass = bare(runs, [&] {
+        char* out = keyBuffer.get();
+        for (std::size_t r = 0; r < historicoCells.size(); ++r)
+            out = writePrimaryWeights(historicoCells.textAt(r), out);
+        keyBytes = static_cast<std::size_t>(out - keyBuffer.get());
+    });
+    print("sort_historico_key_pass_ms", keyPass);
+    print("sort_historico_vs_key_pass", historicoSort.best / keyPass.best);
 
-    // Typing a history letter by letter, as the text box reports each change.
+    const Times valorSort =
+        timed(grid, runs, [&] { sortByField(ledger, "CODDH"); }, [&] { sortByField(ledger, "VALOR"); });
+    print("sort_valor_ms", valorSort);
+    // The floor of a sort by a number: std::sort of as many plain doubles.
+    const ColumnData& valorCells = ledger.data().columns[ledger.fieldByName("VALOR").column()];
+    std::vector<double> values(valorCells.size()), scratch;
+    for (std::size_t r = 0; r < values.size(); ++r)
+        values[r] = valorCells.isNull(r) ? 0.0 : valorCells.fixedAt<double>(r);
+    const Times plainSort = bare(runs, [&] {
+        scratch = values;
+        std::sort(scratch.begin(), scratch.end());
+    });
+    print("sort_plain_doubles_ms", plainSort);
+    print("sort_valor_vs_plain_sort", valorSort.best / plainSort.best);
+    std::printf("sort_key_bytes%s: %zu\n", suffix.c_str(), keyBytes);
+
+    // Typing a history letter by letter, as the text box reports each change,
+    // with the window's memory of its keystrokes.
     const Field* historico = &ledger.fieldByName("HISTORICO");
+    QuickSearchMemory searchMemory;
+    double worstKeystroke = 0, worstSearch = 0;
     const auto typing = [&](const QString& word, const char* name) {
         std::vector<double> perKey;
         double worst = 0;
@@ -119,14 +172,18 @@ int main(int argc, char** argv) {
             const auto start = Clock::now();
             for (qsizetype n = 1; n <= word.size(); ++n) {
                 const auto key = Clock::now();
-                quickSearchText(ledger, word.left(n), historico);
+                const QString typed = word.left(n);
+                const auto search = Clock::now();
+                quickSearchText(ledger, typed, historico, QLocale(), &searchMemory);
+                worstSearch = std::max(worstSearch, ms(Clock::now() - search));
                 grid.viewport()->repaint();
                 worst = std::max(worst, ms(Clock::now() - key));
             }
             perKey.push_back(ms(Clock::now() - start) / static_cast<double>(word.size()));
         }
         print(name, summary(perKey));
-        std::printf("%s_worst: %.2f\n", name, worst);
+        std::printf("%s%s_worst: %.2f\n", name, suffix.c_str(), worst);
+        worstKeystroke = std::max(worstKeystroke, worst);
     };
 
     // In the order the ledger query delivers (stored order), for the history
@@ -135,7 +192,7 @@ int main(int argc, char** argv) {
     ledger.last();
     const QString lastHistory = QString::fromStdString(ledger.fieldByName("HISTORICO").asString());
     typing(lastHistory, "quick_search_keystroke_ms");
-    std::printf("quick_search_found_row: %d\n", ledger.recNo());
+    std::printf("quick_search_found_row%s: %d\n", suffix.c_str(), ledger.recNo());
     // A text no history begins with: every keystroke reads every row.
     typing(QStringLiteral("XYZW"), "quick_search_miss_keystroke_ms");
     // After a click on the "Histórico" title.
@@ -144,6 +201,24 @@ int main(int argc, char** argv) {
     // Sorted by another column: the rows are read in a scattered order.
     sortByField(ledger, "VALOR");
     typing(QStringLiteral("XYZW"), "quick_search_other_order_miss_keystroke_ms");
+    // The floor of a search that reads every row: one sequential pass across
+    // the searched column's text.
+    std::size_t scanned = 0;
+    const Times columnScan = bare(runs, [&] {
+        std::size_t sum = 0;
+        for (std::size_t r = 0; r < historicoCells.size(); ++r) {
+            const std::string_view text = historicoCells.textAt(r);
+            sum += text.size() + static_cast<unsigned char>(text.empty() ? 0 : text.back());
+        }
+        scanned = sum;
+    });
+    print("quick_search_column_scan_ms", columnScan);
+    // The worst keystroke of every case above: with the repaint, and the
+    // search alone (the repaint, grid_jump_ms, is the same whatever it finds).
+    print("quick_search_worst_keystroke_ms", worstKeystroke);
+    print("quick_search_worst_search_ms", worstSearch);
+    print("quick_search_worst_vs_column_scan", worstSearch / columnScan.best);
+    std::printf("quick_search_scan_checksum%s: %zu\n", suffix.c_str(), scanned);
 
     // The grid following a jump of the cursor far down (a search, a click on
     // the scroll bar): it paints only the rows it shows.
@@ -173,7 +248,7 @@ int main(int argc, char** argv) {
         checksum = sum;
     }
     print("cells_read_four_fields_ms", summary(reads));
-    std::printf("cells_read_checksum: %.0f\n", checksum);
+    std::printf("cells_read_checksum%s: %.0f\n", suffix.c_str(), checksum);
 
     grid.setTable(nullptr);
     return 0;

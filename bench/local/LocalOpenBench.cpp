@@ -1,5 +1,6 @@
 // Measures, on one large ledger in an embedded database:
 //   local_open_vs_fetch      TTavikIBQuery::open of every row / a bare fetch loop
+//   local_open_peak_vs_table the resident memory the open adds at its peak / the loaded table's bytes
 //   packet_decode_vs_memcpy  loading the table from its packet / copying the packet's bytes
 //   table_bytes_per_raw_byte memory of the loaded table / raw size of its values
 // Usage: kestros-bench-local DATABASE   (a main database with a filled kestros table)
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -58,16 +60,36 @@ double bareFetch(const std::string& database, std::size_t& rows) {
     return t;
 }
 
-double queryOpen(const std::string& database, TableData& loaded, std::size_t& tableBytes) {
+// This process's resident memory now and at its peak, in bytes, from Linux's
+// account of it; resetPeak starts the peak again from now.
+std::size_t statusBytes(const char* key) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(key, 0) == 0)
+            return std::stoull(line.substr(std::strlen(key))) * 1024;
+    return 0;
+}
+void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+struct Open {
+    double seconds = 0;
+    std::size_t peakAdded = 0; // resident bytes the open added at its peak
+};
+
+Open queryOpen(const std::string& database, TableData& loaded, std::size_t& tableBytes) {
     bench::LocalQuery local(database);
     TTavikIBQuery& q = local.q;
     q.setSQLText(kStatement);
+    resetPeak();
+    const std::size_t before = statusBytes("VmRSS:");
     const auto start = Clock::now();
     q.open();
-    const double t = seconds(start);
+    Open o;
+    o.seconds = seconds(start);
+    o.peakAdded = statusBytes("VmHWM:") - before;
     tableBytes = q.memoryBytes();
     loaded = q.data();
-    return t;
+    return o;
 }
 
 std::size_t rawBytes(const TableData& t) {
@@ -94,17 +116,26 @@ int main(int argc, char** argv) {
         // Alternate the two measurements and keep each one's best of three, so a
         // noisy neighbour or a cold cache does not decide the ratio.
         double fetchBest = 1e30, openBest = 1e30;
-        std::size_t rows = 0, tableBytes = 0;
+        std::size_t rows = 0, tableBytes = 0, peakBest = ~std::size_t{0};
         TableData loaded;
+        // Held open throughout, so that the embedded engine keeps its page
+        // cache between the runs: the memory measured is the open's own.
+        const fb::Attachment keepCache = fb::Attachment::attach(database, options());
         bareFetch(database, rows); // warm the page cache
         for (int i = 0; i < 3; ++i) {
             fetchBest = std::min(fetchBest, bareFetch(database, rows));
-            openBest = std::min(openBest, queryOpen(database, loaded, tableBytes));
+            loaded = TableData{}; // the previous copy goes before the open is measured
+            const Open o = queryOpen(database, loaded, tableBytes);
+            openBest = std::min(openBest, o.seconds);
+            peakBest = std::min(peakBest, o.peakAdded);
         }
         std::printf("rows: %zu\n", rows);
         std::printf("bare_fetch_s: %.3f\n", fetchBest);
         std::printf("local_open_s: %.3f\n", openBest);
         std::printf("local_open_vs_fetch: %.3f\n", openBest / fetchBest);
+        std::printf("local_open_table_mb: %.1f\n", static_cast<double>(tableBytes) / 1e6);
+        std::printf("local_open_peak_mb: %.1f\n", static_cast<double>(peakBest) / 1e6);
+        std::printf("local_open_peak_vs_table: %.3f\n", static_cast<double>(peakBest) / static_cast<double>(tableBytes));
 
         const std::size_t raw = rawBytes(loaded);
         std::printf("raw_bytes_per_row: %.1f\n", static_cast<double>(raw) / static_cast<double>(rows));

@@ -37,7 +37,17 @@ struct LocateOptions {
 // addPersistentField; fixed fields bind by name to a loaded result's columns
 // (which must have them) and keep their presentation across loads.
 //
-// Single-threaded: every call comes from the UI thread.
+// Ownership of the rows: the table's data is an immutable value shared by
+// whoever holds it (sharedData()). A load replaces the value whole and a close
+// lets it go; neither touches the rows of the value it replaces, so a holder
+// keeps reading them, whole and unchanged, for as long as it holds it. The
+// visible order is a value of the same kind (sharedOrder()), replaced by each
+// sort or filter. A reader off the window's thread (a report's data source,
+// prepared pages, an export) holds both, through VisibleRows::kept, and never
+// the table itself: nothing then is copied and nothing is shared that moves.
+//
+// The table itself, its cursor and its fields are single-threaded: every call
+// comes from the UI thread.
 class MemTable {
 public:
     MemTable();
@@ -47,9 +57,15 @@ public:
 
     // Open state and data.
     bool isActive() const { return active_; }
-    void loadData(TableData data); // opens the table on its first row
+    // Opens the table on its first row with the given rows, which replace the
+    // current ones whole.
+    void loadData(TableData data);
+    void loadData(std::shared_ptr<const TableData> data);
     void close();
-    const TableData& data() const { return data_; }
+    // The current rows; a reference that a load or close ends. Empty when closed.
+    const TableData& data() const { return *data_; }
+    // The current rows as a value to hold: it stays whole after a load or close.
+    const std::shared_ptr<const TableData>& sharedData() const { return data_; }
 
     // Cursor. Positions count visible rows in the current order and filter.
     void first();
@@ -63,7 +79,10 @@ public:
     int recNo() const;        // 1-based; 0 when the table has no visible rows
     void setRecNo(int recNo); // clamped to the visible rows
     // Visible position -> row of data(); the position must be below recordCount().
-    std::size_t dataRowAt(std::size_t position) const { return identity_ ? position : view_[position]; }
+    std::size_t dataRowAt(std::size_t position) const { return order_ ? order_[position] : position; }
+    // The data row of each visible position as a value to hold, or null when
+    // every row is visible in stored order. A sort or filter replaces it whole.
+    const std::shared_ptr<const std::vector<std::uint32_t>>& sharedOrder() const { return view_; }
     std::optional<std::size_t> currentDataRow() const;  // nullopt on an empty table
 
     // Fields.
@@ -119,14 +138,15 @@ private:
     void notifyCurrentChanged();
     bool rowMatches(std::size_t row, const Field& field, const Value& key, const LocateOptions& options) const;
 
-    TableData data_;
+    std::shared_ptr<const TableData> data_; // never null
     bool active_ = false;
     std::vector<std::unique_ptr<Field>> fields_;
     bool persistentFields_ = false;
 
-    // Visible rows in order; empty with identity_ set means every row in stored order.
-    std::vector<std::uint32_t> view_;
-    bool identity_ = true;
+    // Visible rows in order; null means every row in stored order. order_ is
+    // its first element, kept beside it for the reads of every cell.
+    std::shared_ptr<const std::vector<std::uint32_t>> view_;
+    const std::uint32_t* order_ = nullptr;
     std::size_t pos_ = 0;
     bool eof_ = true;
     bool bof_ = true;

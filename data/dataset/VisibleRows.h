@@ -18,18 +18,27 @@ namespace kestros {
 // tells the table's views nothing, so a report or a sum can go over a million
 // rows while the grid stays where the user left it.
 //
-// Valid while the table keeps its data: until it loads or closes. A new sort
-// order or filter changes what a position reads (and the visible count), not
-// whether the column may be read. Positions must be below the table's
-// recordCount(); nothing is checked per cell.
+// A column of the table itself is valid while the table keeps its data: until
+// it loads or closes. A new sort order or filter changes what a position reads
+// (and the visible count), not whether the column may be read. Positions must
+// be below the table's recordCount(); nothing is checked per cell.
+//
+// A column of kept rows (VisibleRows::kept) reads the rows and the order that
+// the kept rows hold, from any thread, whatever the table does meanwhile; it
+// is valid while they live.
 class CellColumn {
 public:
-    // `order`, when given, is the data row of each position (a kept order,
-    // VisibleRows::kept) and must outlive the column.
-    CellColumn(const MemTable& table, const Field& field, const std::uint32_t* order = nullptr)
-        : table_(&table), field_(&field), cells_(&table.data().columns[field.column()]), order_(order) {}
+    CellColumn(const MemTable& table, const Field& field)
+        : table_(&table), field_(&field), cells_(&table.data().columns[field.column()]),
+          def_(&table.data().fields[field.column()]) {}
+    // Column `column` of held rows, read through `order` (the data row of each
+    // position; null for the stored order). Both must outlive the column.
+    CellColumn(const TableData& data, std::size_t column, const std::uint32_t* order)
+        : cells_(&data.columns[column]), def_(&data.fields[column]), order_(order) {}
 
-    const Field& field() const { return *field_; }
+    // The table's field; only a column of the table itself has one (the
+    // fields of a table may have changed since rows were kept).
+    const Field& field() const;
     DataType type() const { return cells_->type(); }
 
     bool isNull(std::size_t position) const { return cells_->isNull(row(position)); }
@@ -41,19 +50,19 @@ public:
         const std::size_t r = row(position);
         if (cells_->isNull(r))
             return std::nullopt;
-        return cells_->numberAt(r, field_->scale());
+        return cells_->numberAt(r, scale());
     }
     // The same with NULL read as zero, as every sum of the ledger counts it.
     double numberOrZero(std::size_t position) const {
         const std::size_t r = row(position);
-        return cells_->isNull(r) ? 0.0 : cells_->numberAt(r, field_->scale());
+        return cells_->isNull(r) ? 0.0 : cells_->numberAt(r, scale());
     }
     // Whole numbers; other kinds converted as Value::asInt64 does.
     std::optional<std::int64_t> integer(std::size_t position) const {
         const std::size_t r = row(position);
         if (cells_->isNull(r))
             return std::nullopt;
-        return cells_->integerAt(r, field_->scale());
+        return cells_->integerAt(r, scale());
     }
     // Dates, times and both; other kinds converted as Value::asDateTime does.
     std::optional<DateTime> dateTime(std::size_t position) const {
@@ -66,7 +75,7 @@ public:
         const std::size_t r = row(position);
         if (cells_->isNull(r))
             return std::nullopt;
-        return cells_->valueAt(r, field_->scale()).asBoolean();
+        return cells_->valueAt(r, scale()).asBoolean();
     }
     // The stored bytes of a text column (UTF-8), viewed in place; nullopt for
     // NULL. Throws DataSetError for a column that is not textual.
@@ -75,7 +84,7 @@ public:
     // first and care about NULL only on a match.
     std::string_view textOrEmpty(std::size_t position) const { return cells_->textAt(row(position)); }
     // Any kind, as a Value; NULL gives an empty Value.
-    Value value(std::size_t position) const { return cells_->valueAt(row(position), field_->scale()); }
+    Value value(std::size_t position) const { return cells_->valueAt(row(position), scale()); }
 
     // Asks the processor for what a later read will need, so that a scan in
     // a sort order, whose rows lie anywhere in memory, overlaps its reads:
@@ -91,8 +100,10 @@ public:
             prefetch(cells_->chars().data() + cells_->offsets()[row(position)]);
     }
 
-    // The row of the table's data() a position reads.
-    std::size_t row(std::size_t position) const { return order_ ? order_[position] : table_->dataRowAt(position); }
+    // The row of the data a position reads.
+    std::size_t row(std::size_t position) const {
+        return order_ ? order_[position] : (table_ ? table_->dataRowAt(position) : position);
+    }
 
 private:
     static void prefetch([[maybe_unused]] const void* p) {
@@ -101,10 +112,13 @@ private:
 #endif
     }
 
-    const MemTable* table_;
-    const Field* field_;
+    std::int16_t scale() const { return def_->scale; }
+
+    const MemTable* table_ = nullptr; // a column of the table itself
+    const Field* field_ = nullptr;    // the same
     const ColumnData* cells_;
-    const std::uint32_t* order_;
+    const FieldDef* def_;
+    const std::uint32_t* order_ = nullptr; // a column of kept rows, unless in stored order
 };
 
 // The visible rows of an open table, for reading cells by field name. It
@@ -114,39 +128,49 @@ private:
 //     const CellColumn valor = rows.column("VALOR");
 //     for (std::size_t i = 0; i < rows.size(); ++i)
 //         total += valor.numberOrZero(i);
+//
+// Kept rows (kept()) hold the table's data and its visible order instead, as
+// they were when kept, and need the table no more.
 class VisibleRows {
 public:
     // Throws DataSetError when the table is closed.
     explicit VisibleRows(const MemTable& table);
 
-    // The visible rows as they are now, kept: a later sort or filter does not
-    // change what a position reads, so pages prepared from them keep their
-    // rows. The table must keep its data (no load, no close) while they are
-    // read; the order costs four bytes a row unless it is the stored one.
+    // The visible rows as they are now, kept: they hold the table's rows and
+    // its order (sharing both, copying neither), so no later sort, filter,
+    // load or close changes what a position reads, and they may be read from
+    // any thread, by several at once. Made on the table's own thread; a closed
+    // table gives no rows and no columns.
     static VisibleRows kept(const MemTable& table);
 
     // Visible rows: the table's recordCount(), or the count when kept.
-    std::size_t size() const { return keptSize_ ? *keptSize_ : table_.recordCount(); }
+    std::size_t size() const { return data_ ? keptSize_ : table_->recordCount(); }
     bool empty() const { return size() == 0; }
 
-    // Throws DataSetError "Campo 'X' não encontrado" for a name the table lacks
-    // (names compare without regard to case).
+    // Throws DataSetError "Campo 'X' não encontrado" for a name the table (or,
+    // when kept, the rows held) lacks; names compare without regard to case.
     CellColumn column(std::string_view fieldName) const;
-    // The field must be one of this table's. A kept order's columns read
+    // Kept rows find the field's column by its name. Their columns read
     // through this object, which must outlive them.
-    CellColumn column(const Field& field) const { return CellColumn(table_, field, orderData()); }
+    CellColumn column(const Field& field) const;
     std::optional<CellColumn> findColumn(std::string_view fieldName) const;
 
-    const MemTable& table() const { return table_; }
-    // Bytes the kept order holds beyond the table's own.
+    // The rows held when kept; null otherwise.
+    const std::shared_ptr<const TableData>& keptData() const { return data_; }
+    // Bytes of the kept order (shared with the table while it keeps that order).
     std::size_t memoryBytes() const { return order_ ? order_->capacity() * sizeof(std::uint32_t) : 0; }
 
 private:
-    const std::uint32_t* orderData() const { return order_ ? order_->data() : nullptr; }
+    VisibleRows() = default;
+    std::optional<std::size_t> keptColumn(std::string_view fieldName) const;
+    CellColumn keptCellColumn(std::size_t column) const {
+        return CellColumn(*data_, column, order_ ? order_->data() : nullptr);
+    }
 
-    const MemTable& table_;
-    std::optional<std::size_t> keptSize_; // set when kept
-    // The data row of each position, when kept and not the stored order.
+    const MemTable* table_ = nullptr;        // the table read, unless kept
+    std::shared_ptr<const TableData> data_;  // the rows, when kept
+    std::size_t keptSize_ = 0;
+    // The data row of each position, when kept and not in stored order.
     std::shared_ptr<const std::vector<std::uint32_t>> order_;
 };
 

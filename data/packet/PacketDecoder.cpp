@@ -47,7 +47,7 @@ void checkBitmap(const ByteReader& in, std::size_t start, std::string_view bits,
 struct Section {
     std::string_view bitmap; // empty when no row is NULL
     std::string_view values; // fixed width
-    std::vector<std::uint32_t> offsets; // text: rows + 1 of them
+    ColumnData::Offsets offsets;        // text: rows + 1 of them
     std::string_view chars;             // text
 };
 
@@ -69,7 +69,8 @@ void readText(ByteReader& in, Section& s, std::size_t rows, const FieldDef& f) {
     const std::size_t start = in.offset();
     const std::string_view block = in.bytes((rows + 1) * sizeof(std::uint32_t), what);
 
-    std::vector<std::uint32_t> offsets(rows + 1);
+    ColumnData::Offsets offsets;
+    offsets.resizeForOverwrite(rows + 1);
     std::memcpy(offsets.data(), block.data(), block.size());
     if (offsets[0] != 0)
         in.failAt(start, "a primeira posição de texto da " + columnLabel(f) + " é " + std::to_string(offsets[0]) + ", não 0");

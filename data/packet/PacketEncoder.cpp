@@ -19,7 +19,7 @@ void putShortString(std::string& out, const std::string& s, const FieldDef& fiel
     out.append(s);
 }
 
-bool isNullAt(const std::vector<std::uint8_t>& bits, std::size_t row) { return (bits[row >> 3] >> (row & 7)) & 1u; }
+bool isNullAt(const ColumnData::NullBits& bits, std::size_t row) { return (bits[row >> 3] >> (row & 7)) & 1u; }
 
 // The table's own invariants, checked so that a table broken by a caller fails
 // here, with its column named, instead of producing a packet nobody can load.
@@ -51,7 +51,7 @@ void checkColumn(const FieldDef& field, const ColumnData& column, std::size_t ro
 
 // Whether any row is NULL. Bits past the last row are not rows; the writer
 // leaves them clear in the packet whatever the bitmap holds.
-bool hasNulls(const std::vector<std::uint8_t>& bits, std::size_t rows) {
+bool hasNulls(const ColumnData::NullBits& bits, std::size_t rows) {
     if (rows == 0)
         return false;
     const std::size_t full = rows / 8;

@@ -58,15 +58,29 @@ void ColumnData::appendNull() {
 }
 
 void ColumnData::appendFixed(const void* bytes) {
-    const auto* p = static_cast<const char*>(bytes);
-    fixed_.insert(fixed_.end(), p, p + width_);
+    // A copy of a size known here, not a call: this runs for every cell of a fetch.
+    char* at = fixed_.extend(width_);
+    switch (width_) {
+    case 8:
+        std::memcpy(at, bytes, 8);
+        break;
+    case 4:
+        std::memcpy(at, bytes, 4);
+        break;
+    case 2:
+        std::memcpy(at, bytes, 2);
+        break;
+    default:
+        std::memcpy(at, bytes, 1);
+        break;
+    }
     pushNullBit(false);
 }
 
 void ColumnData::appendText(const char* data, std::size_t length) {
     if (chars_.size() + length > std::numeric_limits<std::uint32_t>::max())
         throw DataSetError("uma coluna de texto com mais de 4 GiB");
-    chars_.insert(chars_.end(), data, data + length);
+    chars_.append(data, length);
     offsets_.push_back(static_cast<std::uint32_t>(chars_.size()));
     pushNullBit(false);
 }
@@ -80,7 +94,7 @@ void ColumnData::appendPacked(std::size_t rows, std::string_view nullBits, std::
     if (nullBits.empty()) {
         nulls_.resize((total + 7) / 8, 0);
     } else if (shift == 0) {
-        nulls_.insert(nulls_.end(), nullBits.begin(), nullBits.begin() + static_cast<std::ptrdiff_t>((rows + 7) / 8));
+        nulls_.append(reinterpret_cast<const std::uint8_t*>(nullBits.data()), (rows + 7) / 8);
     } else {
         // Each incoming byte straddles two of ours: its low bits finish our
         // last byte, its high bits start the next one.
@@ -95,14 +109,14 @@ void ColumnData::appendPacked(std::size_t rows, std::string_view nullBits, std::
         nulls_.back() = static_cast<std::uint8_t>(nulls_.back() & ((1u << (total & 7)) - 1u));
 
     if (width_ != 0) {
-        fixed_.insert(fixed_.end(), values.begin(), values.begin() + static_cast<std::ptrdiff_t>(rows * width_));
+        fixed_.append(values.data(), rows * width_);
     } else {
         const std::uint32_t base = offsets_.back();
         const std::uint32_t added = offsets[rows];
         if (std::uint64_t{base} + added > std::numeric_limits<std::uint32_t>::max())
             throw DataSetError("uma coluna de texto com mais de 4 GiB");
         chars_.resize(base);
-        chars_.insert(chars_.end(), chars.begin(), chars.begin() + added);
+        chars_.append(chars.data(), added);
         const std::size_t from = offsets_.size();
         offsets_.resize(from + rows);
         for (std::size_t r = 0; r < rows; ++r)

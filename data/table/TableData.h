@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/table/ColumnBuffer.h"
 #include "data/table/DataType.h"
 #include "data/table/DateTime.h"
 #include "data/table/Value.h"
@@ -35,8 +36,13 @@ struct FieldDef {
 // order on every platform we build for). Texts and blobs keep their bytes back
 // to back in `chars`, with `offsets` holding rowCount + 1 positions. NULLs are a
 // bitmap, a set bit meaning NULL; a NULL text has an empty stretch of bytes.
+// Each part is one ColumnBuffer, which grows without copying what it holds.
 class ColumnData {
 public:
+    using Bytes = ColumnBuffer<char>;
+    using Offsets = ColumnBuffer<std::uint32_t>;
+    using NullBits = ColumnBuffer<std::uint8_t>;
+
     ColumnData() = default;
     explicit ColumnData(DataType type);
 
@@ -135,14 +141,14 @@ public:
     std::size_t memoryBytes() const;
 
     // Direct access for the packet codec, which fills and checks them itself.
-    std::vector<std::uint8_t>& nullBits() { return nulls_; }
-    std::vector<char>& fixedBytes() { return fixed_; }
-    std::vector<std::uint32_t>& offsets() { return offsets_; }
-    std::vector<char>& chars() { return chars_; }
-    const std::vector<std::uint8_t>& nullBits() const { return nulls_; }
-    const std::vector<char>& fixedBytes() const { return fixed_; }
-    const std::vector<std::uint32_t>& offsets() const { return offsets_; }
-    const std::vector<char>& chars() const { return chars_; }
+    NullBits& nullBits() { return nulls_; }
+    Bytes& fixedBytes() { return fixed_; }
+    Offsets& offsets() { return offsets_; }
+    Bytes& chars() { return chars_; }
+    const NullBits& nullBits() const { return nulls_; }
+    const Bytes& fixedBytes() const { return fixed_; }
+    const Offsets& offsets() const { return offsets_; }
+    const Bytes& chars() const { return chars_; }
     void setRowCount(std::size_t rows) { rows_ = rows; }
 
 private:
@@ -151,10 +157,10 @@ private:
     DataType type_ = DataType::Unknown;
     std::size_t width_ = 0;
     std::size_t rows_ = 0;
-    std::vector<std::uint8_t> nulls_;
-    std::vector<char> fixed_;
-    std::vector<std::uint32_t> offsets_{0};
-    std::vector<char> chars_;
+    NullBits nulls_;
+    Bytes fixed_;
+    Offsets offsets_{0};
+    Bytes chars_;
 };
 
 // A whole result: its columns' descriptions and values. It is what the Firebird

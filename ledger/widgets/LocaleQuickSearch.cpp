@@ -5,8 +5,9 @@
 
 namespace kestros {
 
-void quickSearchText(MemTable& table, const QString& text, const Field* field, const QLocale& locale) {
-    quickSearchText(table, text.toStdString(), field, workstationFormat(locale));
+void quickSearchText(MemTable& table, const QString& text, const Field* field, const QLocale& locale,
+                     QuickSearchMemory* memory) {
+    quickSearchText(table, text.toStdString(), field, workstationFormat(locale), memory);
 }
 
 } // namespace kestros

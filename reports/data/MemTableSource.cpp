@@ -58,44 +58,24 @@ CellValue cellOf(const CellColumn& column, CellKind kind, std::size_t position) 
 
 } // namespace
 
-MemTableSource::MemTableSource(const MemTable& table) : table_(table) {
+MemTableSource::MemTableSource(const MemTable& table) : rows_(VisibleRows::kept(table)) {
     if (!table.isActive())
         return;
-    rows_.emplace(VisibleRows::kept(table));
     for (std::size_t i = 0; i < table.fieldCount(); ++i) {
         const Field& f = table.field(i);
-        const DataType type = table.data().columns[f.column()].type();
-        fields_.push_back(SourceField{f.fieldName(), kindOf(type), f.displayFormat()});
-        types_.push_back(type);
+        columns_.push_back(rows_.column(f));
+        fields_.push_back(SourceField{f.fieldName(), kindOf(columns_.back().type()), f.displayFormat()});
     }
-    rowCount_ = rows_->size();
-    dataRows_ = table.data().rowCount;
-}
-
-bool MemTableSource::unchanged() const {
-    if (!table_.isActive() || table_.data().rowCount != dataRows_ || table_.fieldCount() != types_.size())
-        return false;
-    for (std::size_t i = 0; i < types_.size(); ++i) {
-        const Field& f = table_.field(i);
-        if (f.column() >= table_.data().columns.size() || table_.data().columns[f.column()].type() != types_[i])
-            return false;
-    }
-    return true;
 }
 
 CellValue MemTableSource::cell(std::size_t row, std::size_t field) const {
-    if (row >= rowCount_ || field >= types_.size() || !table_.isActive() || table_.data().rowCount != dataRows_ ||
-        field >= table_.fieldCount())
+    if (row >= rows_.size() || field >= columns_.size())
         return {};
-    // The field is looked up on every read: a table loaded again has new ones.
-    const Field& f = table_.field(field);
-    if (f.column() >= table_.data().columns.size() || table_.data().columns[f.column()].type() != types_[field])
-        return {};
-    return cellOf(rows_->column(f), fields_[field].kind, row);
+    return cellOf(columns_[field], fields_[field].kind, row);
 }
 
 std::size_t MemTableSource::memoryBytes() const {
-    return sizeof(*this) + (rows_ ? rows_->memoryBytes() : 0) + types_.capacity() * sizeof(DataType) +
+    return sizeof(*this) + rows_.memoryBytes() + columns_.capacity() * sizeof(CellColumn) +
            fields_.capacity() * sizeof(SourceField);
 }
 

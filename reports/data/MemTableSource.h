@@ -5,7 +5,6 @@
 #include "reports/data/ReportDataSource.h"
 
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace kestros {
@@ -16,32 +15,28 @@ namespace kestros::reports {
 
 // The visible rows of an in-memory table, as the grid shows them: its filter
 // and sort in force, in their current order, read through the table's one
-// typed reader (VisibleRows). The order is taken when the source is made (on
-// the UI thread, which owns the table), so a later sort or filter does not
-// reshuffle pages already prepared; the table's cursor is never touched.
-//
-// The table must stay alive while the source does. If it is loaded again or
-// closed meanwhile, unchanged() turns false and cells read as NULL.
+// typed reader (VisibleRows). The source is made on the UI thread, which owns
+// the table, and keeps the table's rows and their order as they were then
+// (VisibleRows::kept): a later sort, filter, load or close changes nothing it
+// reads, so pages prepared from it, and exports written from those pages on a
+// worker thread, print the rows they were made from, whole. The table's cursor
+// is never touched, and the source does not need the table to outlive it.
 class MemTableSource final : public ReportDataSource {
 public:
     explicit MemTableSource(const MemTable& table);
     static std::shared_ptr<MemTableSource> of(const MemTable& table) { return std::make_shared<MemTableSource>(table); }
 
-    std::size_t rowCount() const override { return rowCount_; }
+    std::size_t rowCount() const override { return rows_.size(); }
     std::size_t fieldCount() const override { return fields_.size(); }
     const SourceField& field(std::size_t index) const override { return fields_[index]; }
     CellValue cell(std::size_t row, std::size_t field) const override;
-    bool unchanged() const override;
 
     std::size_t memoryBytes() const; // what the source adds to the table's own bytes
 
 private:
-    const MemTable& table_;
-    std::optional<VisibleRows> rows_; // none for a closed table
+    VisibleRows rows_;
     std::vector<SourceField> fields_;
-    std::vector<DataType> types_;     // each field's column type, checked on every read
-    std::size_t rowCount_ = 0;
-    std::size_t dataRows_ = 0;        // rows of the table's data when the order was taken
+    std::vector<CellColumn> columns_; // one per field, reading rows_
 };
 
 } // namespace kestros::reports

@@ -28,12 +28,6 @@ public:
         const auto& t = texts[band][object];
         return t ? t->singleValue(row) : std::nullopt;
     }
-    bool unchanged() const override {
-        for (const auto& s : sources)
-            if (!s->unchanged())
-                return false;
-        return true;
-    }
     std::size_t memoryBytes() const override {
         std::size_t bytes = sizeof(*this);
         for (const auto& band : texts)

@@ -107,7 +107,6 @@ std::optional<ItemValue> PreparedReport::value(const PageContent& page, const It
     return layout_.texts->value(b.band, item.object, row);
 }
 
-bool PreparedReport::dataUnchanged() const { return !layout_.texts || layout_.texts->unchanged(); }
 
 StringArena::Id PreparedReport::storeTexts(const PageContent& page, std::uint32_t instance, StringArena& into,
                                            std::string& text) const {

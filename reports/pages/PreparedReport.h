@@ -26,9 +26,10 @@ enum class PreparationState : std::uint8_t { Preparing, Complete, Cancelled, Fai
 //
 // Threads: the engine appends pages from its preparing thread while any
 // thread reads the pages already there; every public member is safe to call
-// from any thread. The data sources read by the TextSource must stay
-// unchanged while the report is read; freeze() gives a copy that needs them
-// no more.
+// from any thread. The TextSource holds the data sources it reads, and they
+// hold their rows, so the pages print what they were prepared from however
+// long they are kept; freeze() gives a copy with every text stored, for a
+// file.
 class PreparedReport {
 public:
     struct Layout {
@@ -76,7 +77,6 @@ public:
     std::optional<ItemValue> value(const PageContent& page, const ItemRef& item) const;
     // The data rows of a band instance's run, for exporters that write tables.
     std::uint32_t rowOf(const BandInstance& instance, std::uint32_t rowInRun) const;
-    bool dataUnchanged() const;
 
     // A complete copy with every text stored, reading no data source: for
     // keeping a report after its data changes and for writing it to a file

@@ -32,7 +32,6 @@ public:
     virtual void appendText(std::uint16_t band, std::uint16_t object, const TextContext& context,
                             std::string& out) const = 0;
     virtual std::optional<ItemValue> value(std::uint16_t band, std::uint16_t object, std::uint32_t row) const = 0;
-    virtual bool unchanged() const = 0; // false once the data beneath was replaced
     virtual std::size_t memoryBytes() const = 0;
 };
 

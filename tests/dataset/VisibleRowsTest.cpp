@@ -152,6 +152,17 @@ TEST(VisibleRows, AKeptOrderReadsTheRowsOfWhenItWasTaken) {
     EXPECT_EQ(codes(sorted), (std::vector<std::int64_t>{7, 12}));
     const VisibleRows copy = sorted; // copies share the order
     EXPECT_EQ(copy.column("NOME").text(1), "Zé");
+
+    // Kept rows hold their data: a new load, or a close, leaves them whole.
+    TableData other;
+    other.addField({"CODIGO", DataType::Integer, 0, 0, {}});
+    other.appendRow({99});
+    t.loadData(std::move(other));
+    EXPECT_EQ(codes(stored), (std::vector<std::int64_t>{7, 3, 12}));
+    t.close();
+    EXPECT_EQ(codes(sorted), (std::vector<std::int64_t>{7, 12}));
+    EXPECT_EQ(sorted.column("nome").text(1), "Zé");
+    EXPECT_EQ(VisibleRows::kept(t).size(), 0u);
 }
 
 TEST(VisibleRows, SaysWhatItCannotRead) {

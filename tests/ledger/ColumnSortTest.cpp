@@ -13,6 +13,8 @@
 #include <numeric>
 #include <optional>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace kestros {
 namespace {
@@ -132,6 +134,126 @@ TEST(ColumnSortOrder, AgreesWithTheCollationForAnyTexts) {
                         << "position " << pos << (descending ? " descending" : "")
                         << (caseInsensitive ? " ignoring case" : "") << (twoKeys ? " two keys" : "");
             }
+}
+
+// Numbers, dates and times sort as key and row pairs; the order must be the
+// values' own, NULLs first (last when descending), ties in stored order and
+// handed to the next key.
+TEST(ColumnSortOrder, AgreesWithTheValuesForEveryKindOfNumberAndDate) {
+    const std::vector<DataType> kinds = {DataType::Boolean, DataType::SmallInt, DataType::Word,  DataType::Integer,
+                                         DataType::Date,    DataType::Time,     DataType::LargeInt, DataType::BCD,
+                                         DataType::Float,   DataType::TimeStamp};
+    std::mt19937 rng(11);
+    TableData t;
+    for (std::size_t k = 0; k < kinds.size(); ++k)
+        t.addField({"C" + std::to_string(k), kinds[k], 0, kinds[k] == DataType::BCD ? std::int16_t{-2} : std::int16_t{0}, {}});
+    t.addField({"TEXTO", DataType::String, 10, 0, {}});
+    const auto below = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const auto small = [&] { return below(7) - 3; }; // many ties, negatives
+    for (int row = 0; row < 2000; ++row) {
+        std::vector<Value> values;
+        for (const DataType kind : kinds) {
+            if (rng() % 9 == 0) {
+                values.emplace_back();
+                continue;
+            }
+            switch (kind) {
+            case DataType::Boolean:
+                values.emplace_back(rng() % 2 == 0);
+                break;
+            case DataType::Word:
+            case DataType::Time:
+                values.emplace_back(kind == DataType::Time ? Value(DateTime::fromTime(below(24), below(3), 0))
+                                                           : Value(below(5)));
+                break;
+            case DataType::Date:
+                values.emplace_back(DateTime::fromDate(1999 + small(), 1 + below(12), 1));
+                break;
+            case DataType::TimeStamp:
+                values.emplace_back(DateTime::fromParts(1999 + small(), 1, 1, below(3), 0, 0));
+                break;
+            case DataType::Float:
+                values.emplace_back(rng() % 5 == 0 ? -0.0 : small() * 0.5); // -0 and 0 are equal
+                break;
+            case DataType::BCD:
+                values.emplace_back(small() * 0.25);
+                break;
+            default:
+                values.emplace_back(small() * (kind == DataType::LargeInt ? (std::int64_t{1} << 40) : 1000));
+                break;
+            }
+        }
+        values.emplace_back(std::string(1, static_cast<char>('a' + rng() % 3)));
+        t.appendRow(values);
+    }
+    MemTable table;
+    table.loadData(std::move(t));
+    const auto compare = [&](std::size_t column, std::size_t a, std::size_t b) {
+        const Value x = table.data().value(a, column), y = table.data().value(b, column);
+        if (x.isNull() || y.isNull())
+            return (x.isNull() ? 0 : 1) - (y.isNull() ? 0 : 1);
+        const auto three = [](auto p, auto q) { return p < q ? -1 : (q < p ? 1 : 0); };
+        const DataType kind = table.data().fields[column].type;
+        if (isTemporal(kind))
+            return three(x.asDateTime(), y.asDateTime());
+        if (isFloating(kind) || kind == DataType::BCD)
+            return three(x.asDouble(), y.asDouble());
+        return three(x.asInt64(), y.asInt64());
+    };
+    const std::size_t textColumn = kinds.size();
+    for (std::size_t column = 0; column < kinds.size(); ++column)
+        for (const bool descending : {false, true})
+            for (const bool twoKeys : {false, true}) {
+                std::vector<std::size_t> expected(table.data().rowCount);
+                std::iota(expected.begin(), expected.end(), std::size_t{0});
+                std::stable_sort(expected.begin(), expected.end(), [&](std::size_t a, std::size_t b) {
+                    int r = compare(column, a, b);
+                    if (r == 0 && twoKeys)
+                        r = compareText(table.data().columns[textColumn].textAt(a),
+                                        table.data().columns[textColumn].textAt(b), false);
+                    return r != 0 && (descending ? r > 0 : r < 0);
+                });
+                const std::string name = table.data().fields[column].name;
+                table.clearIndexDefs();
+                table.addIndex("ORDER", twoKeys ? name + ";TEXTO" : name, IndexOptions{descending, false});
+                table.setIndexName("ORDER");
+                for (std::size_t pos = 0; pos < expected.size(); ++pos)
+                    ASSERT_EQ(table.dataRowAt(pos), expected[pos])
+                        << name << " position " << pos << (descending ? " descending" : "") << (twoKeys ? " two keys" : "");
+            }
+}
+
+// Enough rows that the weights and the stretches are sorted on several threads.
+TEST(ColumnSortOrder, AgreesWithTheCollationWhenSortedOnSeveralThreads) {
+    const std::vector<std::string> words = {"COMISSÃO", "comissao", "CORREÇÃO", "Ágio", "agio", "PAGAMENTO", "", "Zé"};
+    std::mt19937 rng(3);
+    TableData t;
+    t.addField({"TEXTO", DataType::String, 60, 0, {}});
+    std::vector<std::optional<std::string>> texts;
+    for (int row = 0; row < 150'000; ++row) {
+        std::optional<std::string> text;
+        if (rng() % 50 != 0)
+            text = words[rng() % words.size()] + " " + words[rng() % words.size()] + " " + std::to_string(rng() % 5000);
+        texts.push_back(text);
+        t.appendRow({text ? Value(*text) : Value()});
+    }
+    MemTable table;
+    table.loadData(std::move(t));
+    for (const bool descending : {false, true}) {
+        std::vector<std::size_t> expected(texts.size());
+        std::iota(expected.begin(), expected.end(), std::size_t{0});
+        std::stable_sort(expected.begin(), expected.end(), [&](std::size_t a, std::size_t b) {
+            const auto& x = texts[a];
+            const auto& y = texts[b];
+            const int r = x && y ? compareText(*x, *y, false) : (x ? 1 : 0) - (y ? 1 : 0);
+            return r != 0 && (descending ? r > 0 : r < 0);
+        });
+        table.clearIndexDefs();
+        table.addIndex("ORDER", "TEXTO", IndexOptions{descending, false});
+        table.setIndexName("ORDER");
+        for (std::size_t pos = 0; pos < expected.size(); ++pos)
+            ASSERT_EQ(table.dataRowAt(pos), expected[pos]) << "position " << pos << (descending ? " descending" : "");
+    }
 }
 
 } // namespace

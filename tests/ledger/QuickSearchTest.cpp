@@ -131,6 +131,9 @@ TEST(QuickSearchOrders, LandWhereLocateWould) {
             table.setFiltered(true);
         },
     };
+    // A window's memory of its keystrokes, kept across keys and orders, must
+    // never change where a keystroke lands.
+    QuickSearchMemory memory;
     int order = 0;
     for (const auto& setOrder : orders) {
         setOrder();
@@ -141,9 +144,49 @@ TEST(QuickSearchOrders, LandWhereLocateWould) {
             table.setRecNo(3);
             quickSearch(table, key, historico);
             ASSERT_EQ(table.recNo(), expected) << "order " << order << ", key '" << key << "'";
+
+            for (std::size_t n = 1; n <= key.size(); ++n) { // typed letter by letter
+                if (n < key.size() && (static_cast<unsigned char>(key[n]) & 0xC0) == 0x80)
+                    continue;
+                const std::string typed = key.substr(0, n);
+                const int before = table.recNo();
+                const int landing =
+                    table.locate("HISTORICO", Value(typed), LocateOptions{.partialKey = true}) ? table.recNo() : before;
+                table.setRecNo(before);
+                quickSearchKey(table, Value(typed), historico, &memory);
+                ASSERT_EQ(table.recNo(), landing) << "order " << order << ", typed '" << typed << "'";
+            }
         }
         ++order;
     }
+}
+
+// What the memory learnt holds for the rows it learnt it on: new rows, a new
+// order or another field are searched afresh.
+TEST_F(QuickSearch, AMemoryForgetsWhatItLearntOnOtherRows) {
+    QuickSearchMemory memory;
+    const WorkstationFormat format;
+    quickSearchText(table, "JOAQ", field("HISTORICO"), format, &memory);
+    EXPECT_EQ(table.recNo(), 5);
+    quickSearchText(table, "JOAQX", field("HISTORICO"), format, &memory); // nowhere
+    EXPECT_EQ(table.recNo(), 5);
+    table.setRecNo(1);
+    quickSearchText(table, "JOAQXY", field("HISTORICO"), format, &memory); // nowhere either, without a look
+    EXPECT_EQ(table.recNo(), 1);
+
+    table.loadData(test::ledgerRows({{10, "ABONO", 1, DateTime::fromDate(2024, 3, 1)},
+                                     {12, "JOAQXYZ", 2, DateTime::fromDate(2024, 3, 2)}}));
+    quickSearchText(table, "JOAQXYZ", field("HISTORICO"), format, &memory);
+    EXPECT_EQ(table.recNo(), 2);
+
+    table.setIndexFieldNames("VALOR");
+    table.setRecNo(2);
+    quickSearchText(table, "AB", field("HISTORICO"), format, &memory);
+    EXPECT_EQ(table.recNo(), 1);
+    table.setIndexFieldNames("CODIGO_FAVORECIDO");
+    quickSearchText(table, "JOAQ", field("HISTORICO"), format, &memory);
+    EXPECT_EQ(table.recNo(), 2);
+    EXPECT_GT(memory.memoryBytes(), sizeof(memory));
 }
 
 } // namespace

@@ -60,33 +60,34 @@ TEST(MemTableSource, TakesTheOrderAndFilterInForceOnceAndLeavesTheCursor) {
     f.q.setIndexFieldNames("");
     f.q.setFiltered(false);
     EXPECT_EQ(lote(s, 0), "1008"); // taken when made
-    EXPECT_TRUE(s.unchanged());
 }
 
-TEST(MemTableSource, AReloadedTableReadsAsNullNotAsStrangeRows) {
+TEST(MemTableSource, KeepsItsRowsWhenTheTableIsLoadedAgainOrClosed) {
     test::LedgerQueryFixture f;
     f.load(test::numberedRows(10));
+    f.q.setIndexFieldNames("VALOR");
     const MemTableSource s(f.q);
+    const auto expectOldRows = [&] {
+        ASSERT_EQ(s.rowCount(), 10u);
+        EXPECT_EQ(lote(s, 0), "1008"); // -7.75, in the order of when it was made
+        EXPECT_EQ(lote(s, 9), "1010");
+        EXPECT_EQ(s.cell(9, *s.findField("HISTORICO")).text, "LANÇAMENTO 10");
+    };
     f.load(test::numberedRows(2));
-    EXPECT_FALSE(s.unchanged());
-    for (std::size_t row = 0; row < 10; ++row)
-        EXPECT_TRUE(s.cell(row, *s.findField("LOTE")).isNull());
+    f.q.setIndexFieldNames("");
+    expectOldRows();
     f.q.close();
-    EXPECT_FALSE(s.unchanged());
-    EXPECT_TRUE(s.cell(0, 0).isNull());
+    expectOldRows();
+    EXPECT_TRUE(s.cell(10, 0).isNull()); // past the rows
 }
 
-TEST(MemTableSource, PreparedPagesKnowTheirDataChanged) {
+TEST(MemTableSource, PreparedPagesKeepTheirRowsWhenTheTableCloses) {
     test::LedgerQueryFixture f;
     f.load(test::numberedRows(10));
     const auto report = test::StatementRun{}.prepare(f.q);
-    EXPECT_TRUE(report->dataUnchanged());
     const auto frozen = report->freeze();
     f.q.close();
-    EXPECT_FALSE(report->dataUnchanged());
-    EXPECT_TRUE(test::textsOf(test::composed(report, 0), "Memo17").front().empty());
-    // A frozen copy keeps what it showed.
-    EXPECT_TRUE(frozen->dataUnchanged());
+    EXPECT_EQ(test::textsOf(test::composed(report, 0), "Memo17").front(), "1001");
     EXPECT_EQ(test::textsOf(test::composed(frozen, 0), "Memo17").front(), "1001");
 }
 

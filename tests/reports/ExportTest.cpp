@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <iterator>
 #include <sstream>
+#include <thread>
 
 using namespace kestros;
 using namespace kestros::reports;
@@ -57,6 +58,17 @@ public:
 
 private:
     std::size_t pages_;
+};
+
+// Holds the exporting thread after its first page until the test lets it go.
+class HoldAfterFirstPage final : public ExportProgress {
+public:
+    bool pageWritten(std::size_t done, std::size_t) override {
+        if (done == 1)
+            gate.holdHere();
+        return true;
+    }
+    test::Gate gate;
 };
 
 class Export : public ::testing::Test {
@@ -176,6 +188,32 @@ TEST_F(Export, CancelledExportLeavesNoFile) {
     EXPECT_EQ(TextExporter().write(*report, options("parado.txt"), measurer, &stop), ExportResult::Cancelled);
     EXPECT_FALSE(std::filesystem::exists(dir / "parado.pdf"));
     EXPECT_FALSE(std::filesystem::exists(dir / "parado.txt"));
+}
+
+// The ledger is loaded again (fewer rows, another order) and then closed
+// while the export is between pages: the file still holds every row the
+// pages were prepared from.
+TEST_F(Export, TheLedgerLoadedAgainMidwayLeavesTheExportItsRows) {
+    HoldAfterFirstPage hold;
+    ExportResult result = ExportResult::Cancelled;
+    std::thread worker([&] {
+        const QtTextMeasurer own; // as the preview's worker makes its own
+        result = TextExporter().write(*report, options("recarregado.txt"), own, &hold);
+    });
+    hold.gate.waitUntilHeld();
+    f.load(test::numberedRows(3));
+    f.q.setIndexFieldNames("VALOR");
+    f.q.close();
+    hold.gate.release();
+    worker.join();
+
+    ASSERT_EQ(result, ExportResult::Written);
+    const std::string bytes = fileText(dir / "recarregado.txt");
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\f'), 2);
+    for (const int n : {1, 60, 119, 120})
+        EXPECT_TRUE(contains(bytes, "LANÇAMENTO " + std::to_string(n) + " ")) << n;
+    EXPECT_LT(bytes.find("LANÇAMENTO 119 "), bytes.find("LANÇAMENTO 120 "));
+    EXPECT_TRUE(contains(bytes, "Página 3"));
 }
 
 TEST_F(Export, RefusesWhatItCannotWrite) {
