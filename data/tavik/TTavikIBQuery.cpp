@@ -44,8 +44,12 @@ class ParamCheckRestored {
 public:
     explicit ParamCheckRestored(TTavikIBQuery& q) : q_(q), was_(q.paramCheck()) {}
     ~ParamCheckRestored() {
-        if (q_.paramCheck() != was_)
-            q_.setParamCheck(was_);
+        try {
+            if (q_.paramCheck() != was_)
+                q_.setParamCheck(was_);
+        } catch (...) {
+            // Reading the last statement for placeholders again cannot fail but by memory.
+        }
     }
     ParamCheckRestored(const ParamCheckRestored&) = delete;
     ParamCheckRestored& operator=(const ParamCheckRestored&) = delete;
