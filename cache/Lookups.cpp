@@ -5,12 +5,17 @@
 namespace kestros::lookup {
 namespace {
 
-Value firstValue(const TTavikIBDatabase& model, const std::string& sql) {
-    cache::PrivateQuery pq(model);
+TTavikIBQuery& opened(cache::PrivateQuery& pq, const std::string& sql) {
     TTavikIBQuery& q = pq.query();
     q.close();
     q.setSQLText(sql);
     q.open();
+    return q;
+}
+
+Value firstValue(const TTavikIBDatabase& model, const std::string& sql) {
+    cache::PrivateQuery pq(model);
+    const TTavikIBQuery& q = opened(pq, sql);
     if (q.isEmpty() || q.fieldCount() == 0)
         return {};
     return q.field(0).value();
@@ -25,5 +30,16 @@ std::int32_t integer(const TTavikIBDatabase& model, const std::string& sql) {
 }
 
 double number(const TTavikIBDatabase& model, const std::string& sql) { return firstValue(model, sql).asDouble(); }
+
+std::vector<double> numbers(const TTavikIBDatabase& model, const std::string& sql) {
+    cache::PrivateQuery pq(model);
+    const TTavikIBQuery& q = opened(pq, sql);
+    std::vector<double> values;
+    if (q.isEmpty())
+        return values;
+    for (std::size_t i = 0; i < q.fieldCount(); ++i)
+        values.push_back(q.field(i).value().asDouble());
+    return values;
+}
 
 } // namespace kestros::lookup

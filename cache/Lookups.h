@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace kestros {
 
@@ -16,6 +17,10 @@ namespace lookup {
 std::string text(const TTavikIBDatabase& model, const std::string& sql);
 std::int32_t integer(const TTavikIBDatabase& model, const std::string& sql);
 double number(const TTavikIBDatabase& model, const std::string& sql);
+
+// Every column of the first row as a number (NULL as 0): figures that must
+// come from one statement, so that they see the same rows. No row gives none.
+std::vector<double> numbers(const TTavikIBDatabase& model, const std::string& sql);
 
 } // namespace lookup
 } // namespace kestros

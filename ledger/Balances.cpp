@@ -7,6 +7,7 @@
 #include "ledger/ControlsDisabled.h"
 #include "ledger/LedgerError.h"
 #include "ledger/LedgerQuery.h"
+#include "ledger/OpeningBalance.h"
 
 namespace kestros {
 
@@ -46,7 +47,9 @@ std::string periodSalesStatement(DateTime first, DateTime last) {
 Balances computeBalances(TTavikIBQuery& ledger, const TTavikIBDatabase& mainDb, int payeeIndex,
                          const std::string& payeeCode, DateTime first, DateTime last) {
     Balances b = sumLedgerRows(ledger);
-    b.general = lookup::number(mainDb, generalBalanceStatement(payeeIndex, payeeCode));
+    const CarriedBalances carried = carriedBalances(mainDb, payeeIndex, payeeCode, first);
+    b.general = carried.general;
+    b.opening = carried.opening;
     if (payeeIndex <= 0)
         b.sales = lookup::number(mainDb, periodSalesStatement(first, last));
     return b;

@@ -2,6 +2,7 @@
 
 #include "ledger/ControlsDisabled.h"
 #include "ledger/FixedWidth.h"
+#include "ledger/RunningBalance.h"
 
 namespace kestros {
 namespace {
@@ -14,7 +15,11 @@ std::string sortIndexName(const std::string& fieldName) {
     return "IDX_" + std::string(utf8Prefix(fieldName, kIndexNameFieldChars));
 }
 
-void sortByField(MemTable& table, const std::string& fieldName) {
+std::string sortIndexFields(const std::string& fieldName) {
+    return fieldName == kRunningBalanceField ? std::string("DATA;HORA;CODDH") : fieldName;
+}
+
+void sortByField(MemTable& table, const std::string& fieldName, bool descending) {
     // One notification for the re-orderings below, so a grid over a million
     // rows resets once; clearing what is already clear would re-order for nothing.
     ControlsDisabled once(table);
@@ -24,7 +29,7 @@ void sortByField(MemTable& table, const std::string& fieldName) {
         table.setIndexName("");
     table.clearIndexDefs();
     const std::string name = sortIndexName(fieldName);
-    table.addIndex(name, fieldName, IndexOptions{});
+    table.addIndex(name, sortIndexFields(fieldName), IndexOptions{.descending = descending});
     table.setIndexName(name);
     table.first();
 }

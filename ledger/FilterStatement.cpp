@@ -39,6 +39,52 @@ std::string filterColumn(std::string_view origin, std::string_view fieldName) {
     return column.empty() ? std::string(fieldName) : column;
 }
 
+std::string caseAndAccentBlind(std::string_view column, std::int32_t characters) {
+    // 32,765 bytes is the widest varchar; a UTF-8 character takes up to four.
+    constexpr std::int32_t kWidestUtf8Varchar = 8191;
+    const std::int32_t width = characters > 0 ? characters : kWidestUtf8Varchar;
+    return "cast(" + std::string(column) + " as varchar(" + std::to_string(width) +
+           ") character set utf8) collate unicode_ci_ai";
+}
+
+std::string describeFilter(const FilterChoice& choice) {
+    if (choice.field == nullptr)
+        return {};
+    const bool text = valueKind(choice.field->dataType()) == ValueKind::Text;
+    const auto value = [text](const std::string& v) { return text ? "\"" + v + "\"" : v; };
+    std::string words;
+    switch (choice.condition) {
+    case FilterCondition::ExactlyEqual:
+        words = "igual a";
+        break;
+    case FilterCondition::Contains:
+        words = "contém";
+        break;
+    case FilterCondition::DoesNotContain:
+        words = "não contém";
+        break;
+    case FilterCondition::Less:
+        words = "menor que";
+        break;
+    case FilterCondition::Greater:
+        words = "maior que";
+        break;
+    case FilterCondition::LessOrEqual:
+        words = "menor ou igual a";
+        break;
+    case FilterCondition::GreaterOrEqual:
+        words = "maior ou igual a";
+        break;
+    case FilterCondition::Between:
+        words = "entre";
+        break;
+    }
+    std::string out = choice.field->displayLabel() + " " + words + " " + value(choice.value1);
+    if (choice.condition == FilterCondition::Between)
+        out += " e " + value(choice.value2);
+    return out;
+}
+
 bool isPlainNumber(std::string_view text, bool decimals) {
     if (!text.empty() && text.front() == '-')
         text.remove_prefix(1);
@@ -165,8 +211,10 @@ std::string filteredStatement(std::string_view statement, const FilterChoice& ch
     const std::string value2 = choice.condition == FilterCondition::Between
                                    ? filterLiteral(field.dataType(), choice.value2, "", "", format, thisYear)
                                    : std::string();
-    const std::string condition =
-        filterConditionText(choice.condition, filterColumn(field.origin(), field.fieldName()), value1, value2);
+    std::string column = filterColumn(field.origin(), field.fieldName());
+    if (valueKind(field.dataType()) == ValueKind::Text)
+        column = caseAndAccentBlind(column, field.size());
+    const std::string condition = filterConditionText(choice.condition, column, value1, value2);
     if (holdsLineBreak(condition))
         throw FilterValueError("o valor contém quebras de linha, que o filtro não pode usar");
     return insertFilterCondition(statement, condition);

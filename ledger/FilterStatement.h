@@ -51,6 +51,14 @@ struct FilterChoice {
 // leaves nothing.
 std::string filterColumn(std::string_view origin, std::string_view fieldName);
 
+// How a text column is compared, so that a condition finds its value whatever
+// the letter case and the accents, as the quick search does ("COMISS" finds
+// "Comissão"): the column read as UTF-8 under Firebird's case- and
+// accent-insensitive collation, still one expression in the condition:
+//   cast(<column> as varchar(<characters>) character set utf8) collate unicode_ci_ai
+// `characters` is the field's size; 0 (unknown) takes the widest UTF-8 varchar.
+std::string caseAndAccentBlind(std::string_view column, std::int32_t characters);
+
 // An optional "-" and one or more digits; with decimals, optionally a "." and
 // one or more digits after them.
 bool isPlainNumber(std::string_view text, bool decimals);
@@ -84,8 +92,16 @@ std::string filterConditionText(FilterCondition condition, std::string_view colu
 // "WHERE " and "ORDER BY " are found without regard to case.
 std::string insertFilterCondition(std::string_view statement, std::string_view condition);
 
+// The condition in words, for the user: the field's display label, the
+// condition and the values as typed, texts in double quotes:
+//   Valor maior que 100
+//   Histórico contém "JOAO"
+//   Data entre 01/12/2012 e 31/12/2012
+std::string describeFilter(const FilterChoice& choice);
+
 // The statement narrowed by the choice. Every value is read and checked here,
-// before anything is done to a query. Besides the errors of filterLiteral, a
+// before anything is done to a query. A text field is compared through
+// caseAndAccentBlind. Besides the errors of filterLiteral, a
 // condition in which the data layer would find more than literal text (quotes
 // that its placeholder scan pairs differently from SQL, a ":name" of one of the
 // statement's parameters, a line break) raises FilterValueError.

@@ -22,11 +22,18 @@ GridColumnRecord::GridColumnRecord(std::string subkey) : subkey_(std::move(subke
 
 GridColumnRecord::~GridColumnRecord() = default;
 
-void GridColumnRecord::write(const std::string& fieldName, bool visible) {
-    if (!plainName(fieldName))
-        throw LedgerError("Nome de valor inválido: '" + fieldName + "'");
-    store_->write(fieldName, visible ? "1" : "0");
+void GridColumnRecord::write(const std::string& fieldName, bool visible) { writeText(fieldName, visible ? "1" : "0"); }
+
+void GridColumnRecord::writeText(const std::string& name, const std::string& text) {
+    if (!plainName(name))
+        throw LedgerError("Nome de valor inválido: '" + name + "'");
+    // A line break would end the value early in the settings file.
+    if (text.find_first_of("\r\n") != std::string::npos)
+        throw LedgerError("Valor inválido para '" + name + "'");
+    store_->write(name, text);
 }
+
+std::optional<std::string> GridColumnRecord::readText(const std::string& name) const { return store_->read(name); }
 
 std::optional<bool> GridColumnRecord::read(const std::string& fieldName) const {
     const auto v = store_->read(fieldName);
@@ -39,6 +46,10 @@ std::optional<bool> GridColumnRecord::read(const std::string& fieldName) const {
 
 std::string gridColumnSubkey(const std::string& windowName, const std::string& gridName) {
     return "ShowGridColumns." + windowName + "." + gridName;
+}
+
+std::string gridLayoutSubkey(const std::string& windowName, const std::string& gridName) {
+    return "GridColumnLayout." + windowName + "." + gridName;
 }
 
 } // namespace kestros

@@ -14,7 +14,9 @@ class GridColumnStore;
 // On Windows it lives in the current user's registry hive; elsewhere in a file
 // per subkey under platform::userSettingsRoot() (docs/grid-columns.md).
 //
-// The module only writes it; read is for the tools and tests that check it.
+// A sibling subkey ("GridColumnLayout.<window>.<grid>") keeps the columns'
+// order and widths, one text value per column as well; its texts are
+// GridColumnMemory's (ledger/GridColumnMemory.h).
 class GridColumnRecord {
 public:
     // Opens the key, creating it when missing. Raises LedgerError when it
@@ -31,6 +33,10 @@ public:
     // nullopt when the value is missing or holds anything but "1" or "0".
     std::optional<bool> read(const std::string& fieldName) const;
 
+    // Any text under a value name; nullopt when the value is missing.
+    void writeText(const std::string& name, const std::string& text);
+    std::optional<std::string> readText(const std::string& name) const;
+
     // The key path, as the registry writes it.
     static constexpr const char* kKeyPath = "QNV\\Config\\Grids";
 
@@ -42,5 +48,7 @@ private:
 
 // "ShowGridColumns." + window name + "." + grid name.
 std::string gridColumnSubkey(const std::string& windowName, const std::string& gridName);
+// "GridColumnLayout." + window name + "." + grid name.
+std::string gridLayoutSubkey(const std::string& windowName, const std::string& gridName);
 
 } // namespace kestros

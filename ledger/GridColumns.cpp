@@ -1,6 +1,7 @@
 #include "ledger/GridColumns.h"
 
 #include "data/dataset/MemTable.h"
+#include "ledger/RunningBalance.h"
 
 namespace kestros {
 namespace {
@@ -18,6 +19,16 @@ std::vector<GridColumn> ledgerGridColumns() {
     return {column("DATA"),          column("CODIGO_FAVORECIDO"), column("HISTORICO", 425), column("VENDA"),
             column("VALOR"),         column("DOCUMENTO"),         column("LOTE"),           column("MOTORISTA", 176),
             column("CENTRO_CUSTO", 147), column("CODDH", 156),     column("USUARIO")};
+}
+
+std::vector<GridColumn> ledgerWindowColumns() {
+    std::vector<GridColumn> columns = ledgerGridColumns();
+    GridColumn balance = column(kRunningBalanceField.data());
+    balance.title = "Saldo";
+    balance.alignment = Alignment::Right;
+    balance.visible = false;
+    columns.push_back(std::move(balance));
+    return columns;
 }
 
 std::string columnTitle(const GridColumn& column, const MemTable& table) {

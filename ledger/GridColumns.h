@@ -28,6 +28,12 @@ struct GridColumn {
 // CENTRO_CUSTO (147), CODDH (156), USUARIO; every one visible.
 std::vector<GridColumn> ledgerGridColumns();
 
+// The main window's: those eleven, keeping their indexes, and the running
+// balance ("Saldo", field name kRunningBalanceField of ledger/RunningBalance.h,
+// right-aligned) last, hidden until the user asks for it. Its user can drag it
+// beside "Valor", and the place is remembered.
+std::vector<GridColumn> ledgerWindowColumns();
+
 // The caption a column shows: its own title, else its field's display label,
 // else (a field the table lacks) the field name.
 std::string columnTitle(const GridColumn& column, const MemTable& table);

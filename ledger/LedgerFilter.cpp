@@ -36,6 +36,7 @@ FilterOutcome LedgerFilter::apply(TTavikIBQuery& q, const FilterChoice& choice, 
 
     q.close();
     saved_ = statement;
+    description_.clear();
     replaceStatement(q, filtered);
     try {
         q.open();
@@ -47,6 +48,7 @@ FilterOutcome LedgerFilter::apply(TTavikIBQuery& q, const FilterChoice& choice, 
         return refused;
     }
     q.setTag(kApplied);
+    description_ = describeFilter(choice);
     return {true, {}, nullptr};
 }
 
@@ -61,6 +63,7 @@ void LedgerFilter::remove(TTavikIBQuery& q) {
     replaceStatement(q, saved_);
     q.open();
     forget(q);
+    description_.clear();
 }
 
 } // namespace kestros

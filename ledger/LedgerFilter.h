@@ -50,12 +50,16 @@ public:
 
     // The statement the next removal goes back to (empty before any filter).
     const std::string& savedStatement() const { return saved_; }
+    // The filter last applied, in words (describeFilter); empty once removed
+    // or when the last one was not applied.
+    const std::string& description() const { return description_; }
 
 private:
     static constexpr int kNotApplied = 0;
     static constexpr int kApplied = 1;
 
     std::string saved_;
+    std::string description_;
 };
 
 } // namespace kestros

@@ -28,17 +28,22 @@ std::string_view trimmed(std::string_view s) {
     return s;
 }
 
-// Whether the table's rows are in ascending order of `field` alone, as a
-// column sort leaves them (with or without regard to case: either way the
-// rows are in order of their base letters first).
-bool orderedBy(const MemTable& table, const Field& field) {
+enum class Order { Other, Ascending, Descending };
+
+// Whether the table's rows are in order of `field` alone, as a column sort
+// leaves them (with or without regard to case: either way the rows are in
+// order of their base letters first), and which way.
+Order orderBy(const MemTable& table, const Field& field) {
     if (!table.indexName().empty()) {
         for (const IndexDef& d : table.indexDefs())
-            if (sameName(d.name, table.indexName()))
-                return !d.options.descending && sameName(trimmed(d.fields), field.fieldName());
-        return false;
+            if (sameName(d.name, table.indexName())) {
+                if (!sameName(trimmed(d.fields), field.fieldName()))
+                    return Order::Other;
+                return d.options.descending ? Order::Descending : Order::Ascending;
+            }
+        return Order::Other;
     }
-    return sameName(trimmed(table.indexFieldNames()), field.fieldName());
+    return sameName(trimmed(table.indexFieldNames()), field.fieldName()) ? Order::Ascending : Order::Other;
 }
 
 std::string weightsOf(std::string_view text) {
@@ -61,14 +66,25 @@ template <typename Pred> std::size_t partitionPoint(std::size_t lo, std::size_t 
 
 // In rows ordered by a text field, every value that begins with `prefix` has
 // base letters that begin with those of `prefix`, and such values sit
-// together: NULLs first, then lower weights, then this stretch, then higher.
-// Two binary searches find the stretch, so the scan reads only it.
-void narrowToStretch(const CellColumn& cells, std::string_view prefix, std::size_t& from, std::size_t& to) {
+// together: ascending, NULLs first, then lower weights, then this stretch,
+// then higher; descending, the other way round, NULLs last. Binary searches
+// find the stretch, so the scan reads only it.
+void narrowToStretch(const CellColumn& cells, std::string_view prefix, Order order, std::size_t& from,
+                     std::size_t& to) {
     const std::string key = weightsOf(prefix);
     const auto weightsAt = [&](std::size_t pos) { return weightsOf(cells.textOrEmpty(pos)); };
-    from = partitionPoint(from, to, [&](std::size_t pos) { return cells.isNull(pos); });
-    from = partitionPoint(from, to, [&](std::size_t pos) { return weightsAt(pos) < key; });
-    to = partitionPoint(from, to, [&](std::size_t pos) { return weightsAt(pos).starts_with(key); });
+    const auto prefixed = [&](std::size_t pos) { return weightsAt(pos).starts_with(key); };
+    if (order == Order::Ascending) {
+        from = partitionPoint(from, to, [&](std::size_t pos) { return cells.isNull(pos); });
+        from = partitionPoint(from, to, [&](std::size_t pos) { return weightsAt(pos) < key; });
+    } else {
+        to = partitionPoint(from, to, [&](std::size_t pos) { return !cells.isNull(pos); });
+        from = partitionPoint(from, to, [&](std::size_t pos) {
+            const std::string w = weightsAt(pos);
+            return w > key && !w.starts_with(key);
+        });
+    }
+    to = partitionPoint(from, to, prefixed);
 }
 
 // The first four bytes of a text as one number (zero-padded), and of a
@@ -224,9 +240,10 @@ namespace {
 void locateTextPrefix(MemTable& table, const Field& field, std::string_view prefix, QuickSearchMemory* memory) {
     const CellColumn cells = VisibleRows(table).column(field);
     std::size_t from = 0, to = table.recordCount();
-    const bool ordered = orderedBy(table, field);
+    const Order order = orderBy(table, field);
+    const bool ordered = order != Order::Other;
     if (ordered)
-        narrowToStretch(cells, prefix, from, to);
+        narrowToStretch(cells, prefix, order, from, to);
     const std::optional<std::size_t> at = memory ? TextPrefixSearch(table, field, *memory).find(cells, prefix, from, to, ordered)
                                                  : scanTexts(table, cells, prefix, from, to);
     if (at)

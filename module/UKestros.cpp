@@ -15,13 +15,17 @@
 #include "data/widgets/WheelNeedsFocus.h"
 #include "data/widgets/WorkstationCapture.h"
 #include "ledger/Balances.h"
+#include "ledger/GridColumnMemory.h"
+#include "ledger/LedgerError.h"
 #include "ledger/LedgerQuery.h"
 #include "ledger/PayeeList.h"
 #include "ledger/QuickSearch.h"
 #include "ledger/widgets/FieldListFill.h"
+#include "ledger/widgets/GridStatusLine.h"
 #include "ledger/widgets/LedgerGrid.h"
 #include "ledger/widgets/UCampos.h"
 #include "ledger/widgets/UFiltro.h"
+#include "ledger/widgets/UGrafico.h"
 #include "module/HostCallbacks.h"
 #include "module/ListReport.h"
 #include "module/ModuleAbi.h"
@@ -54,6 +58,7 @@ namespace {
 constexpr int kTopBarHeight = 36;
 constexpr int kBalanceBarHeight = 28;
 constexpr int kBottomBarHeight = 36;
+constexpr int kStatusLineHeight = 20;
 
 QString q(const char* utf8) { return QString::fromUtf8(utf8); }
 QString q(const std::string& utf8) { return QString::fromStdString(utf8); }
@@ -111,11 +116,14 @@ constexpr const char* kBarStyle = R"(
 #Panel1, #AdvPanel1, #eBarra {
   background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f3f8fe, stop:1 #c6daf3);
 }
+#BarraStatus { background: #eef4fc; border-top: 1px solid #b5cbe8; }
+#BarraStatus QLabel { color: #123a75; background: transparent; }
 #Panel1 { border-bottom: 1px solid #98b6dc; }
 #AdvPanel1 { border-top: 1px solid #98b6dc; }
 #eBarra { border-top: 1px solid #b5cbe8; }
 #Panel1 QLabel, #AdvPanel1 QLabel, #eBarra QLabel { color: #123a75; background: transparent; }
-#AdvPanel1 QLabel#LSaldo, #AdvPanel1 QLabel#LSaldoGeral { color: #d00000; }
+#AdvPanel1 QLabel#LSaldo, #AdvPanel1 QLabel#LSaldoGeral, #AdvPanel1 QLabel#LSaldoAnterior,
+#AdvPanel1 QLabel#LSaldoFinal { color: #d00000; }
 )";
 
 } // namespace
@@ -153,12 +161,22 @@ TFormPrincipal::TFormPrincipal(QWidget* parent) : QWidget(parent), format_(works
     grade_->setObjectName(q("Grade"));
     grade_->setTable(&qryKestros_);
     grade_->ledgerModel()->setWorkstationFormat(format_);
+    grade_->setDefaultGridColumns(ledgerWindowColumns());
+    grade_->restoreDefaultColumns();
+    barraStatus_ = bar("BarraStatus", kStatusLineHeight, this);
+    lstatus_ = new GridStatusLine(*grade_, barraStatus_);
+    auto* statusRow = new QHBoxLayout(barraStatus_);
+    statusRow->setContentsMargins(8, 0, 8, 0);
+    statusRow->addWidget(lstatus_, 1);
+    // A million rows take seconds to arrive: the line counts them meanwhile.
+    qryKestros_.setRowProgress(lstatus_->loadProgress());
     advPanel1_ = bar("AdvPanel1", kBalanceBarHeight, this);
     buildBalanceBar(advPanel1_);
     eBarra_ = bar("eBarra", kBottomBarHeight, this);
     buildBottomBar(eBarra_);
     layout->addWidget(panel1_);
     layout->addWidget(grade_, 1);
+    layout->addWidget(barraStatus_);
     layout->addWidget(advPanel1_);
     layout->addWidget(eBarra_);
     setStyleSheet(q(kBarStyle));
@@ -168,8 +186,10 @@ TFormPrincipal::TFormPrincipal(QWidget* parent) : QWidget(parent), format_(works
 }
 
 TFormPrincipal::~TFormPrincipal() {
-    // The grid watches Qry_Kestros, which as a member goes before the Qt
-    // children would.
+    // The grid and the chart watch Qry_Kestros, which as a member goes before
+    // the Qt children would.
+    delete grafico_.data();
+    qryKestros_.setRowProgress({});
     grade_->setTable(nullptr);
 }
 
@@ -235,9 +255,15 @@ void TFormPrincipal::buildBalanceBar(QFrame* balances) {
     label2_ = new ClickableLabel(q("Saldo Geral:"), balances);
     label2_->setObjectName(q("Label2"));
     lsaldoGeral_ = boldLabel("0,00", balances, "LSaldoGeral");
+    label3_ = boldLabel("Saldo Anterior:", balances, "Label3");
+    lsaldoAnterior_ = boldLabel("0,00", balances, "LSaldoAnterior");
+    label6_ = boldLabel("Saldo Final:", balances, "Label6");
+    lsaldoFinal_ = boldLabel("0,00", balances, "LSaldoFinal");
     // Each caption names the figure beside it, for a screen reader too.
     label1_->setBuddy(lsaldo_);
     label2_->setBuddy(lsaldoGeral_);
+    label3_->setBuddy(lsaldoAnterior_);
+    label6_->setBuddy(lsaldoFinal_);
     for (QLabel* l : {static_cast<QLabel*>(label1_), static_cast<QLabel*>(label2_)}) {
         QFont f = l->font();
         f.setBold(true);
@@ -254,6 +280,12 @@ void TFormPrincipal::buildBalanceBar(QFrame* balances) {
     right->addWidget(label2_);
     right->addWidget(lsaldoGeral_);
     right->addStretch(1);
+    // What the period carried in and what it ends on, at the right end.
+    right->addWidget(label3_);
+    right->addWidget(lsaldoAnterior_);
+    right->addSpacing(12);
+    right->addWidget(label6_);
+    right->addWidget(lsaldoFinal_);
     row->addLayout(left, 1);
     row->addLayout(right, 1);
 }
@@ -274,6 +306,7 @@ void TFormPrincipal::buildBottomBar(QFrame* bottom) {
     btImprimir_ = button("BtImprimir", "Imprimir", 86, bottom);
     btFiltrar_ = button("BtFiltrar", "Filtrar", 86, bottom);
     btCampos_ = button("BtCampos", "Campos", 86, bottom);
+    btGrafico_ = button("BtGrafico", "Gráfico", 86, bottom);
 
     popupMenu1_ = new QMenu(this);
     popupMenu1_->setObjectName(q("PopupMenu1"));
@@ -291,6 +324,7 @@ void TFormPrincipal::buildBottomBar(QFrame* bottom) {
     row->addWidget(ccampos_);
     row->addWidget(evalor_, 1);
     row->addSpacing(10);
+    row->addWidget(btGrafico_);
     row->addWidget(btLancar_);
     row->addWidget(btImprimir_);
     row->addWidget(btFiltrar_);
@@ -308,6 +342,7 @@ void TFormPrincipal::connectEvents() {
     connect(btLancar_, &QPushButton::clicked, this, &TFormPrincipal::BtLancarClick);
     connect(btCampos_, &QPushButton::clicked, this, &TFormPrincipal::BtCamposClick);
     connect(btFiltrar_, &QPushButton::clicked, this, &TFormPrincipal::BtFiltrarClick);
+    connect(btGrafico_, &QPushButton::clicked, this, &TFormPrincipal::BtGraficoClick);
     // CCamposKeyPress: Enter moves on to the next control in both search controls.
     EnterMovesFocus::install(*ccampos_);
     EnterMovesFocus::install(*evalor_);
@@ -354,6 +389,9 @@ void TFormPrincipal::startUp(const StartParameters& start) {
     fillPayees(*payees);
 
     grade_->applyTitleStyling();
+    // The columns as this user left them, what of that record is sound.
+    grade_->setGridColumns(
+        recallGridColumns(ledgerWindowColumns(), grade_->columnRecordSubkey(), grade_->columnLayoutSubkey()));
 
     if (aibqnv_.readsEagerly())
         ledgerQuery();
@@ -410,7 +448,9 @@ MainWindowState TFormPrincipal::state() const {
 
 void TFormPrincipal::resetBalanceLabels() {
     lsaldo_->setText(q(zeroBalanceLine(format_.numbers)));
-    lsaldoGeral_->setText(q(formatBalance(0.0, format_.numbers)));
+    for (QLabel* l : {lsaldoGeral_, lsaldoAnterior_, lsaldoFinal_})
+        l->setText(q(formatBalance(0.0, format_.numbers)));
+    grade_->ledgerModel()->setOpeningBalance(std::nullopt);
 }
 
 void TFormPrincipal::ledgerQuery() {
@@ -437,8 +477,11 @@ void TFormPrincipal::ledgerQuery() {
     qryKestros_.open();
     shownRows_ = ShownRows{now.firstDay, now.lastDay, now.centre};
     markStaleRows();
-    if (aibqnv_.readsEagerly())
-        balances();
+    showFilterState();
+    updateChart();
+    // In both modes: the period's figures come from the rows just loaded, the
+    // others from one lookup each.
+    balances();
 }
 
 bool TFormPrincipal::rowsAreStale() const {
@@ -472,6 +515,24 @@ void TFormPrincipal::balances() {
     const Balances b = computeBalances(qryKestros_, aibqnv_, now.payeeIndex, now.payeeCode, now.firstDay, now.lastDay);
     lsaldo_->setText(q(balanceLine(b, format_.numbers)));
     lsaldoGeral_->setText(q(formatBalance(b.general, format_.numbers)));
+    lsaldoAnterior_->setText(q(formatBalance(b.opening, format_.numbers)));
+    lsaldoFinal_->setText(q(formatBalance(b.closing(), format_.numbers)));
+    grade_->ledgerModel()->setOpeningBalance(b.opening);
+}
+
+void TFormPrincipal::showFilterState() {
+    const bool filtered = LedgerFilter::isApplied(qryKestros_);
+    grade_->ledgerModel()->setStatementFiltered(filtered);
+    markFilterButton(*btFiltrar_, filtered ? ledgerFilter_.description() : std::string());
+}
+
+TFormGrafico* TFormPrincipal::grafico() const { return grafico_.data(); }
+
+void TFormPrincipal::updateChart() {
+    if (!grafico_ || !shownRows_)
+        return;
+    const MainWindowState now = state();
+    grafico_->setPeriod({shownRows_->from, shownRows_->to, now.payeeItem + " - " + shownRows_->centre});
 }
 
 void TFormPrincipal::centreSwitch() {
@@ -552,6 +613,24 @@ void TFormPrincipal::BtFiltrarClick() {
         runFilterBuilder(ledgerFilter_, qryKestros_, format_, this);
         grade_->setFocus();
     });
+    // Also when the filter's reopening failed: the button tells what is in force.
+    showFilterState();
+}
+
+void TFormPrincipal::BtGraficoClick() {
+    runGuarded([this] {
+        if (!grafico_) {
+            grafico_ = new TFormGrafico(*grade_, this);
+            grafico_->setAttribute(Qt::WA_DeleteOnClose);
+            connect(grafico_, &TFormGrafico::exportFailed, this,
+                    [](const QString& message) { handleModuleError(LedgerError(message.toStdString())); });
+            updateChart();
+            grafico_->refresh();
+        }
+        grafico_->show();
+        grafico_->raise();
+        grafico_->activateWindow();
+    });
 }
 
 void TFormPrincipal::Extrato1Click() {
@@ -603,6 +682,10 @@ std::vector<std::string> TFormPrincipal::sessionSecrets() const {
 }
 
 void TFormPrincipal::closeEvent(QCloseEvent* event) {
+    // The columns as the user leaves them, for the next opening.
+    runGuarded([this] {
+        rememberGridColumns(grade_->gridColumns(), grade_->columnRecordSubkey(), grade_->columnLayoutSubkey());
+    });
     runGuarded([this] { aibqnv_.setConnected(false); });
     hostcall::resetLibOpen(instance_);
     hostcall::enabledL1(true);

@@ -10,6 +10,7 @@
 #include "ledger/QuickSearch.h"
 #include "reports/widgets/StatementBatchDialog.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
@@ -33,7 +34,9 @@ class ReportSession;
 }
 
 class ClickableLabel;
+class GridStatusLine;
 class LedgerGrid;
+class TFormGrafico;
 
 // The module's main window: the ledger browser. A period and payee choice at
 // the top, the grid of ledger entries, the balances under it and the tools of
@@ -88,6 +91,7 @@ public:
     void BtLancarClick();
     void BtCamposClick();
     void BtFiltrarClick();
+    void BtGraficoClick();
     void Extrato1Click();
     void Imprimir1Click();
     void EditarModelo1Click();
@@ -116,6 +120,8 @@ public:
     reports::ReportSession& frxReport1() { return *frxReport1_; }
     // The workstation's regional settings, captured when the window was made.
     const WorkstationFormat& workstationSettings() const { return format_; }
+    // The chart window, once "Gráfico" opened it and until it is closed.
+    TFormGrafico* grafico() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -130,6 +136,11 @@ private:
     void markStaleRows();
     bool rowsAreStale() const;
     void resetBalanceLabels();
+    // The grid, its running balance and the "Filtrar" button told whether the
+    // statement is filtered now.
+    void showFilterState();
+    // The chart, when open, told what the rows shown were asked for.
+    void updateChart();
     void fillCentres();
     void fillPayees(MemTable& payees);
 
@@ -171,6 +182,12 @@ private:
     QLabel* lsaldo_ = nullptr;
     ClickableLabel* label2_ = nullptr;
     QLabel* lsaldoGeral_ = nullptr;
+    QLabel* label3_ = nullptr;
+    QLabel* lsaldoAnterior_ = nullptr;
+    QLabel* label6_ = nullptr;
+    QLabel* lsaldoFinal_ = nullptr;
+    QFrame* barraStatus_ = nullptr;
+    GridStatusLine* lstatus_ = nullptr;
     QFrame* eBarra_ = nullptr;
     QComboBox* ccampos_ = nullptr;
     QLineEdit* evalor_ = nullptr;
@@ -178,7 +195,9 @@ private:
     QPushButton* btImprimir_ = nullptr;
     QPushButton* btFiltrar_ = nullptr;
     QPushButton* btCampos_ = nullptr;
+    QPushButton* btGrafico_ = nullptr;
     QMenu* popupMenu1_ = nullptr;
+    QPointer<TFormGrafico> grafico_; // the chart window while it is open; a Qt child
 };
 
 } // namespace kestros

@@ -107,7 +107,7 @@ CashBookRecord cashBookRecordOf(const EntryFields& f, std::int32_t supplierCode,
     return r;
 }
 
-std::optional<CheckFailure> postEntry(const EntryFields& fields, PostingTarget& t) {
+std::optional<CheckFailure> postEntry(const EntryFields& fields, PostingTarget& t, LedgerEntry* written) {
     t.query.close();
     rollbackQuietly(t.transaction); // whatever the shared transaction still had open is not ours
     t.transaction.setDefaultDatabase(&t.mainDb);
@@ -130,6 +130,8 @@ std::optional<CheckFailure> postEntry(const EntryFields& fields, PostingTarget& 
     // Both records or neither; a failed write reaches the window, which then
     // does not take the entry as written.
     t.query.runAtomically(posting::postStatements(entry, cashBook));
+    if (written)
+        *written = entry;
     return std::nullopt;
 }
 

@@ -39,7 +39,9 @@ struct PostingTarget {
 // payee table when it has the payee, otherwise from favorecidos_kestros; the
 // cash-book date from the snapshot of the server's date, otherwise from the
 // server itself.
-std::optional<CheckFailure> postEntry(const EntryFields& fields, PostingTarget& target);
+// On success `written`, when given, receives the ledger row as it was written.
+std::optional<CheckFailure> postEntry(const EntryFields& fields, PostingTarget& target,
+                                      LedgerEntry* written = nullptr);
 
 // The two records of an entry, their identifiers taken from the clock, one
 // reading each.

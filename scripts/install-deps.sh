@@ -10,6 +10,9 @@ packages=(
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
   # Qt 6 widgets and printing, and Qt's translations of its own dialogs.
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libgl-dev qt6-translations-l10n
+  # The ledger window's chart of the balance (Qt Charts needs the OpenGL
+  # modules' CMake files to be found).
+  qt6-charts-dev libqt6opengl6-dev
   # Compression, HTTP client and server; OpenSSL for the server's HTTPS (the
   # library Debian builds cpp-httplib with) and its command line for the
   # certificates the TLS tests make; the system's authorities, which the

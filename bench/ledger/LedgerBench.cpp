@@ -1,7 +1,9 @@
 // The ledger browser's work on a period of a million rows held in memory:
 // the balances' sums, a sort by Histórico and the quick search per keystroke,
-// each with the grid attached and repainted, as the user sees them; and the
-// typed reader of the visible rows that the reports read through.
+// each with the grid attached and repainted, as the user sees them; the typed
+// reader of the visible rows that the reports read through; the running
+// balance column, the sum of every row selected, and the chart of the balance
+// over the year the rows cover.
 //
 //   ledger_bench [--fast] [--rows N] [--suffix S]
 // --fast (or KESTROS_BENCH_FAST=1, or BENCH_FAST=1 as bench/run sets it) uses
@@ -17,8 +19,15 @@
 #include "ledger/Balances.h"
 #include "ledger/ColumnSort.h"
 #include "ledger/LedgerQuery.h"
+#include "ledger/DailyBalance.h"
+#include "ledger/GridColumns.h"
+#include "ledger/RunningBalance.h"
+#include "ledger/widgets/GridStatusLine.h"
 #include "ledger/widgets/LedgerGrid.h"
 #include "ledger/widgets/LocaleQuickSearch.h"
+#include "ledger/widgets/UGrafico.h"
+
+#include <QChartView>
 
 #include <QApplication>
 
@@ -249,6 +258,84 @@ int main(int argc, char** argv) {
     }
     print("cells_read_four_fields_ms", summary(reads));
     std::printf("cells_read_checksum%s: %.0f\n", suffix.c_str(), checksum);
+
+    // The running balance shown beside the amounts, in the order the rows
+    // were loaded (the query's) and under the last sort (by Valor): from the
+    // opening balance becoming known to the grid painted with the column.
+    // The column where a user drags it, beside Valor, so that it shows.
+    std::vector<GridColumn> columns = ledgerWindowColumns();
+    GridColumn balance = columns.back();
+    balance.visible = true;
+    columns.pop_back();
+    const std::size_t balanceAt = 5;
+    columns.insert(columns.begin() + static_cast<std::ptrdiff_t>(balanceAt), balance);
+    grid.setGridColumns(columns);
+    LedgerTableModel& model = *grid.ledgerModel();
+    double opening = 1000;
+    const auto runningBalance = [&](const char* name) {
+        print(name, timed(grid, runs, [&] { model.setOpeningBalance(std::nullopt); },
+                          [&] { model.setOpeningBalance(opening += 1); }));
+    };
+    ledger.setIndexFieldNames("");
+    runningBalance("running_balance_ms");
+    sortByField(ledger, "VALOR");
+    runningBalance("running_balance_sorted_ms");
+    std::printf("running_balance_closing: %.2f\n", model.runningBalance()->closing());
+    const int shownAt = grid.columnViewportPosition(model.modelColumnOf(balanceAt));
+    std::printf("running_balance_painted: %d\n", shownAt >= 0 && shownAt < grid.viewport()->width());
+    std::vector<double> computeOnly;
+    for (int run = 0; run < runs; ++run) {
+        const auto start = Clock::now();
+        opening += RunningBalance::of(ledger, opening).closing() * 0;
+        computeOnly.push_back(ms(Clock::now() - start));
+    }
+    print("running_balance_compute_ms", summary(computeOnly));
+
+    // Ctrl+A: every row chosen, the line under the grid telling their sum.
+    GridStatusLine line(grid);
+    line.show();
+    print("selection_sum_ms", timed(grid, runs, [&] { grid.clearSelection(); }, [&] {
+              grid.selectAll();
+              line.repaint();
+          }));
+    std::printf("selection_sum_line: %s\n", line.text().toStdString().c_str());
+
+    // The chart of the balance over the year the rows cover, drawn afresh
+    // and painted.
+    DateTime firstDay, lastDay;
+    {
+        const VisibleRows visible(ledger);
+        const CellColumn data = visible.column("DATA");
+        firstDay = lastDay = *data.dateTime(0);
+        for (std::size_t pos = 0; pos < visible.size(); ++pos) {
+            const DateTime d = *data.dateTime(pos);
+            firstDay = std::min(firstDay, d);
+            lastDay = std::max(lastDay, d);
+        }
+    }
+    TFormGrafico chart(grid);
+    chart.setPeriod({firstDay, lastDay, "TODOS"});
+    chart.resize(900, 520);
+    chart.show();
+    QApplication::processEvents();
+    std::vector<double> charts;
+    for (int run = 0; run < runs; ++run) {
+        QApplication::processEvents();
+        const auto start = Clock::now();
+        chart.refresh();
+        chart.chartView().viewport()->repaint();
+        charts.push_back(ms(Clock::now() - start));
+    }
+    print("balance_chart_ms", summary(charts));
+    std::vector<double> daysOnly;
+    for (int run = 0; run < runs; ++run) {
+        const auto start = Clock::now();
+        opening += dailyBalances(ledger, opening, firstDay, lastDay).opening * 0.0;
+        daysOnly.push_back(ms(Clock::now() - start));
+    }
+    print("balance_chart_days_sum_ms", summary(daysOnly));
+    std::printf("balance_chart_days: %zu\n", chart.series().days.size());
+    chart.close();
 
     grid.setTable(nullptr);
     return 0;

@@ -42,7 +42,8 @@ TableData ledgerBenchRows(std::size_t rows) {
         std::snprintf(buf, sizeof buf, "%08d%09zu1PL", day, r);
         putText(*col++, buf);
         put(*col++, day);
-        put(*col++, static_cast<std::uint32_t>((7 * 3600 + (r % perDay) * 30 % 43200) * DateTime::kTicksPerSecond));
+        // By time of day as the ledger query delivers them, two entries to a moment.
+        put(*col++, static_cast<std::uint32_t>((7 * 3600 + (r % perDay) / 2 * 15) * DateTime::kTicksPerSecond));
         const int payee = pick(10) == 0 ? static_cast<int>(10000 + pick(400)) : static_cast<int>(1 + pick(300));
         put(*col++, static_cast<std::int32_t>(payee));
         put(*col++, static_cast<std::int32_t>(r / 200 + 1));

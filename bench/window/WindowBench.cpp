@@ -2,6 +2,9 @@
 //   grid_first_paint_ms  from the rows of an Open arriving in the query's table
 //                        to the end of the grid's first paint (model reset,
 //                        header and column layout, the visible rows drawn)
+//   counted_open_vs_plain  an Open whose rows the line under the grid counts
+//                        as they arrive, painting the window meanwhile / the
+//                        same Open without (best of three each, alternated)
 // Usage: kestros-bench-window [--fast] [DATABASE]
 //   DATABASE  a main database with a filled kestros table; without one a
 //             ledger of 1,000,000 rows (20,000 with --fast or BENCH_FAST=1) is
@@ -16,6 +19,7 @@
 #include "bench/common/WidgetTiming.h"
 #include "data/tavik/TTavikIBQuery.h"
 #include "ledger/LedgerQuery.h"
+#include "ledger/widgets/GridStatusLine.h"
 #include "ledger/widgets/LedgerGrid.h"
 #include "schema/DemoData.h"
 
@@ -112,6 +116,23 @@ int main(int argc, char** argv) {
         }
         std::printf("# ledger grid, %zu rows (Open itself took %.0f ms)\n", rows.rowCount, openMs);
         std::printf("grid_first_paint_ms: %.2f\n", bench::median(samples));
+
+        // What counting the rows as they arrive costs an Open of them all.
+        GridStatusLine line(grid);
+        line.show();
+        double counted = 1e30, plain = 1e30;
+        for (int run = 0; run < (fast ? 1 : 3); ++run) {
+            for (const bool counting : {true, false}) {
+                q.close();
+                q.setRowProgress(counting ? line.loadProgress() : RowProgress());
+                const auto start = Clock::now();
+                q.open();
+                (counting ? counted : plain) = std::min(counting ? counted : plain, msSince(start));
+            }
+        }
+        q.setRowProgress({});
+        std::printf("counted_open_ms: %.0f\nplain_open_ms: %.0f\n", counted, plain);
+        std::printf("counted_open_vs_plain: %.3f\n", counted / plain);
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "kestros-bench-window: %s\n", e.what());

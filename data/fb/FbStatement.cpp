@@ -56,7 +56,8 @@ void Statement::execute(const Transaction& transaction, const std::vector<BoundP
     stmt_->execute(&st, transaction.get(), in.metadata(), in.buffer(), outMeta.get(), outBuffer.data());
 }
 
-TableData Statement::fetchAll(const Transaction& transaction, const std::vector<BoundParam>& params) {
+TableData Statement::fetchAll(const Transaction& transaction, const std::vector<BoundParam>& params,
+                              const RowProgress& progress) {
     Status st;
     InputMessage in(st, *stmt_.get(), *att_, *transaction.get(), params);
     RowDecoder decoder(st, *stmt_.get());
@@ -64,8 +65,15 @@ TableData Statement::fetchAll(const Transaction& transaction, const std::vector<
     TableData data = decoder.emptyTable();
     Ref<Firebird::IResultSet> cursor(
         stmt_->openCursor(&st, transaction.get(), in.metadata(), in.buffer(), decoder.metadata(), 0));
-    while (cursor->fetchNext(&st, message.data()) == Firebird::IStatus::RESULT_OK)
+    std::size_t untilReport = kRowProgressStep;
+    while (cursor->fetchNext(&st, message.data()) == Firebird::IStatus::RESULT_OK) {
         decoder.appendRow(message.data(), data, *att_, *transaction.get());
+        if (--untilReport == 0) {
+            untilReport = kRowProgressStep;
+            if (progress)
+                progress(data.rowCount);
+        }
+    }
     cursor->close(&st); // releases the interface on success
     cursor.releaseOwnership();
     data.shrinkToFit();

@@ -3,6 +3,7 @@
 #include "data/fb/FbAttachment.h"
 #include "data/fb/FbTransaction.h"
 #include "data/table/DataType.h"
+#include "data/table/RowProgress.h"
 #include "data/table/TableData.h"
 #include "data/table/Value.h"
 
@@ -39,8 +40,10 @@ public:
 
     // Runs a statement that returns no rows.
     void execute(const Transaction& transaction, const std::vector<BoundParam>& params);
-    // Runs a query and fetches every row into a new table.
-    TableData fetchAll(const Transaction& transaction, const std::vector<BoundParam>& params);
+    // Runs a query and fetches every row into a new table, telling `progress`
+    // (when set) every kRowProgressStep rows.
+    TableData fetchAll(const Transaction& transaction, const std::vector<BoundParam>& params,
+                       const RowProgress& progress = {});
 
 private:
     Statement(Firebird::IAttachment* att, Firebird::IStatement* stmt) : att_(att), stmt_(stmt) {}

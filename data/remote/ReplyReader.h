@@ -61,6 +61,9 @@ public:
 
     ReplyOutcome finish();
 
+    // Rows loaded so far from a packet in the streamed form; 0 for any other.
+    std::size_t rowsSoFar() const { return stream_ ? stream_->rowsSoFar() : 0; }
+
 private:
     class Inflater;
     void feedPlain(std::string_view piece, std::uint64_t sizeHint);

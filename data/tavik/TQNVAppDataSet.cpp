@@ -61,9 +61,15 @@ void TQNVAppDataSet::remoteStatement(const std::string& statementText, bool show
     remote::checkFieldsTravelExactly(fields);
 
     remote::ReplyReader reader(compressedExchange, query);
-    client.post(
-        settings_.url + "/" + settings_.webServer + "/sql", remote::formEncode(fields),
-        [&reader](std::string_view piece, std::uint64_t sizeHint) { reader.feed(piece, sizeHint); });
+    std::size_t told = 0;
+    client.post(settings_.url + "/" + settings_.webServer + "/sql", remote::formEncode(fields),
+                [&](std::string_view piece, std::uint64_t sizeHint) {
+                    reader.feed(piece, sizeHint);
+                    if (progress_ && reader.rowsSoFar() >= told + kRowProgressStep) {
+                        told = reader.rowsSoFar();
+                        progress_(told);
+                    }
+                });
     remote::ReplyOutcome outcome = reader.finish();
     wait.reset();
 

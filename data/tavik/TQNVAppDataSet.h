@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/dataset/MemTable.h"
+#include "data/table/RowProgress.h"
 #include "data/remote/TransportSettings.h"
 #include "data/tavik/Params.h"
 
@@ -52,10 +53,16 @@ public:
     // remote::ServerError; transport failures raise remote::HttpError.
     void remoteStatement(const std::string& statementText, bool showWait);
 
+    // Told how many rows have arrived while a query's rows arrive, locally and
+    // remotely; none until set.
+    void setRowProgress(RowProgress progress) { progress_ = std::move(progress); }
+    const RowProgress& rowProgress() const { return progress_; }
+
 private:
     QNVAppSettings settings_;
     ParamList params_;
     std::unique_ptr<remote::HttpClient> http_;
+    RowProgress progress_;
 };
 
 } // namespace kestros

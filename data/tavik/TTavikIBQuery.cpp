@@ -172,7 +172,7 @@ void TTavikIBQuery::open() {
     const fb::Transaction& tra = transaction_->handle();
     TableData rows = database_->onAttachment([&] {
         return fb::Statement::prepare(database_->attachment(), tra, localText())
-            .fetchAll(tra, boundParams());
+            .fetchAll(tra, boundParams(), rowProgress());
     });
     loadData(std::move(rows));
     // A local open ends its transaction: whatever else the caller did in it is committed too.

@@ -7,9 +7,9 @@
 
 namespace kestros {
 
-bool sortByFieldOrTell(MemTable& table, const std::string& fieldName) {
+bool sortByFieldOrTell(MemTable& table, const std::string& fieldName, bool descending) {
     try {
-        sortByField(table, fieldName);
+        sortByField(table, fieldName, descending);
         return true;
     } catch (const std::exception& e) {
         userMessages().showMessage(MessageKind::Information, "Informação", kSortFailedMessage + std::string(e.what()));

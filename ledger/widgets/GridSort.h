@@ -12,6 +12,6 @@ inline constexpr const char* kSortFailedMessage = "Não é possível ordenar por
 // sortByField for a click on a column title: a failure is shown in an
 // information box as kSortFailedMessage followed by the error's message, and
 // goes no further. Returns whether the sort succeeded.
-bool sortByFieldOrTell(MemTable& table, const std::string& fieldName);
+bool sortByFieldOrTell(MemTable& table, const std::string& fieldName, bool descending = false);
 
 } // namespace kestros

@@ -1,13 +1,18 @@
 #include "ledger/widgets/LedgerGrid.h"
 
 #include "data/dataset/MemTable.h"
+#include "ledger/ColumnSort.h"
 #include "ledger/GridColumnRecord.h"
+#include "ledger/RunningBalance.h"
 #include "ledger/widgets/GridSort.h"
 #include "ledger/widgets/TitleHeader.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -35,7 +40,8 @@ int displayChars(const Field& f) {
 
 } // namespace
 
-LedgerGrid::LedgerGrid(QWidget* parent) : QTableView(parent), pending_(ledgerGridColumns()) {
+LedgerGrid::LedgerGrid(QWidget* parent)
+    : QTableView(parent), pending_(ledgerGridColumns()), defaults_(ledgerGridColumns()) {
     setObjectName(QStringLiteral("Grade"));
     setHorizontalHeader(new TitleHeader(Qt::Horizontal, this));
     QFont f(QStringLiteral("Arial"));
@@ -44,7 +50,7 @@ LedgerGrid::LedgerGrid(QWidget* parent) : QTableView(parent), pending_(ledgerGri
     horizontalHeader()->setFont(f);
 
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setShowGrid(true);
     setWordWrap(false);
@@ -63,8 +69,12 @@ LedgerGrid::LedgerGrid(QWidget* parent) : QTableView(parent), pending_(ledgerGri
     titles->setHighlightSections(false);
     titles->setSectionResizeMode(QHeaderView::Interactive);
     titles->setStretchLastSection(false);
+    titles->setSectionsMovable(true);
     connect(titles, &QHeaderView::sectionClicked, this, &LedgerGrid::onTitleClicked);
     connect(titles, &QHeaderView::sectionResized, this, &LedgerGrid::onSectionResized);
+    // The new order becomes the columns' own once the drag is over: the
+    // model's reset then puts the header back in its plain order.
+    connect(titles, &QHeaderView::sectionMoved, this, &LedgerGrid::onSectionMoved, Qt::QueuedConnection);
 
     // The highlighted cell is written in black whatever colour its row has; a
     // light highlight keeps black text readable.
@@ -101,6 +111,7 @@ void LedgerGrid::setTable(MemTable* table) {
     model_->setPalette(palette());
     setModel(model_.get());
     connect(model_.get(), &QAbstractItemModel::modelReset, this, &LedgerGrid::onModelReset);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &LedgerGrid::rowSelectionChanged);
     connect(model_.get(), &LedgerTableModel::tableCurrentChanged, this, &LedgerGrid::followTable);
     onModelReset();
 }
@@ -131,6 +142,19 @@ int LedgerGrid::gridColumnWidth(std::size_t index) const {
     return c.width > 0 ? c.width : defaultWidth(index);
 }
 
+void LedgerGrid::scrollToGridColumn(std::size_t index) {
+    if (!model_)
+        return;
+    const int column = model_->modelColumnOf(index);
+    if (column < 0)
+        return;
+    const int row = currentIndex().isValid() ? currentIndex().row() : 0;
+    if (model_->rowCount() > 0)
+        scrollTo(model_->index(row, column));
+    else
+        horizontalScrollBar()->setValue(columnViewportPosition(column) + horizontalScrollBar()->value());
+}
+
 void LedgerGrid::applyTitleStyling() {
     styledTitles_ = true;
     if (model_)
@@ -154,7 +178,7 @@ std::vector<GridColumn> LedgerGrid::shownColumns() const {
     return shown;
 }
 
-std::string LedgerGrid::columnRecordSubkey() const {
+std::string LedgerGrid::ownerName() const {
     QString owner = ownerName_;
     for (const QWidget* w = parentWidget(); owner.isEmpty() && w; w = w->parentWidget()) {
         const QString cls = QString::fromLatin1(w->metaObject()->className());
@@ -163,13 +187,82 @@ std::string LedgerGrid::columnRecordSubkey() const {
     }
     if (owner.isEmpty())
         owner = window()->objectName();
-    return gridColumnSubkey(owner.toStdString(), objectName().toStdString());
+    return owner.toStdString();
+}
+
+std::string LedgerGrid::columnRecordSubkey() const {
+    return gridColumnSubkey(ownerName(), objectName().toStdString());
+}
+
+std::string LedgerGrid::columnLayoutSubkey() const {
+    return gridLayoutSubkey(ownerName(), objectName().toStdString());
 }
 
 void LedgerGrid::sortByGridColumn(std::size_t index) {
     if (!table_ || index >= gridColumnCount())
         return;
-    sortByFieldOrTell(*table_, gridColumn(index).fieldName);
+    const std::string field = gridColumn(index).fieldName;
+    const bool descending = sort_ && sort_->fieldName == field && !sort_->descending;
+    if (sortByFieldOrTell(*table_, field, descending))
+        sort_ = Sort{field, descending};
+    else
+        sort_.reset();
+    showSortMark();
+}
+
+void LedgerGrid::showSortMark() {
+    QHeaderView* titles = horizontalHeader();
+    int section = -1;
+    if (sort_ && model_ && table_ && table_->indexName() == sortIndexName(sort_->fieldName))
+        for (std::size_t g = 0; g < gridColumnCount() && section < 0; ++g)
+            if (gridColumn(g).fieldName == sort_->fieldName)
+                section = model_->modelColumnOf(g);
+    if (section < 0) {
+        titles->setSortIndicatorShown(false);
+        return;
+    }
+    titles->setSortIndicator(section, sort_->descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    titles->setSortIndicatorShown(true);
+}
+
+std::vector<RowSpan> LedgerGrid::selectedRowSpans() const {
+    if (!model_ || !selectionModel())
+        return {};
+    std::vector<RowSpan> spans;
+    for (const QItemSelectionRange& r : selectionModel()->selection())
+        if (r.isValid())
+            spans.push_back(RowSpan{static_cast<std::size_t>(r.top()), static_cast<std::size_t>(r.bottom())});
+    std::sort(spans.begin(), spans.end(), [](const RowSpan& a, const RowSpan& b) { return a.first < b.first; });
+    std::vector<RowSpan> merged;
+    std::size_t rows = 0;
+    for (const RowSpan& s : spans) {
+        if (!merged.empty() && s.first <= merged.back().last + 1) {
+            if (s.last > merged.back().last) {
+                rows += s.last - merged.back().last;
+                merged.back().last = s.last;
+            }
+            continue;
+        }
+        merged.push_back(s);
+        rows += s.last - s.first + 1;
+    }
+    if (rows < 2)
+        return {};
+    return merged;
+}
+
+QItemSelectionModel::SelectionFlags LedgerGrid::selectionCommand(const QModelIndex& index, const QEvent* event) const {
+    QItemSelectionModel::SelectionFlags flags = QTableView::selectionCommand(index, event);
+    Qt::KeyboardModifiers modifiers = QGuiApplication::keyboardModifiers();
+    if (event && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease))
+        modifiers = static_cast<const QKeyEvent*>(event)->modifiers();
+    else if (event && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease ||
+                       event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonDblClick))
+        modifiers = static_cast<const QMouseEvent*>(event)->modifiers();
+    // A choice of rows is made with Shift or Ctrl; a plain click still marks one cell.
+    if (modifiers & (Qt::ShiftModifier | Qt::ControlModifier))
+        flags |= QItemSelectionModel::Rows;
+    return flags;
 }
 
 void LedgerGrid::onTitleClicked(int section) {
@@ -179,6 +272,34 @@ void LedgerGrid::onTitleClicked(int section) {
         emit titleClicked(static_cast<int>(*g));
         sortByGridColumn(*g);
     }
+}
+
+void LedgerGrid::onSectionMoved() {
+    if (!model_)
+        return;
+    const QHeaderView* titles = horizontalHeader();
+    std::vector<std::size_t> shownInOrder; // grid indexes, as the titles now stand
+    for (int visual = 0; visual < titles->count(); ++visual)
+        if (const auto g = model_->gridIndexOf(titles->logicalIndex(visual)))
+            shownInOrder.push_back(*g);
+    std::vector<std::size_t> places = shownInOrder; // the places shown columns hold among all
+    std::sort(places.begin(), places.end());
+    if (places == shownInOrder)
+        return;
+    const std::vector<LedgerColumn> before = model_->columns();
+    std::vector<LedgerColumn> after = before;
+    for (std::size_t i = 0; i < places.size(); ++i)
+        after[places[i]] = before[shownInOrder[i]];
+    setGridColumns(std::move(after));
+    // The header keeps its own order through a reset: put it back to the
+    // plain one, which is now the columns' own.
+    QHeaderView* header = horizontalHeader();
+    const QSignalBlocker quiet(header);
+    for (int visual = 0; visual < header->count(); ++visual)
+        if (header->logicalIndex(visual) != visual)
+            header->moveSection(header->visualIndex(visual), visual);
+    applyWidths();
+    viewport()->update();
 }
 
 void LedgerGrid::onSectionResized(int section, int, int newSize) {
@@ -201,14 +322,16 @@ void LedgerGrid::applyWidths() {
 int LedgerGrid::defaultWidth(std::size_t index) const {
     const LedgerColumn& c = gridColumn(index);
     const Field* f = table_ ? table_->findField(c.fieldName) : nullptr;
-    const int chars = f ? displayChars(*f) : 10;
+    // The running balance is money, as wide as the amounts it sums.
+    const bool balance = !f && c.fieldName == kRunningBalanceField;
+    const int chars = f ? displayChars(*f) : (balance ? 14 : 10);
     QFont bold = horizontalHeader()->font();
     bold.setBold(styledTitles_);
     const int title = QFontMetrics(bold).horizontalAdvance(gridColumnTitle(index));
     // Numbers, dates and times are digits, wider than a font's average letter in
     // most fonts; measuring digits keeps a full date from being cut.
     const QFontMetrics metrics(font());
-    const bool digits = f && !isTextual(f->dataType());
+    const bool digits = balance || (f && !isTextual(f->dataType()));
     const int content = digits ? metrics.horizontalAdvance(QString(chars, QLatin1Char('0')))
                                : chars * metrics.averageCharWidth();
     return std::max(content, title) + 8;
@@ -216,8 +339,10 @@ int LedgerGrid::defaultWidth(std::size_t index) const {
 
 void LedgerGrid::onModelReset() {
     applyWidths();
+    showSortMark();
     const bool any = table_ && table_->isActive() && table_->recordCount() > 0;
     followTable(any ? table_->recNo() - 1 : -1);
+    emit rowSelectionChanged(); // a reset drops the selection without a word
 }
 
 void LedgerGrid::followTable(int row) {

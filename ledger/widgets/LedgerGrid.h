@@ -1,11 +1,13 @@
 #pragma once
 
+#include "ledger/SelectionSum.h"
 #include "ledger/widgets/LedgerColumn.h"
 #include "ledger/widgets/LedgerTableModel.h"
 
 #include <QTableView>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,10 +17,15 @@ class MemTable;
 
 // The ledger window's read-only grid "Grade": a view over one
 // LedgerTableModel of an in-memory table (the ledger query's). Titles act as
-// buttons (a click sorts by the column's field), the current row follows the
-// table's cursor and the table's cursor follows the grid, the highlighted cell
-// is painted with black text, and rows keep one height so a million of them
-// scroll smoothly.
+// buttons (a click sorts by the column's field, a second click on the same
+// title the other way, and the title shows which with an arrow) and can be
+// dragged to another place; the current row follows the table's cursor and
+// the table's cursor follows the grid; the highlighted cell is painted with
+// black text; and rows keep one height so a million of them scroll smoothly.
+//
+// A click selects the one cell under it. Shift and Ctrl with the mouse, and
+// Shift with the arrow keys, select whole rows besides, the current row still
+// being the one the cursor is on.
 //
 // The table is referred to, not owned: call setTable(nullptr) before the table
 // goes if the grid outlives it (a window should detach the grid in its
@@ -34,9 +41,15 @@ public:
     LedgerTableModel* ledgerModel() const { return model_.get(); }
 
     // The grid's own columns, in index order, hidden ones included. Until
-    // changed they are the ledger's eleven (ledgerGridColumns()). Visibility
-    // and widths last as long as the grid.
+    // changed they are the ledger's eleven (ledgerGridColumns()). Visibility,
+    // order and widths last as long as the grid.
     void setGridColumns(std::vector<LedgerColumn> columns);
+    // The columns "Restaurar padrão" brings back; the ledger's eleven until set.
+    void setDefaultGridColumns(std::vector<LedgerColumn> columns) { defaults_ = std::move(columns); }
+    const std::vector<LedgerColumn>& defaultGridColumns() const { return defaults_; }
+    void restoreDefaultColumns() { setGridColumns(defaults_); }
+    // Every column, hidden ones included, as they stand (widths the user gave included).
+    std::vector<LedgerColumn> gridColumns() const { return columns(); }
     std::size_t gridColumnCount() const { return columns().size(); }
     const LedgerColumn& gridColumn(std::size_t index) const { return columns().at(index); }
     QString gridColumnTitle(std::size_t index) const;
@@ -44,6 +57,8 @@ public:
     void setGridColumnVisible(std::size_t index, bool visible);
     // The width a column shows with, its own or the one its field's display width gives.
     int gridColumnWidth(std::size_t index) const;
+    // Scrolls sideways until the column shows, when it is visible.
+    void scrollToGridColumn(std::size_t index);
 
     // The columns as the user sees them, for a list report: the visible ones
     // whose field the table has, in the grid's order, each with the title,
@@ -59,24 +74,48 @@ public:
     // is the nearest ancestor of a class named TForm…, else the top-level
     // widget, unless setOwnerName names it.
     std::string columnRecordSubkey() const;
+    // The same for the record of the columns' order and widths:
+    // "GridColumnLayout." + window + "." + grid.
+    std::string columnLayoutSubkey() const;
     void setOwnerName(QString name) { ownerName_ = std::move(name); }
 
-    // Sorts by the field of grid column `index`, as a title click does; a
-    // failure is shown in an information box.
+    // The order a title click left, if any.
+    struct Sort {
+        std::string fieldName;
+        bool descending = false;
+        friend bool operator==(const Sort&, const Sort&) = default;
+    };
+    const std::optional<Sort>& sortOrder() const { return sort_; }
+
+    // Sorts by the field of grid column `index` as a title click does:
+    // ascending, or descending when the last sort was ascending by the same
+    // column. A failure is shown in an information box.
     void sortByGridColumn(std::size_t index);
+
+    // The rows selected by Shift or Ctrl, as stretches of positions in the
+    // table's order; empty when at most one row is selected (a click selects
+    // a cell, not a choice of rows).
+    std::vector<RowSpan> selectedRowSpans() const;
 
 signals:
     void titleClicked(int gridColumn);
+    // The rows selected changed (selectedRowSpans()).
+    void rowSelectionChanged();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event = nullptr) const override;
 
 private:
     const std::vector<LedgerColumn>& columns() const;
     void onTitleClicked(int section);
     void onSectionResized(int section, int oldSize, int newSize);
+    void onSectionMoved();
     void onModelReset();
+    void showSortMark();
+    std::string ownerName() const;
     void followTable(int row);
     void applyWidths();
     int defaultWidth(std::size_t index) const;
@@ -84,6 +123,8 @@ private:
     MemTable* table_ = nullptr;
     std::unique_ptr<LedgerTableModel> model_;
     std::vector<LedgerColumn> pending_; // the columns while no table is set
+    std::vector<LedgerColumn> defaults_;
+    std::optional<Sort> sort_;
     bool styledTitles_ = false;
     QString ownerName_;
     int lastColumn_ = 0;

@@ -1,5 +1,6 @@
 #include "ledger/widgets/LedgerTableModel.h"
 
+#include "data/format/NumberFormat.h"
 #include "data/widgets/WorkstationCapture.h"
 
 #include <QGuiApplication>
@@ -53,7 +54,10 @@ void LedgerTableModel::rebuild() {
             continue;
         if (const Field* f = table_.findField(columns_[g].fieldName))
             shown_.push_back(Shown{g, f->index()});
+        else if (columns_[g].fieldName == kRunningBalanceField)
+            shown_.push_back(Shown{g, kRunningBalance});
     }
+    balance_.reset();
     const Field* valor = table_.findField("VALOR");
     valorField_ = valor ? std::optional<std::size_t>(valor->index()) : std::nullopt;
     rows_ = table_.isActive() ? static_cast<int>(table_.recordCount()) : 0;
@@ -113,6 +117,66 @@ int LedgerTableModel::modelColumnOf(std::size_t gridIndex) const {
     return -1;
 }
 
+void LedgerTableModel::setOpeningBalance(std::optional<double> opening) {
+    if (opening_ == opening)
+        return;
+    opening_ = opening;
+    balance_.reset();
+    runningBalanceChanged();
+    emit openingBalanceChanged();
+}
+
+void LedgerTableModel::setStatementFiltered(bool on) {
+    if (statementFiltered_ == on)
+        return;
+    statementFiltered_ = on;
+    runningBalanceChanged();
+}
+
+std::shared_ptr<const RunningBalance> LedgerTableModel::runningBalance() const {
+    if (!opening_ || !table_.isActive())
+        return nullptr;
+    if (!balance_ || balance_->dataRowCount() != table_.data().rowCount)
+        balance_ = std::make_shared<const RunningBalance>(RunningBalance::of(table_, *opening_));
+    return balance_;
+}
+
+int LedgerTableModel::runningBalanceColumn() const {
+    for (std::size_t i = 0; i < shown_.size(); ++i)
+        if (shown_[i].fieldIndex == kRunningBalance)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void LedgerTableModel::runningBalanceChanged() {
+    const int column = runningBalanceColumn();
+    if (column < 0)
+        return;
+    emit headerDataChanged(Qt::Horizontal, column, column);
+    if (rows_ > 0)
+        emit QAbstractItemModel::dataChanged(index(0, column), index(rows_ - 1, column), {Qt::DisplayRole});
+}
+
+QVariant LedgerTableModel::runningBalanceText(std::size_t position) const {
+    try {
+        const std::shared_ptr<const RunningBalance> balance = runningBalance();
+        if (!balance)
+            return {};
+        const auto after = balance->afterDataRow(table_.dataRowAt(position));
+        if (!after)
+            return {};
+        return QString::fromStdString(formatBalance(*after, formatter_.format().numbers));
+    } catch (const std::exception&) {
+        return {}; // a ledger without VALOR has no balance to show
+    }
+}
+
+QString LedgerTableModel::runningBalanceTip() const {
+    if (statementFiltered_ || (table_.isActive() && table_.filtered()))
+        return QStringLiteral("Filtro ligado: o saldo soma só os lançamentos mostrados, a partir do saldo anterior");
+    return QStringLiteral("Saldo anterior mais os lançamentos até esta linha, em ordem de data e hora");
+}
+
 const Field* LedgerTableModel::fieldAt(int modelColumn) const {
     if (modelColumn < 0 || static_cast<std::size_t>(modelColumn) >= shown_.size())
         return nullptr;
@@ -166,6 +230,8 @@ QVariant LedgerTableModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole: {
+        if (shown_[static_cast<std::size_t>(index.column())].fieldIndex == kRunningBalance)
+            return runningBalanceText(static_cast<std::size_t>(index.row()));
         const Field* f = fieldAt(index.column());
         if (!f)
             return {};
@@ -208,6 +274,10 @@ QVariant LedgerTableModel::headerData(int section, Qt::Orientation orientation, 
     }
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+    case Qt::ToolTipRole:
+        if (shown_[static_cast<std::size_t>(section)].fieldIndex == kRunningBalance)
+            return runningBalanceTip();
+        return {};
     default:
         return {};
     }

@@ -3,6 +3,7 @@
 #include "data/dataset/MemTable.h"
 #include "data/dataset/TableObserver.h"
 #include "ledger/widgets/CellFormatter.h"
+#include "ledger/RunningBalance.h"
 #include "ledger/widgets/LedgerColumn.h"
 
 #include <QAbstractTableModel>
@@ -10,6 +11,7 @@
 #include <QLocale>
 #include <QPalette>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -24,6 +26,11 @@ namespace kestros {
 // Rows alternate between the palette's base and button colours by record
 // number; every cell's text is blue when the row's VALOR is above zero and red
 // otherwise (NULL counts as zero).
+//
+// A grid column named kRunningBalanceField that is no field of the table shows
+// the running balance (ledger/RunningBalance.h) from the opening balance the
+// model is given; its cells stay empty while none is. It is computed when a
+// cell of it is first painted after a change of the rows.
 //
 // The model observes the table: the table must outlive it (or the model must
 // go first). While the table's controls are disabled the model keeps the row
@@ -47,6 +54,19 @@ public:
     void setTitleStyle(QColor background, QColor foreground, bool bold);
     // The caption a column shows (its own title, else its field's label).
     QString columnTitle(std::size_t gridIndex) const;
+
+    // The balance the running balance starts from; nullopt while it is not
+    // known (its cells are then empty).
+    void setOpeningBalance(std::optional<double> opening);
+    const std::optional<double>& openingBalance() const { return opening_; }
+    // Whether rows are left out by the statement itself (the ledger's filter
+    // button), which the table cannot know; the title of the running balance
+    // then says that it sums only the rows shown, as it does for a filter of
+    // the table's own.
+    void setStatementFiltered(bool on);
+    // The running balance of the rows as they are now; null while the opening
+    // balance is not known or the table is closed.
+    std::shared_ptr<const RunningBalance> runningBalance() const;
 
     // Model column <-> grid column and field.
     std::optional<std::size_t> gridIndexOf(int modelColumn) const;
@@ -80,16 +100,23 @@ public:
 signals:
     // The table's current row moved to `row` (a model row; -1 when none).
     void tableCurrentChanged(int row);
+    // setOpeningBalance gave another balance (or none).
+    void openingBalanceChanged();
 
 private:
+    static constexpr std::size_t kRunningBalance = static_cast<std::size_t>(-1);
     struct Shown {
         std::size_t gridIndex;
-        std::size_t fieldIndex;
+        std::size_t fieldIndex; // kRunningBalance for the running balance
     };
     void rebuild(); // between begin/endResetModel
     void relayout();
     bool rowReadable(int row) const;
     QVariant rowForeground(std::size_t position) const;
+    QVariant runningBalanceText(std::size_t position) const;
+    QString runningBalanceTip() const;
+    int runningBalanceColumn() const;
+    void runningBalanceChanged();
 
     MemTable& table_;
     std::vector<LedgerColumn> columns_;
@@ -103,6 +130,9 @@ private:
     QColor titleBackground_;
     QColor titleForeground_;
     bool titleBold_ = false;
+    std::optional<double> opening_;
+    bool statementFiltered_ = false;
+    mutable std::shared_ptr<const RunningBalance> balance_; // made on first read after a change
 };
 
 } // namespace kestros

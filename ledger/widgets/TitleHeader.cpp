@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPolygonF>
 
 namespace kestros {
 
@@ -37,7 +38,23 @@ void TitleHeader::paintSection(QPainter* painter, const QRect& rect, int logical
         alignment = align.value<Qt::Alignment>();
     else if (align.isValid())
         alignment = Qt::Alignment(align.toInt());
-    const QRect textArea = rect.adjusted(4, 0, -4, 0);
+    QRect textArea = rect.adjusted(4, 0, -4, 0);
+    if (isSortIndicatorShown() && sortIndicatorSection() == logicalIndex) {
+        // The sorted title: a small triangle at its right end, pointing up for
+        // ascending and down for descending, in the title's own colour.
+        const qreal half = 3.5;
+        const QPointF centre(rect.right() - 8.5, rect.center().y() + 0.5);
+        const qreal tip = sortIndicatorOrder() == Qt::AscendingOrder ? -half : half;
+        const QPolygonF arrow{{centre.x() - half, centre.y() - tip / 2},
+                              {centre.x() + half, centre.y() - tip / 2},
+                              {centre.x(), centre.y() + tip / 2}};
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setBrush(painter->pen().color());
+        painter->drawPolygon(arrow);
+        painter->restore();
+        textArea.setRight(textArea.right() - 14);
+    }
     const QString text = painter->fontMetrics().elidedText(role(Qt::DisplayRole).toString(), Qt::ElideRight,
                                                            textArea.width());
     painter->drawText(textArea, static_cast<int>(alignment), text);

@@ -7,8 +7,8 @@ namespace kestros {
 // The grid's title row. A title whose model gives it a background colour is
 // painted flat in exactly that colour, with the model's text colour and font:
 // the widget style would shade it into a gradient of its own, and the titles
-// are to read as the solid band users know. Titles without a colour keep the
-// style's look.
+// are to read as the solid band users know, with a triangle on the sorted
+// one. Titles without a colour keep the style's look (and its sort mark).
 class TitleHeader : public QHeaderView {
     Q_OBJECT
 public:

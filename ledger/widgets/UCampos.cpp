@@ -1,20 +1,24 @@
 #include "ledger/widgets/UCampos.h"
 
+#include "ledger/GridColumnMemory.h"
 #include "ledger/GridColumnRecord.h"
 #include "ledger/widgets/LedgerGrid.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 
 #include <memory>
+#include <optional>
 
 namespace kestros {
 
 TFormCampos::TFormCampos(QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), list_(new QListWidget(this)) {
+    : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), list_(new QListWidget(this)),
+      restore_(new QPushButton(QStringLiteral("Restaurar padrão"), this)) {
     setObjectName(QStringLiteral("FormCampos"));
     setWindowTitle(QStringLiteral("Campos"));
     setSizeGripEnabled(false);
@@ -31,10 +35,15 @@ TFormCampos::TFormCampos(QWidget* parent)
     list_->setUniformItemSizes(true);
     list_->installEventFilter(this);
 
+    restore_->setObjectName(QStringLiteral("BtRestaurar"));
+    restore_->setAutoDefault(false);
+    connect(restore_, &QPushButton::clicked, this, [this] { done(kRestoreDefaults); });
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(list_);
+    layout->addWidget(list_, 1);
+    layout->addWidget(restore_);
     resize(kFrameWidth, kFrameHeight);
 }
 
@@ -87,13 +96,23 @@ void runFieldChooser(LedgerGrid& grid, QWidget* parent) {
         // Item height 16; the width only has to hold the check box and the title.
         item->setSizeHint(QSize(list.fontMetrics().horizontalAdvance(item->text()) + 28, 16));
     }
-    dialog->exec();
+    if (dialog->exec() == TFormCampos::kRestoreDefaults) {
+        grid.restoreDefaultColumns();
+        rememberGridColumns(grid.gridColumns(), record.subkey(), grid.columnLayoutSubkey());
+        return;
+    }
+    std::optional<std::size_t> broughtBack;
     for (int i = 0; i < list.count() && static_cast<std::size_t>(i) < grid.gridColumnCount(); ++i) {
         const auto index = static_cast<std::size_t>(i);
         const bool checked = list.item(i)->checkState() == Qt::Checked;
+        if (checked && !grid.isGridColumnVisible(index) && !broughtBack)
+            broughtBack = index;
         grid.setGridColumnVisible(index, checked);
         record.write(grid.gridColumn(index).fieldName, checked);
     }
+    // A column asked for may lie past the grid's right edge: it is shown.
+    if (broughtBack)
+        grid.scrollToGridColumn(*broughtBack);
 }
 
 } // namespace kestros

@@ -198,4 +198,19 @@ void runFilterBuilder(LedgerFilter& filter, TTavikIBQuery& q, const WorkstationF
     }
 }
 
+void markFilterButton(QPushButton& button, const std::string& description) {
+    const bool on = !description.empty();
+    button.setProperty("filtered", on);
+    button.setToolTip(on ? QString::fromStdString(description) + QStringLiteral(" (clique para remover o filtro)")
+                         : QString());
+    QFont font = button.font();
+    font.setBold(on);
+    button.setFont(font);
+    // Dark orange while a filter is on, the bar's own colour otherwise.
+    QPalette colours = button.palette();
+    colours.setColor(QPalette::ButtonText,
+                     on ? QColor(138, 75, 0) : QGuiApplication::palette().color(QPalette::ButtonText));
+    button.setPalette(colours);
+}
+
 } // namespace kestros

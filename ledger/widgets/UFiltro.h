@@ -77,4 +77,10 @@ void runFilterBuilder(LedgerFilter& filter, TTavikIBQuery& q, const WorkstationF
 // The text of that information box.
 std::string filterNotAppliedMessage(const std::string& reason);
 
+// Marks the "Filtrar" button while a filter is on (`description`, the
+// condition in words, not empty): bold, in the colour of a warning, its
+// tooltip the condition and how to remove it. An empty description takes
+// the mark away.
+void markFilterButton(QPushButton& button, const std::string& description);
+
 } // namespace kestros

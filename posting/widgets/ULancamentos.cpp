@@ -2,6 +2,7 @@
 
 #include "cache/SnapshotCache.h"
 #include "data/dataset/MemTable.h"
+#include "data/format/NumberFormat.h"
 #include "data/tavik/QnvConsts.h"
 #include "data/tavik/TTavikIBDatabase.h"
 #include "data/tavik/TTavikIBQuery.h"
@@ -22,6 +23,7 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -291,9 +293,9 @@ void TFormLancamentos::refuse(const CheckFailure& failure) {
     controlFor(failure.focus)->setFocus();
 }
 
-bool TFormLancamentos::postIfValid() {
+bool TFormLancamentos::postIfValid(LedgerEntry& written) {
     bool posted = false;
-    guarded([this, &posted] {
+    guarded([this, &posted, &written] {
         const EntryFields f = fields();
         std::optional<CheckFailure> failure = firstFailedCheck(
             f, [this](const std::string& code) { return posting::leafCount(*context_.supportDb, code); },
@@ -301,7 +303,7 @@ bool TFormLancamentos::postIfValid() {
         if (!failure) {
             PostingTarget target{*context_.mainDb, *context_.sharedQuery, *context_.sharedTransaction, payees_.get(),
                                  *context_.clock};
-            failure = postEntry(f, target);
+            failure = postEntry(f, target, &written);
         }
         if (failure) {
             refuse(*failure);
@@ -325,10 +327,14 @@ void TFormLancamentos::done(int result) {
         QDialog::done(result);
         return;
     }
-    if (!postIfValid())
+    LedgerEntry written;
+    if (!postIfValid(written))
         return; // the window stays as it was
     emptyForNextEntry();
     if (cLancar_->isChecked()) {
+        // The fields empty at once for the next entry: this line is what says the last one went in.
+        lGravado_->setText(QString::fromStdString("Lançamento " + written.coddh + " gravado, valor " +
+                                                  formatBalance(written.valor, context_.format.numbers)));
         setResult(0);
         eFavorecido_->setFocus();
         eFavorecido_->selectAll();

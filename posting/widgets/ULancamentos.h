@@ -3,6 +3,7 @@
 #include "data/format/WorkstationFormat.h"
 #include "posting/CostCentreTree.h"
 #include "posting/EntryChecks.h"
+#include "posting/PostingRecords.h"
 
 #include <QDialog>
 
@@ -13,6 +14,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -45,8 +47,9 @@ struct PostingContext {
 // The posting window "Lançamentos": the user records Kestro entries for
 // payees, each optionally mirrored in the cash book. On OK the entry is
 // checked and posted; with "&Continuar Lançando" the window then stays open,
-// emptied for the next entry, otherwise it closes with result OK. A check
-// that fails, or a post that fails, leaves every field as it was.
+// says under the fields which entry was stored (its identifier and amount)
+// and is emptied for the next one, otherwise it closes with result OK. A
+// check that fails, or a post that fails, leaves every field as it was.
 //
 // The controls carry the object names users and the rest of the module know
 // them by (EFavorecido, CCentroCustos1, BtOk, ...). The window owns its
@@ -95,7 +98,7 @@ private:
     QLineEdit* textBox(const char* name);
     QWidget* controlFor(EntryControl control) const;
     void refuse(const CheckFailure& failure);
-    bool postIfValid();
+    bool postIfValid(LedgerEntry& written);
     void emptyForNextEntry();
     // Runs one handler's work; an error goes to the context's reporter.
     template <typename Work>
@@ -126,6 +129,7 @@ private:
     QPushButton* btCancelar_ = nullptr;
     QCheckBox* clancarMovimento_ = nullptr;
     QCheckBox* cLancar_ = nullptr;
+    QLabel* lGravado_ = nullptr; // what the last post with "Continuar Lançando" stored
 };
 
 // The opening of the click on "Lançar", up to the modal show: a new window,

@@ -138,7 +138,14 @@ void TFormLancamentos::buildControls() {
     checks->addWidget(clancarMovimento_);
     checks->addWidget(cLancar_);
     checks->addStretch(1);
+    lGravado_ = new QLabel(this);
+    lGravado_->setObjectName(q("LGravado"));
+    lGravado_->setTextFormat(Qt::PlainText);
+    QFont bold = lGravado_->font();
+    bold.setBold(true);
+    lGravado_->setFont(bold);
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(lGravado_);
     buttons->addStretch(1);
     buttons->addWidget(btOk_);
     buttons->addWidget(btCancelar_);

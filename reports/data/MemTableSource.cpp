@@ -58,7 +58,8 @@ CellValue cellOf(const CellColumn& column, CellKind kind, std::size_t position) 
 
 } // namespace
 
-MemTableSource::MemTableSource(const MemTable& table) : rows_(VisibleRows::kept(table)) {
+MemTableSource::MemTableSource(const MemTable& table, std::vector<ComputedNumber> computed)
+    : rows_(VisibleRows::kept(table)) {
     if (!table.isActive())
         return;
     for (std::size_t i = 0; i < table.fieldCount(); ++i) {
@@ -66,11 +67,26 @@ MemTableSource::MemTableSource(const MemTable& table) : rows_(VisibleRows::kept(
         columns_.push_back(rows_.column(f));
         fields_.push_back(SourceField{f.fieldName(), kindOf(columns_.back().type()), f.displayFormat()});
     }
+    for (ComputedNumber& c : computed)
+        fields_.push_back(SourceField{c.name, CellKind::Number, c.displayFormat});
+    computed_ = std::move(computed);
 }
 
 CellValue MemTableSource::cell(std::size_t row, std::size_t field) const {
-    if (row >= rows_.size() || field >= columns_.size())
+    if (row >= rows_.size() || field >= fields_.size())
         return {};
+    if (field >= columns_.size()) {
+        // Read by the data row the position shows, as the table's own fields are.
+        if (columns_.empty())
+            return {};
+        const std::optional<double> v = computed_[field - columns_.size()].valueAt(columns_[0].row(row));
+        CellValue c;
+        if (v) {
+            c.kind = CellKind::Number;
+            c.number = *v;
+        }
+        return c;
+    }
     return cellOf(columns_[field], fields_[field].kind, row);
 }
 

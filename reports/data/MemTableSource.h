@@ -4,7 +4,10 @@
 #include "data/table/DataType.h"
 #include "reports/data/ReportDataSource.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace kestros {
@@ -21,9 +24,20 @@ namespace kestros::reports {
 // reads, so pages prepared from it, and exports written from those pages on a
 // worker thread, print the rows they were made from, whole. The table's cursor
 // is never touched, and the source does not need the table to outlive it.
+//
+// Numbers the table does not hold but a window shows beside its fields (the
+// ledger's running balance) come after the table's fields, each read by the
+// row of the kept data a position shows; what they read must be held by the
+// function itself, as it is called from worker threads.
 class MemTableSource final : public ReportDataSource {
 public:
-    explicit MemTableSource(const MemTable& table);
+    struct ComputedNumber {
+        std::string name;
+        std::string displayFormat;
+        std::function<std::optional<double>(std::size_t dataRow)> valueAt; // nullopt for NULL
+    };
+
+    explicit MemTableSource(const MemTable& table, std::vector<ComputedNumber> computed = {});
     static std::shared_ptr<MemTableSource> of(const MemTable& table) { return std::make_shared<MemTableSource>(table); }
 
     std::size_t rowCount() const override { return rows_.size(); }
@@ -37,6 +51,7 @@ private:
     VisibleRows rows_;
     std::vector<SourceField> fields_;
     std::vector<CellColumn> columns_; // one per field, reading rows_
+    std::vector<ComputedNumber> computed_; // fields from columns_.size() on
 };
 
 } // namespace kestros::reports

@@ -8,7 +8,8 @@
 
 namespace kestros::reports {
 
-void runListReport(const ListReportSpec& spec, const MemTable& table, const ListReportSetUp& setUp, QWidget* parent) {
+void runListReport(const ListReportSpec& spec, const MemTable& table, const ListReportSetUp& setUp, QWidget* parent,
+                   std::vector<MemTableSource::ComputedNumber> computed) {
     std::optional<Report> layout;
     try {
         layout = listReport(spec, table);
@@ -17,7 +18,12 @@ void runListReport(const ListReportSpec& spec, const MemTable& table, const List
         return;
     }
     ReportSession session(std::move(*layout));
-    session.bindTable(std::string(kListReportAlias), table);
+    if (computed.empty())
+        session.bindTable(std::string(kListReportAlias), table);
+    else
+        session.bindSource(std::string(kListReportAlias), [&table, computed = std::move(computed)] {
+            return std::make_shared<const MemTableSource>(table, computed);
+        });
     session.setFormats(setUp.formats);
     session.setErrorHandler(setUp.onError);
     setUpExportFilters(session);

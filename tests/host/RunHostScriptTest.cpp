@@ -36,6 +36,9 @@ ScriptRun runScript(const QStringList& arguments) {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QNV_INI", "QNV_HOME", "QNV_HOST_DIR", "FIREBIRD_LOCK"})
         env.remove(QString::fromLatin1(name));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // The window remembers its grid's columns per user when it closes: not this user's.
+    const test::TempDir user;
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(user.path().string()));
     script.setProcessEnvironment(env);
     script.start(QStringLiteral("bash"),
                  QStringList{kScript, QStringLiteral("--build"), QStringLiteral(KESTROS_BUILD_DIR)} + arguments);

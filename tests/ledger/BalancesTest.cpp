@@ -5,10 +5,14 @@
 #include "data/tavik/TTavikIBQuery.h"
 #include "data/tavik/TTavikIBTransaction.h"
 #include "ledger/Balances.h"
+#include "ledger/LedgerError.h"
 #include "ledger/LedgerQuery.h"
+#include "ledger/OpeningBalance.h"
 #include "support/HostEnvironment.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace kestros {
 namespace {
@@ -107,11 +111,39 @@ TEST_F(BalancesOnDemo, FailBeforeTheLedgerHasRunAndWhenALookupFails) {
     EXPECT_FALSE(q.controlsDisabled()); // the grid follows the ledger again
 }
 
+// The balance carried into the period is every earlier entry's, of the payee
+// or of everyone, and the period ends on it plus the period's own.
+TEST_F(BalancesOnDemo, TheOpeningBalanceIsEveryEntryBeforeTheFirstDayAndTheFinalOneAddsThePeriod) {
+    const std::string cut = std::to_string(demo.cutCode());
+    for (const auto& [index, code, condition] : {std::tuple<int, std::string, std::string>{0, "", ""},
+                                                 {1, cut, " and codigo_favorecido = " + cut}}) {
+        const double earlier =
+            number(demo.fetch("select sum(valor) from kestros where data < '02/20/2024'" + condition), 0);
+        const Balances b = run(index, code);
+        EXPECT_NEAR(b.opening, earlier, 1e-6 * (1 + std::abs(earlier))) << "payee " << code;
+        EXPECT_DOUBLE_EQ(b.closing(), b.opening + b.period);
+        const CarriedBalances carried = carriedBalances(db, index, code, kFirst);
+        EXPECT_DOUBLE_EQ(carried.opening, b.opening);
+        EXPECT_DOUBLE_EQ(carried.general, b.general);
+    }
+}
+
 TEST(BalanceStatements, AreTheLookupsOfTheLedgerWindow) {
     EXPECT_EQ(generalBalanceStatement(0, ""), "select sum(valor) from kestros");
     EXPECT_EQ(generalBalanceStatement(2, "10013"), "select sum(valor) from kestros where (codigo_favorecido = 10013)");
     EXPECT_EQ(periodSalesStatement(DateTime::fromDate(2012, 12, 1), DateTime::fromDate(2013, 1, 31)),
               "select sum(quant * valor_bruto) from custo where referencia between '12/01/2012' and '01/31/2013'");
+    const DateTime first = DateTime::fromDate(2012, 12, 1);
+    EXPECT_EQ(laterEntriesStatement(0, "", first), "select sum(valor) from kestros where (data >= '12/01/2012')");
+    EXPECT_EQ(laterEntriesStatement(3, "0007", first),
+              "select sum(valor) from kestros where (codigo_favorecido = 0007) and (data >= '12/01/2012')");
+    EXPECT_EQ(earlierEntriesStatement(3, "0007", first),
+              "select sum(valor) from kestros where (codigo_favorecido = 0007) and (data < '12/01/2012')");
+    EXPECT_EQ(carriedBalancesStatement(3, "0007", first),
+              "select (select sum(valor) from kestros where (codigo_favorecido = 0007)), (select sum(valor) from "
+              "kestros where (codigo_favorecido = 0007) and (data >= '12/01/2012')) from rdb$database");
+    EXPECT_THROW(laterEntriesStatement(1, "7 or 1=1", first), LedgerError);
+    EXPECT_THROW(carriedBalancesStatement(1, "", first), LedgerError);
     EXPECT_EQ(zeroBalanceLine(kBr), "0,00 / 0,00 / 0,00");
     EXPECT_EQ(zeroBalanceLine(NumberSeparators{',', '.'}), "0.00 / 0.00 / 0.00");
 }

@@ -55,9 +55,24 @@ TEST_F(ColumnSort, ReordersByOneNewIndexAndGoesToTheFirstRow) {
     // Ascending, letter case counting (lower case first), accents after their letter.
     EXPECT_EQ(histories(table), (std::vector<std::string>{"abono", "ABONO", "ágio", "JOAO", "ZECA"}));
 
-    sortByField(table, "HISTORICO"); // a second click sorts the same way again
+    sortByField(table, "HISTORICO"); // asked the same way again, it sorts the same way
     EXPECT_EQ(histories(table), (std::vector<std::string>{"abono", "ABONO", "ágio", "JOAO", "ZECA"}));
     ASSERT_EQ(table.indexDefs().size(), 1u);
+
+    // Descending, under the same name: the grid asks for it on a second click.
+    table.last();
+    sortByField(table, "HISTORICO", true);
+    ASSERT_EQ(table.indexDefs().size(), 1u);
+    EXPECT_EQ(table.indexName(), "IDX_HISTORICO");
+    EXPECT_TRUE(table.indexDefs()[0].options.descending);
+    EXPECT_EQ(table.recNo(), 1);
+    EXPECT_EQ(histories(table), (std::vector<std::string>{"ZECA", "JOAO", "ágio", "ABONO", "abono"}));
+}
+
+TEST(ColumnSortFields, TheRunningBalanceSortsByTheMomentItRunsIn) {
+    EXPECT_EQ(sortIndexFields("SALDO"), "DATA;HORA;CODDH");
+    EXPECT_EQ(sortIndexFields("VALOR"), "VALOR");
+    EXPECT_EQ(sortIndexName("SALDO"), "IDX_SALDO");
 }
 
 TEST_F(ColumnSort, NamesTheIndexAfterTheFirst26CharactersOfTheField) {

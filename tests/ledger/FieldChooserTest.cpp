@@ -2,6 +2,7 @@
 
 #include "data/tavik/TTavikIBQuery.h"
 #include "ledger/GridColumnRecord.h"
+#include "ledger/GridColumns.h"
 #include "ledger/LedgerError.h"
 #include "ledger/LedgerQuery.h"
 #include "ledger/widgets/LedgerGrid.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -127,6 +129,32 @@ TEST_F(FieldChooser, TheCloseBoxAppliesTheMarksTooAndEveryColumnCanGo) {
     });
     EXPECT_EQ(grid->model()->columnCount(), 1);
     EXPECT_EQ(recordText(), recordOf({false, false, false, false, false, true, false, false, false, false, false}));
+}
+
+TEST_F(FieldChooser, RestaurarPadraoBringsBackTheDefaultColumnsAndRecordsThem) {
+    grid->setDefaultGridColumns(ledgerWindowColumns());
+    std::vector<LedgerColumn> changed = ledgerWindowColumns();
+    std::swap(changed[0], changed[4]); // "Valor" first
+    changed[2].visible = false;
+    changed[11].visible = true; // the running balance
+    changed[1].width = 99;
+    grid->setGridColumns(changed);
+    choose([](TFormCampos& d) {
+        ASSERT_EQ(d.checkList().count(), 12);
+        EXPECT_EQ(d.checkList().item(11)->text(), QStringLiteral("Saldo"));
+        EXPECT_EQ(d.restoreButton().objectName(), QStringLiteral("BtRestaurar"));
+        EXPECT_EQ(d.restoreButton().text(), QStringLiteral("Restaurar padrão"));
+        d.checkList().item(3)->setCheckState(Qt::Unchecked); // marks made before it do not count
+        QTest::mouseClick(&d.restoreButton(), Qt::LeftButton);
+    });
+    EXPECT_EQ(grid->gridColumns(), ledgerWindowColumns());
+    EXPECT_EQ(grid->model()->columnCount(), 11);
+    GridColumnRecord shown(grid->columnRecordSubkey());
+    EXPECT_EQ(shown.read("SALDO"), false);
+    EXPECT_EQ(shown.read("HISTORICO"), true);
+    EXPECT_EQ(shown.read("VENDA"), true);
+    EXPECT_EQ(GridColumnRecord(grid->columnLayoutSubkey()).readText("HISTORICO"), "2,425");
+    EXPECT_EQ(GridColumnRecord(grid->columnLayoutSubkey()).readText("VALOR"), "4,0");
 }
 
 TEST_F(FieldChooser, ARecordThatCannotBeOpenedFailsBeforeTheDialogShows) {

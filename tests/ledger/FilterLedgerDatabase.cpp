@@ -77,6 +77,18 @@ std::int64_t FilterLedgerDatabase::countInPeriod(const std::string& condition) c
         .asInt64();
 }
 
+std::int64_t FilterLedgerDatabase::countInPeriod(const std::string& condition, const std::string& text) const {
+    fb::Attachment att = fb::Attachment::attach(path_, demo::embeddedOptions());
+    fb::Transaction tra = fb::Transaction::start(att);
+    const TableData rows =
+        fb::Statement::prepare(att, tra,
+                               "select count(*) from kestros where data between '2012-11-01' and '2012-12-31' and (" +
+                                   condition + ")")
+            .fetchAll(tra, {fb::BoundParam{DataType::String, Value(text)}});
+    tra.commit();
+    return rows.value(0, 0).asInt64();
+}
+
 std::string FilterLedgerDatabase::fingerprint() const {
     return test::databaseFingerprint(path_, demo::embeddedOptions());
 }

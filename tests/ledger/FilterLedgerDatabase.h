@@ -30,6 +30,9 @@ public:
     // independent view of the data.
     TableData fetch(const std::string& sql) const;
     std::int64_t countInPeriod(const std::string& condition) const; // rows of the period that meet it
+    // The same with `text` bound to the condition's one "?", so no literal of
+    // the filter's own making takes part.
+    std::int64_t countInPeriod(const std::string& condition, const std::string& text) const;
     // The canary is untouched and nothing else changed since `fingerprint`.
     void expectUnchanged(const std::string& fingerprint) const;
     std::string fingerprint() const;

@@ -67,9 +67,11 @@ INSTANTIATE_TEST_SUITE_P(
         ConditionCase{"MaiorOnValor", "VALOR", FilterCondition::Greater, "100", "",
                       "where (KESTROS.VALOR > 100)  and  (data between :xdata1 and :xdata2)"},
         ConditionCase{"ContenhaOnHistorico", "HISTORICO", FilterCondition::Contains, "JOAO", "",
-                      "where (KESTROS.HISTORICO like '%JOAO%')  and  (data between :xdata1 and :xdata2)"},
+                      "where (cast(KESTROS.HISTORICO as varchar(100) character set utf8) collate "
+                      "unicode_ci_ai like '%JOAO%')  and  (data between :xdata1 and :xdata2)"},
         ConditionCase{"DiferenteIsNotLike", "HISTORICO", FilterCondition::DoesNotContain, "JOAO", "",
-                      "where (KESTROS.HISTORICO not like '%JOAO%')  and  (data between :xdata1 and :xdata2)"},
+                      "where (cast(KESTROS.HISTORICO as varchar(100) character set utf8) collate "
+                      "unicode_ci_ai not like '%JOAO%')  and  (data between :xdata1 and :xdata2)"},
         ConditionCase{"ContenhaOnANumberHasNoPercent", "LOTE", FilterCondition::Contains, "12", "",
                       "where (KESTROS.LOTE like 12)  and  (data between :xdata1 and :xdata2)"},
         ConditionCase{"EntreOnDataReadDayFirst", "DATA", FilterCondition::Between, "01/12/2012", "31/12/2012",
@@ -78,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
         ConditionCase{"HoraGetsItsSeconds", "HORA", FilterCondition::ExactlyEqual, "08:30", "",
                       "where (KESTROS.HORA = '08:30:00')  and  (data between :xdata1 and :xdata2)"},
         ConditionCase{"AnApostropheIsDoubled", "HISTORICO", FilterCondition::ExactlyEqual, "D'AVILA", "",
-                      "where (KESTROS.HISTORICO = 'D''AVILA')  and  (data between :xdata1 and :xdata2)"},
+                      "where (cast(KESTROS.HISTORICO as varchar(100) character set utf8) collate "
+                      "unicode_ci_ai = 'D''AVILA')  and  (data between :xdata1 and :xdata2)"},
         ConditionCase{"Menor", "CODIGO_FAVORECIDO", FilterCondition::Less, "-7", "",
                       "where (KESTROS.CODIGO_FAVORECIDO < -7)  and  (data between :xdata1 and :xdata2)"},
         ConditionCase{"MenorOuIgual", "VENDA", FilterCondition::LessOrEqual, "0.5", "",
@@ -88,18 +91,22 @@ INSTANTIATE_TEST_SUITE_P(
         ConditionCase{"ContenhaOnADate", "DATA", FilterCondition::Contains, "25/12/2012", "",
                       "where (KESTROS.DATA like '%12/25/2012%')  and  (data between :xdata1 and :xdata2)"},
         ConditionCase{"EqualOnAUserName", "USUARIO", FilterCondition::ExactlyEqual, "ANA", "",
-                      "where (KESTROS.USUARIO = 'ANA')  and  (data between :xdata1 and :xdata2)"},
+                      "where (cast(KESTROS.USUARIO as varchar(20) character set utf8) collate "
+                      "unicode_ci_ai = 'ANA')  and  (data between :xdata1 and :xdata2)"},
         // An empty value leaves the operand out; the database says what it thinks of that.
         ConditionCase{"EmptyText", "HISTORICO", FilterCondition::ExactlyEqual, "", "",
-                      "where (KESTROS.HISTORICO = )  and  (data between :xdata1 and :xdata2)"},
+                      "where (cast(KESTROS.HISTORICO as varchar(100) character set utf8) collate "
+                      "unicode_ci_ai = )  and  (data between :xdata1 and :xdata2)"},
         ConditionCase{"EmptyNumber", "LOTE", FilterCondition::Greater, "", "",
                       "where (KESTROS.LOTE > )  and  (data between :xdata1 and :xdata2)"},
         // Text that would end the literal stays inside it.
         ConditionCase{"AQuoteThatTriesToCloseTheLiteral", "HISTORICO", FilterCondition::ExactlyEqual,
                       "X') OR (1=1) --", "",
-                      "where (KESTROS.HISTORICO = 'X'') OR (1=1) --')  and  (data between :xdata1 and :xdata2)"},
+                      "where (cast(KESTROS.HISTORICO as varchar(100) character set utf8) collate "
+                      "unicode_ci_ai = 'X'') OR (1=1) --')  and  (data between :xdata1 and :xdata2)"},
         ConditionCase{"ColonsAndPairedQuotesInAText", "HISTORICO", FilterCondition::Contains, "\"ROTA\" 08:30", "",
-                      "where (KESTROS.HISTORICO like '%\"ROTA\" 08:30%')  and  (data between :xdata1 and "
+                      "where (cast(KESTROS.HISTORICO as varchar(100) character set utf8) collate "
+                      "unicode_ci_ai like '%\"ROTA\" 08:30%')  and  (data between :xdata1 and "
                       ":xdata2)"}),
     [](const auto& p) { return std::string(p.param.name); });
 
@@ -242,11 +249,33 @@ TEST_F(FilterText, QuotesAndColonsInAValueStayInsideItsLiteral) {
         const std::string statement = narrowed(ledger, "HISTORICO", FilterCondition::ExactlyEqual, c.value);
         const ScannedStatement scanned = scanPlaceholders(statement);
         EXPECT_EQ(scanned.names, (std::vector<std::string>{"xdata1", "xdata2"})) << c.value;
-        EXPECT_NE(statement.find(std::string("(KESTROS.HISTORICO = ") + c.literal + ")"), std::string::npos)
+        EXPECT_NE(statement.find("(" + caseAndAccentBlind("KESTROS.HISTORICO", 100) + " = " + c.literal + ")"),
+                  std::string::npos)
             << statement;
     }
     for (const char* value : {"LINHA\nOUTRA", "LINHA\rOUTRA"})
         EXPECT_THROW(narrowed(ledger, "HISTORICO", FilterCondition::ExactlyEqual, value), FilterValueError) << value;
+}
+
+TEST_F(FilterText, SaysTheConditionInWords) {
+    const auto field = [&](const char* name) { return &q.fieldByName(name); };
+    const struct {
+        FilterChoice choice;
+        const char* words;
+    } cases[] = {
+        {{field("VALOR"), FilterCondition::Greater, "100", ""}, "Valor maior que 100"},
+        {{field("VALOR"), FilterCondition::LessOrEqual, "-2.5", ""}, "Valor menor ou igual a -2.5"},
+        {{field("HISTORICO"), FilterCondition::Contains, "JOAO", ""}, "Histórico contém \"JOAO\""},
+        {{field("HISTORICO"), FilterCondition::DoesNotContain, "JOAO", ""}, "Histórico não contém \"JOAO\""},
+        {{field("USUARIO"), FilterCondition::ExactlyEqual, "ANA", ""}, "Usuário igual a \"ANA\""},
+        {{field("DATA"), FilterCondition::Between, "01/12/2012", "31/12/2012"},
+         "Data entre 01/12/2012 e 31/12/2012"},
+        {{field("LOTE"), FilterCondition::Less, "7", ""}, "Lote menor que 7"},
+        {{field("VENDA"), FilterCondition::GreaterOrEqual, "0", ""}, "Venda maior ou igual a 0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(describeFilter(c.choice), c.words);
+    EXPECT_EQ(describeFilter(FilterChoice{}), "");
 }
 
 TEST(FilterConditions, AreTheEightOfTheListInOrder) {

@@ -31,4 +31,16 @@ inline TableData fullLedgerRows(const std::vector<FullRow>& rows) {
     return t;
 }
 
+// Eight rows, one a day from 1 March 2024, histories out of alphabetical
+// order (JOSE, ABONO, MARIA, JOAO, BENTO, CARLA, ZECA, DAVI), VALOR 10, -1,
+// 30, -3, 50, -5, 70, -7 and no sale.
+inline std::vector<FullRow> eightDaysOfMarch() {
+    std::vector<FullRow> rows;
+    const char* histories[] = {"JOSE", "ABONO", "MARIA", "JOAO", "BENTO", "CARLA", "ZECA", "DAVI"};
+    for (int i = 0; i < 8; ++i)
+        rows.push_back({DateTime::fromDate(2024, 3, 1 + i), DateTime::fromTime(8, i, 0), 10 + i, histories[i],
+                        i % 2 == 0 ? 10.0 * (i + 1) : -1.0 * i, std::nan("")});
+    return rows;
+}
+
 } // namespace kestros::test

@@ -43,6 +43,22 @@ LedgerDemoDatabase::LedgerDemoDatabase() : path_((dir_ / "kestros_demo.fdb").str
     for (const char* r : rows)
         run("insert into kestros (coddh, data, hora, valor, venda, codigo_favorecido, historico, usuario) values (" +
             std::string(r) + ", " + cut + ", 'AJUSTE MANUAL', 'TESTE')");
+    // June 2023, away from every other period and under a code of their own:
+    // entries of one moment, given out of the order of their identifiers, a
+    // NULL amount and a NULL time.
+    const char* sameMoment[] = {
+        "'2023052010000000001PL', '05/20/2023', '10:00:00', 500.0",  // before June: the opening balance
+        "'2023061009000000003PL', '06/10/2023', '09:00:00', 30.0",
+        "'2023061009000000001PL', '06/10/2023', '09:00:00', -10.0",
+        "'2023061009000000002PL', '06/10/2023', '09:00:00', null",
+        "'2023061009000000004PL', '06/10/2023', '09:00:00', 7.25",
+        "'2023061000000000009PL', '06/10/2023', null, -1.5",
+        "'2023061108000000001PL', '06/11/2023', '08:00:00', 100.0",
+        "'2023061108000000000PL', '06/11/2023', '08:00:00', -40.0",
+    };
+    for (const char* r : sameMoment)
+        run("insert into kestros (coddh, data, hora, valor, codigo_favorecido, historico, usuario) values (" +
+            std::string(r) + ", 8888, 'MESMO MOMENTO', 'TESTE')");
 }
 
 void LedgerDemoDatabase::configure(TTavikIBDatabase& db) const {

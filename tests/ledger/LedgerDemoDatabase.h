@@ -13,7 +13,9 @@ namespace kestros::test {
 // generator, plus a payee whose code is the first four digits of a five-digit
 // code that has entries: the payee a list that cuts codes would filter instead.
 // Its own entries cover the VENDA cases of the Kestro balance (NULL, zero,
-// negative, positive).
+// negative, positive), and in June 2023 (sameMomentFirst() to
+// sameMomentLast()) entries of one date and time, one of them without an
+// amount and one without a time, with one entry in May before them.
 class LedgerDemoDatabase {
 public:
     static const LedgerDemoDatabase& instance();
@@ -23,6 +25,8 @@ public:
     DateTime lastDay() const { return last_; }
     int longCode() const { return longCode_; }   // >= 10000, with entries in the period
     int cutCode() const { return cutCode_; }     // longCode's first four digits
+    static DateTime sameMomentFirst() { return DateTime::fromDate(2023, 6, 1); }
+    static DateTime sameMomentLast() { return DateTime::fromDate(2023, 6, 30); }
 
     // A connection to it, not yet connected.
     void configure(TTavikIBDatabase& db) const;

@@ -69,19 +69,21 @@ struct HostileCase {
 
 const HostileCase kHostileCases[] = {
     {"CloseTheQuoteAndOrTrue", "HISTORICO", FilterCondition::ExactlyEqual, "X') OR (1=1) --",
-     "historico = 'X'') OR (1=1) --'"},
-    {"QuotedOrTrue", "HISTORICO", FilterCondition::ExactlyEqual, "X' OR '1'='1", "historico = 'X'' OR ''1''=''1'"},
+     "historico collate unicode_ci_ai = 'X'') OR (1=1) --'"},
+    {"QuotedOrTrue", "HISTORICO", FilterCondition::ExactlyEqual, "X' OR '1'='1",
+     "historico collate unicode_ci_ai = 'X'' OR ''1''=''1'"},
     {"ASecondStatement", "HISTORICO", FilterCondition::Contains, "'; DELETE FROM CANARY; --",
-     "historico like '%''; DELETE FROM CANARY; --%'"},
+     "historico collate unicode_ci_ai like '%''; DELETE FROM CANARY; --%'"},
     {"ASubquery", "HISTORICO", FilterCondition::DoesNotContain, "'||(SELECT COUNT(*) FROM CANARY)||'",
-     "historico not like '%''||(SELECT COUNT(*) FROM CANARY)||''%'"},
+     "historico collate unicode_ci_ai not like '%''||(SELECT COUNT(*) FROM CANARY)||''%'"},
     {"APlaceholderInTheText", "HISTORICO", FilterCondition::Contains, "12 :XDATA1",
-     "historico like '%12 :XDATA1%'"},
+     "historico collate unicode_ci_ai like '%12 :XDATA1%'"},
     {"ANumberThatOpensAnotherCondition", "LOTE", FilterCondition::ExactlyEqual, "7) OR (1=1", nullptr},
     {"ANumberThatEndsTheStatement", "VALOR", FilterCondition::Greater, "0; DELETE FROM CANARY", nullptr},
-    {"ADoubleQuoteInsideTheLiteral", "HISTORICO", FilterCondition::ExactlyEqual, "\":X", "historico = '\":X'"},
+    {"ADoubleQuoteInsideTheLiteral", "HISTORICO", FilterCondition::ExactlyEqual, "\":X",
+     "historico collate unicode_ci_ai = '\":X'"},
     {"AParameterOfTheStatement", "HISTORICO", FilterCondition::ExactlyEqual, "A :XDATA1 OR 1=1 OR :XDATA2 B",
-     "historico = 'A :XDATA1 OR 1=1 OR :XDATA2 B'"},
+     "historico collate unicode_ci_ai = 'A :XDATA1 OR 1=1 OR :XDATA2 B'"},
 };
 
 // The ledger query of all payees over the test ledger's period, wired and
@@ -174,20 +176,42 @@ INSTANTIATE_TEST_SUITE_P(
         RowsCase{"MaiorOuIgualOnValor", "VALOR", FilterCondition::GreaterOrEqual, "-50", "", "valor >= -50"},
         RowsCase{"MenorOuIgualOnVenda", "VENDA", FilterCondition::LessOrEqual, "0", "", "venda <= 0"},
         RowsCase{"ContenhaOnHistorico", "HISTORICO", FilterCondition::Contains, "JOAO", "",
-                 "historico like '%JOAO%'"},
+                 "historico collate unicode_ci_ai like '%JOAO%'"},
         RowsCase{"DiferenteIsDoesNotContain", "HISTORICO", FilterCondition::DoesNotContain, "JOAO", "",
-                 "historico not like '%JOAO%'"},
+                 "historico collate unicode_ci_ai not like '%JOAO%'"},
         RowsCase{"ContenhaOnLoteComparesTheNumber", "LOTE", FilterCondition::Contains, "12", "", "lote = 12"},
         RowsCase{"EqualOnAnApostrophe", "HISTORICO", FilterCondition::ExactlyEqual, "D'AVILA", "",
-                 "historico = 'D''AVILA'"},
+                 "historico collate unicode_ci_ai = 'D''AVILA'"},
         RowsCase{"EntreOnData", "DATA", FilterCondition::Between, "01/12/2012", "15/12/2012",
                  "data between '2012-12-01' and '2012-12-15'"},
         RowsCase{"MaiorOnDataWithAShortYear", "DATA", FilterCondition::Greater, "15/12/12", "", "data > '2012-12-15'"},
         RowsCase{"HoraWithoutSeconds", "HORA", FilterCondition::ExactlyEqual, "08:30", "", "hora = '08:30:00'"},
         RowsCase{"EqualOnThePayee", "CODIGO_FAVORECIDO", FilterCondition::ExactlyEqual, "9001", "",
                  "codigo_favorecido = 9001"},
-        RowsCase{"ContenhaOnCoddh", "CODDH", FilterCondition::Contains, "H0", "", "coddh like '%H0%'"}),
+        RowsCase{"ContenhaOnCoddh", "CODDH", FilterCondition::Contains, "H0", "",
+                 "coddh collate unicode_ci_ai like '%H0%'"}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// The text box writes capitals, and the ledger's histories are written as
+// people write: "CONTENHA COMISS" and "COMISSAO" still find "Comissão de vendas".
+TEST_F(LedgerFilterTest, ATextIsFoundWhateverItsLetterCaseAndAccents) {
+    const std::int64_t comiss = ledger.countInPeriod("historico containing 'comiss'");
+    ASSERT_GT(comiss, 0) << "the ledger holds commissions";
+    ASSERT_TRUE(apply("HISTORICO", FilterCondition::Contains, "COMISS").applied);
+    EXPECT_EQ(rows(), comiss);
+    EXPECT_EQ(filter.description(), "Histórico contém \"COMISS\"");
+    filter.remove(q);
+    EXPECT_TRUE(filter.description().empty());
+
+    ASSERT_TRUE(apply("HISTORICO", FilterCondition::Contains, "COMISSAO").applied);
+    EXPECT_EQ(rows(), ledger.countInPeriod("historico containing 'comissão' or historico containing 'comissao'"));
+    EXPECT_GT(rows(), 0);
+    filter.remove(q);
+    ASSERT_TRUE(apply("HISTORICO", FilterCondition::DoesNotContain, "COMISSAO").applied);
+    EXPECT_EQ(rows(), ledger.countInPeriod("not (historico containing 'comissão' or historico containing "
+                                           "'comissao')"));
+    filter.remove(q);
+}
 
 TEST_F(LedgerFilterTest, PressingTwiceBringsBackTheStatementRowsAndParameters) {
     const QueryState before = QueryState::of(q);
@@ -317,7 +341,7 @@ TEST_F(RemoteLedgerFilter, TheFilteredStatementTravelsLikeAnyOther) {
     ASSERT_EQ(rows(), ledger.countInPeriod("1 = 1"));
 
     ASSERT_TRUE(apply("HISTORICO", FilterCondition::Contains, "JOAO").applied);
-    EXPECT_EQ(rows(), ledger.countInPeriod("historico like '%JOAO%'"));
+    EXPECT_EQ(rows(), ledger.countInPeriod("historico collate unicode_ci_ai like '%JOAO%'"));
     filter.remove(q);
     EXPECT_EQ(QueryState::of(q), before);
 
@@ -419,21 +443,25 @@ protected:
 webserver::WebServer* HostileFilterValue::server = nullptr;
 int HostileFilterValue::port = 0;
 
-// Every text either finds exactly the rows that hold it, or is refused with
-// the reason (a line break, which the statement's lines would change; a NUL
+// Every text either finds exactly the rows Firebird finds equal to it
+// (letter case and accents aside), those that hold it among them, or is
+// refused with the reason (a line break, which the statement's lines would change; a NUL
 // or a character the web server's form cannot carry; a text Firebird cannot
 // read as UTF-8; the empty text, which leaves the comparison without an
 // operand), and the list is then as it was.
 TEST_P(HostileFilterValue, FindsTheTextItselfOrIsRefusedAndChangesNothing) {
     const test::HostileText& text = hostile();
-    const std::int64_t expected = rowsHolding(text.bytes);
     const QueryState before = QueryState::of(q);
     const std::string fingerprint = ledger.fingerprint();
     const std::size_t sentBefore = relay ? relay->requests().size() : 0;
 
     const FilterOutcome outcome = apply("HISTORICO", FilterCondition::ExactlyEqual, text.bytes);
     if (outcome.applied) {
-        EXPECT_EQ(rows(), expected);
+        // The rows Firebird itself finds equal to the text, given as a parameter.
+        EXPECT_EQ(rows(), ledger.countInPeriod(
+                              "historico collate unicode_ci_ai = cast(? as varchar(8000) character set utf8)",
+                              text.bytes));
+        EXPECT_GE(rows(), rowsHolding(text.bytes)) << "every row that holds the text is found";
         if (text.validUtf8 && !text.hasNul && text.bytes.size() <= 100 && !text.bytes.empty()) {
             EXPECT_GE(rows(), 1) << "the ledger holds this text";
         }
@@ -445,7 +473,8 @@ TEST_P(HostileFilterValue, FindsTheTextItselfOrIsRefusedAndChangesNothing) {
             literal += "'";
             const std::vector<std::string> sent = statementsSince(sentBefore);
             ASSERT_EQ(sent.size(), 1u);
-            EXPECT_EQ(sent[0], "select * from kestros  where (KESTROS.HISTORICO = " + literal +
+            EXPECT_EQ(sent[0], "select * from kestros  where (" + caseAndAccentBlind("KESTROS.HISTORICO", 100) +
+                                   " = " + literal +
                                    ")  and  (data between '11/01/2012' and '12/31/2012')  order by data, hora  ");
         }
         filter.remove(q);

@@ -31,22 +31,12 @@ public:
 
 namespace {
 
-constexpr double kNull = std::numeric_limits<double>::quiet_NaN();
-
-std::vector<test::FullRow> someRows() {
-    std::vector<test::FullRow> rows;
-    const char* histories[] = {"JOSE", "ABONO", "MARIA", "JOAO", "BENTO", "CARLA", "ZECA", "DAVI"};
-    for (int i = 0; i < 8; ++i)
-        rows.push_back({DateTime::fromDate(2024, 3, 1 + i), DateTime::fromTime(8, i, 0), 10 + i, histories[i],
-                        i % 2 == 0 ? 10.0 * (i + 1) : -1.0 * i, kNull});
-    return rows;
-}
 
 class Grid : public ::testing::Test {
 protected:
     void SetUp() override {
         defineLedgerFields(q);
-        q.loadData(test::fullLedgerRows(someRows()));
+        q.loadData(test::fullLedgerRows(test::eightDaysOfMarch()));
         grid.setTable(&q);
         grid.resize(1200, 300);
     }
@@ -93,7 +83,7 @@ TEST_F(Grid, HasTheLedgerColumnsTitlesAndWidths) {
 
     // Widths, the user's included, outlive reloads and re-orderings.
     grid.horizontalHeader()->resizeSection(sectionOf("DATA"), 99);
-    q.loadData(test::fullLedgerRows(someRows()));
+    q.loadData(test::fullLedgerRows(test::eightDaysOfMarch()));
     EXPECT_EQ(grid.columnWidth(sectionOf("DATA")), 99);
     EXPECT_EQ(grid.columnWidth(sectionOf("HISTORICO")), 425);
 }

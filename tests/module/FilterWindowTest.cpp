@@ -3,6 +3,7 @@
 
 #include "ledger/widgets/LedgerGrid.h"
 #include "ledger/widgets/UFiltro.h"
+#include "ledger/widgets/UGrafico.h"
 #include "module/UKestros.h"
 
 #include <QApplication>
@@ -68,6 +69,18 @@ protected:
         return opened;
     }
 
+    // "Filtrar", then "Valor", "MAIOR" and the value typed, as a user does.
+    bool filterValorAbove(const char* value) {
+        return pressFiltrar([value](TFormFiltro&) {
+            key(Qt::Key_Down, 6); // "Valor"
+            key(Qt::Key_Return);
+            key(Qt::Key_Down, 4); // "MAIOR"
+            key(Qt::Key_Return);
+            type(value);
+            key(Qt::Key_Return);
+            key(Qt::Key_Return);
+        });
+    }
     static void key(Qt::Key k, int times = 1) {
         for (int i = 0; i < times; ++i)
             QTest::keyClick(QApplication::focusWidget(), k);
@@ -133,16 +146,54 @@ TEST_F(FilterWindowTest, FiltersByTheDialogsChoiceAndTheNextPressTakesItOff) {
     EXPECT_EQ(rows(), periodRows) << "a cancelled dialog changes nothing";
 }
 
+TEST_F(FilterWindowTest, WhileAFilterIsOnTheButtonSaysWhichAndTheBalanceAndChartSumOnlyItsRows) {
+    QTest::mouseClick(&window.control<QPushButton>("BtGrafico"), Qt::LeftButton);
+    TFormGrafico* chart = form->grafico();
+    ASSERT_NE(chart, nullptr);
+    ASSERT_TRUE(chart->drawn());
+    const double unfiltered = chart->series().days.back().balance;
+    QPushButton& button = window.control<QPushButton>("BtFiltrar");
+    EXPECT_FALSE(button.property("filtered").toBool());
+    EXPECT_TRUE(button.toolTip().isEmpty());
+
+    ASSERT_TRUE(filterValorAbove("100"));
+    ASSERT_EQ(rows(), count("valor > 100"));
+    EXPECT_TRUE(button.property("filtered").toBool());
+    EXPECT_TRUE(button.font().bold());
+    EXPECT_TRUE(button.toolTip().startsWith(QStringLiteral("Valor maior que 100"))) << button.toolTip().toStdString();
+    LedgerGrid& grid = window.control<LedgerGrid>("Grade");
+    const auto saldo = [&] {
+        for (std::size_t g = 0; g < grid.gridColumnCount(); ++g)
+            if (grid.gridColumn(g).fieldName == "SALDO")
+                return g;
+        return std::size_t{0};
+    }();
+    grid.setGridColumnVisible(saldo, true);
+    const int column = grid.ledgerModel()->modelColumnOf(saldo);
+    EXPECT_TRUE(grid.model()->headerData(column, Qt::Horizontal, Qt::ToolTipRole).toString().startsWith(
+        QStringLiteral("Filtro ligado")));
+    // The chart follows: the opening balance and only the rows shown.
+    QCoreApplication::processEvents();
+    EXPECT_NEAR(chart->series().days.back().balance,
+                chart->series().opening +
+                    test::numberOf(borvex, "select coalesce(sum(valor), 0) from kestros where data between "
+                                           "current_date - 30 and current_date and valor > 100"),
+                0.005);
+    EXPECT_NE(chart->series().days.back().balance, unfiltered);
+
+    EXPECT_FALSE(pressFiltrar());
+    EXPECT_FALSE(button.property("filtered").toBool());
+    EXPECT_FALSE(button.font().bold());
+    EXPECT_TRUE(button.toolTip().isEmpty());
+    EXPECT_FALSE(grid.model()->headerData(column, Qt::Horizontal, Qt::ToolTipRole).toString().startsWith(
+        QStringLiteral("Filtro ligado")));
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(chart->series().days.back().balance, unfiltered);
+    EXPECT_TRUE(messages.shown.empty()) << messages.shown.front().text;
+}
+
 TEST_F(FilterWindowTest, AFilterLeftOnWhenTheLedgerQueryRunsAgainIsForgotten) {
-    ASSERT_TRUE(pressFiltrar([](TFormFiltro&) {
-        key(Qt::Key_Down, 6); // "Valor"
-        key(Qt::Key_Return);
-        key(Qt::Key_Down, 4); // "MAIOR"
-        key(Qt::Key_Return);
-        type("0");
-        key(Qt::Key_Return);
-        key(Qt::Key_Return);
-    }));
+    ASSERT_TRUE(filterValorAbove("0"));
     ASSERT_EQ(form->Qry_Kestros().tag(), 1);
 
     // A shorter period while the filter is on.

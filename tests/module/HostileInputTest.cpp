@@ -163,19 +163,24 @@ TEST_P(HostileWindow, APayeeNameIsListedAsItIsAndChoosesItsOwnRows) {
     EXPECT_TRUE(messages_.shown.empty()) << messages_.shown.front().text;
     EXPECT_EQ(window_.form()->Qry_Kestros().sql().at(2), "and (codigo_favorecido = 9001)");
     EXPECT_EQ(window_.form()->Qry_Kestros().recordCount(), 2u);
-    if (!multiTier()) {
-        EXPECT_EQ(window_.control<QLabel>("LSaldoGeral").text().toStdString(),
-                  formatBalance(19.75, NumberSeparators{'.', ','}));
-    }
+    // In both modes the query brings its balances with it.
+    EXPECT_EQ(window_.control<QLabel>("LSaldoGeral").text().toStdString(),
+              formatBalance(19.75, NumberSeparators{'.', ','}));
 
     if (multiTier()) {
-        // The opening's refresh of the bank accounts and this query: nothing else.
+        // The opening's refresh of the bank accounts, this query and its
+        // balances' one lookup (the general balance with the entries of the
+        // period on): nothing else.
         const std::vector<std::string> sent = statementsSent();
-        ASSERT_EQ(sent.size(), 2u);
+        ASSERT_EQ(sent.size(), 3u);
         EXPECT_EQ(sent[0], "select * from contas_bancarias  ");
         EXPECT_TRUE(sent[1].starts_with("select * from kestros  where (data between '")) << sent[1];
         EXPECT_NE(sent[1].find(")  and (codigo_favorecido = 9001)  order by data, hora  "), std::string::npos)
             << sent[1];
+        EXPECT_TRUE(sent[2].starts_with("select (select sum(valor) from kestros where (codigo_favorecido = 9001)), "
+                                        "(select sum(valor) from kestros where (codigo_favorecido = 9001) and "
+                                        "(data >= '"))
+            << sent[2];
     }
 }
 

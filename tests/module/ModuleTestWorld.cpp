@@ -46,11 +46,19 @@ HostPlace::HostPlace() {
     writeSettings({});
     ::setenv("QNV_INI", settingsFile().c_str(), 1);
     ::setenv("QNV_HOST_DIR", hostDir().c_str(), 1);
+    // The windows remember their grid's columns per user: each test is a user of its own.
+    if (const char* v = std::getenv("XDG_CONFIG_HOME"))
+        savedConfig_ = v;
+    ::setenv("XDG_CONFIG_HOME", userSettings().c_str(), 1);
 }
 
 HostPlace::~HostPlace() {
     ::unsetenv("QNV_INI");
     ::unsetenv("QNV_HOST_DIR");
+    if (savedConfig_)
+        ::setenv("XDG_CONFIG_HOME", savedConfig_->c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
 }
 
 void HostPlace::writeSettings(std::map<std::string, std::string> general) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,8 @@ const demo::DemoCentre& demoCentre(const std::string& name);
 
 // A host's places for one test: a settings file and the host folder (cache
 // folder and error log), with QNV_INI and QNV_HOST_DIR pointing at them for
-// the test's life. By default the settings name the demo support database and
+// the test's life, and the user's own settings (XDG_CONFIG_HOME, where the
+// grid's columns are remembered) in a folder of the test's. By default the settings name the demo support database and
 // nothing else, so "StoreDefault" takes its default.
 class HostPlace {
 public:
@@ -39,9 +41,11 @@ public:
     std::filesystem::path cacheFolder() const { return hostDir() / "TempData"; }
     std::filesystem::path errorLog() const { return hostDir() / "QNVError.log"; }
     std::filesystem::path settingsFile() const { return dir_ / "QNV.ini"; }
+    std::filesystem::path userSettings() const { return dir_ / "user"; }
 
 private:
     TempDir dir_;
+    std::optional<std::string> savedConfig_;
 };
 
 // First column of the first row of a statement run on a demo database, read

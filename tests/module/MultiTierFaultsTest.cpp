@@ -10,6 +10,7 @@
 #include "RecordedHostCalls.h"
 #include "WindowHost.h"
 
+#include "data/format/NumberFormat.h"
 #include "data/packet/ResultPacket.h"
 #include "data/remote/ErrorPage.h"
 #include "data/ui/UserMessages.h"
@@ -22,6 +23,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -172,6 +174,53 @@ TEST_F(ServerErrorPages, InTheSessionThePageComesBeforeTheErrorHandlersBox) {
     const std::string log = test::readFileBytes(place_.errorLog());
     EXPECT_NE(log.find("Descrição............: Missing data provider or data packet"), std::string::npos) << log;
     EXPECT_EQ(log.find("Table unknown"), std::string::npos) << "the page is shown, not logged";
+}
+
+// In multi-tier mode the balances come with the query too, the period's
+// figures from the rows loaded and the others by a request each; a click still
+// computes them again.
+TEST_F(MultiTierFaults, TheBalancesComeWithEveryQueryAndAClickComputesThemAgain) {
+    TFormPrincipal& form = open();
+    ASSERT_TRUE(messages_.shown.empty()) << messages_.shown.front().text;
+    const std::string zeros = "0,00 / 0,00 / 0,00";
+    EXPECT_EQ(window_.control<QLabel>("LSaldo").text().toStdString(), "0,00") << "the opening runs no query";
+    consult();
+    ASSERT_TRUE(messages_.shown.empty()) << messages_.shown.front().text;
+    ASSERT_EQ(form.Qry_Kestros().recordCount(), kTodaysRows);
+    const NumberSeparators br{'.', ','};
+    const auto figure = [&](const char* sql) { return formatBalance(test::numberOf(largeLedger(), sql), br); };
+    EXPECT_EQ(window_.control<QLabel>("LSaldoGeral").text().toStdString(),
+              figure("select sum(valor) from kestros"));
+    EXPECT_EQ(window_.control<QLabel>("LSaldoAnterior").text().toStdString(),
+              figure("select coalesce(sum(valor), 0) from kestros where data < current_date"));
+    EXPECT_EQ(window_.control<QLabel>("LSaldoFinal").text().toStdString(),
+              figure("select coalesce(sum(valor), 0) from kestros where data <= current_date"));
+    const std::string period = window_.control<QLabel>("LSaldo").text().toStdString();
+    EXPECT_NE(period, zeros);
+    EXPECT_NE(period.find(" / " + figure("select sum(valor) from kestros where data = current_date") + " / "),
+              std::string::npos)
+        << period;
+
+    window_.control<QLabel>("LSaldo").setText(QStringLiteral("?"));
+    QMetaObject::invokeMethod(&window_.control<QLabel>("Label1"), "clicked");
+    EXPECT_EQ(window_.control<QLabel>("LSaldo").text().toStdString(), period);
+}
+
+// Local mode on the same ledger: the line under the grid counts the rows as
+// they arrive, and the window handles its paint events meanwhile (a timer
+// armed before the click fires during the fetch).
+TEST_F(MultiTierFaults, LocallyTheLineUnderTheGridCountsTheRowsWhileTheyArrive) {
+    place_.writeSettings({});
+    TFormPrincipal& form = open();
+    ASSERT_TRUE(messages_.shown.empty()) << messages_.shown.front().text;
+    QLabel& line = window_.control<QLabel>("LStatus");
+    EXPECT_EQ(line.text().toStdString(), "6.000 lançamentos");
+    QString during;
+    QTimer::singleShot(0, [&] { during = line.text(); });
+    consult();
+    EXPECT_EQ(during.toStdString(), "Lendo lançamentos… 4.096");
+    EXPECT_EQ(form.Qry_Kestros().recordCount(), kTodaysRows);
+    EXPECT_EQ(line.text().toStdString(), "6.000 lançamentos");
 }
 
 struct Fault {

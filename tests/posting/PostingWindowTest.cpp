@@ -9,6 +9,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -364,6 +365,7 @@ TEST_F(Window, WithoutTheCashBookAnEmptyMovementPasses) {
 
 TEST_F(Window, ContinuePostingEmptiesTheEntryFieldsAndKeepsTheRest) {
     open();
+    EXPECT_TRUE(control<QLabel>("LGravado").text().isEmpty());
     fillValidEntry(q("primeiro"));
     pick("CDespesa", q("NT"));
     pick("CLocal", q("D"));
@@ -382,6 +384,11 @@ TEST_F(Window, ContinuePostingEmptiesTheEntryFieldsAndKeepsTheRest) {
     EXPECT_EQ(control<QComboBox>("CDebCre").currentText(), q("CRÉDITO"));
     EXPECT_EQ(control<QComboBox>("CLocal").currentText(), q("D"));
     EXPECT_EQ(control<QComboBox>("CDespesa").currentText(), q("NT"));
+    // The window says what it stored before it emptied the fields.
+    const auto firstId = world.main().records("select CODDH from kestros");
+    ASSERT_EQ(firstId.size(), 1u);
+    EXPECT_EQ(control<QLabel>("LGravado").text().toStdString(),
+              "Lançamento " + firstId[0].at("CODDH").asString() + " gravado, valor 150,00");
 
     // The second entry needs only what was emptied.
     type("EFavorecido", q("15"));
@@ -392,6 +399,8 @@ TEST_F(Window, ContinuePostingEmptiesTheEntryFieldsAndKeepsTheRest) {
     type("EDocumento", q("segundo"));
     click("BtOk");
     EXPECT_TRUE(messages.shown.empty()) << messages.shown.front().text;
+    EXPECT_TRUE(control<QLabel>("LGravado").text().endsWith(q(" gravado, valor 2,50")))
+        << control<QLabel>("LGravado").text().toStdString();
     click("BtCancelar");
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(window->result(), QDialog::Rejected);

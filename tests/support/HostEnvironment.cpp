@@ -25,14 +25,17 @@ void restore(const char* name, bool had, const std::string& value) {
 HostEnvironment::HostEnvironment() {
     hadIni_ = save("QNV_INI", savedIni_);
     hadHost_ = save("QNV_HOST_DIR", savedHost_);
+    hadConfig_ = save("XDG_CONFIG_HOME", savedConfig_);
     std::filesystem::create_directories(hostDir());
     ::setenv("QNV_INI", iniPath().c_str(), 1);
     ::setenv("QNV_HOST_DIR", hostDir().c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", userSettingsDir().c_str(), 1);
 }
 
 HostEnvironment::~HostEnvironment() {
     restore("QNV_INI", hadIni_, savedIni_);
     restore("QNV_HOST_DIR", hadHost_, savedHost_);
+    restore("XDG_CONFIG_HOME", hadConfig_, savedConfig_);
 }
 
 void HostEnvironment::writeIni(const std::string& generalSectionLines) const {

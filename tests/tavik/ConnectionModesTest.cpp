@@ -152,6 +152,26 @@ TEST_F(ConnectionModes, OpenRunsTheStatementAgainAndFailuresKeepTheRows) {
     EXPECT_EQ(q.recordCount(), 2u);
 }
 
+// A long fetch says how far it got, every 4,096 rows, and the rows are all there at the end.
+TEST_F(ConnectionModes, ALocalOpenCountsItsRowsWhileTheyArrive) {
+    std::vector<std::size_t> told;
+    q.setRowProgress([&](std::size_t rows) {
+        EXPECT_FALSE(q.isActive()) << "told while the rows arrive, before the table opens";
+        told.push_back(rows);
+    });
+    db.run("execute block as declare i int = 1; begin while (i <= 10000) do begin insert into t (id) values (:i); "
+           "i = i + 1; end end");
+    q.setSQLText("select id from t");
+    q.open();
+    EXPECT_EQ(q.recordCount(), 10000u);
+    EXPECT_EQ(told, (std::vector<std::size_t>{4096, 8192}));
+
+    told.clear();
+    q.setSQLText("select 1 from rdb$database");
+    q.open();
+    EXPECT_TRUE(told.empty()) << "a small result says nothing";
+}
+
 TEST_F(ConnectionModes, AViolatedConstraintCommitsNothing) {
     tr.setActive(false);
     tr.startTransaction();

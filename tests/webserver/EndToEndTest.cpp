@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 
@@ -104,6 +105,20 @@ struct InlineCase {
     std::function<void(ParamList&)> values;
     std::vector<std::int32_t> expected; // first column of every row
 };
+
+// The web server's blocks of rows are counted as they come in: the window can
+// say how far a long query got.
+TEST_P(MultiTier, TheRowsAreCountedWhileTheyArrive) {
+    std::vector<std::size_t> told;
+    q.setRowProgress([&](std::size_t rows) { told.push_back(rows); });
+    q.setSQLText("select * from muitos order by id");
+    q.open();
+    EXPECT_EQ(q.recordCount(), 20000u);
+    ASSERT_FALSE(told.empty());
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    EXPECT_LT(told.back(), 20000u) << "told before the last rows came";
+    EXPECT_GE(told.front(), 4096u);
+}
 
 TEST_P(MultiTier, ParameterValuesWrittenIntoTheTextFindTheirRows) {
     const std::vector<InlineCase> cases = {
