@@ -27,6 +27,7 @@
 #include "ledger/widgets/UFiltro.h"
 #include "ledger/widgets/UGrafico.h"
 #include "module/HostCallbacks.h"
+#include "module/LedgerRowMenu.h"
 #include "module/ListReport.h"
 #include "module/ModuleAbi.h"
 #include "module/ModuleErrorHandler.h"
@@ -42,6 +43,7 @@
 #include <QDateEdit>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -101,6 +103,8 @@ const PrintMenuEntry kPrintMenu[] = {
     {"AbrirapartirdeModelo1", "Abrir a Partir de Modelo", &TFormPrincipal::AbrirapartirdeModelo1Click},
     {"N2", "-", nullptr},
     {"ExtratosTodos1", "Extratos de todos os favorecidos…", &TFormPrincipal::ExtratosTodos1Click},
+    {"N3", "-", nullptr},
+    {"VerificarExtrato1", "Verificar extrato…", &TFormPrincipal::VerificarExtrato1Click},
 };
 
 QFrame* bar(const char* name, int height, QWidget* parent) {
@@ -170,6 +174,7 @@ TFormPrincipal::TFormPrincipal(QWidget* parent) : QWidget(parent), format_(works
     statusRow->addWidget(lstatus_, 1);
     // A million rows take seconds to arrive: the line counts them meanwhile.
     qryKestros_.setRowProgress(lstatus_->loadProgress());
+    grade_->setContextMenuPolicy(Qt::CustomContextMenu);
     advPanel1_ = bar("AdvPanel1", kBalanceBarHeight, this);
     buildBalanceBar(advPanel1_);
     eBarra_ = bar("eBarra", kBottomBarHeight, this);
@@ -343,6 +348,7 @@ void TFormPrincipal::connectEvents() {
     connect(btCampos_, &QPushButton::clicked, this, &TFormPrincipal::BtCamposClick);
     connect(btFiltrar_, &QPushButton::clicked, this, &TFormPrincipal::BtFiltrarClick);
     connect(btGrafico_, &QPushButton::clicked, this, &TFormPrincipal::BtGraficoClick);
+    connect(grade_, &QWidget::customContextMenuRequested, this, &TFormPrincipal::GradeContextPopup);
     // CCamposKeyPress: Enter moves on to the next control in both search controls.
     EnterMovesFocus::install(*ccampos_);
     EnterMovesFocus::install(*evalor_);
@@ -374,6 +380,7 @@ void TFormPrincipal::startUp(const StartParameters& start) {
     dbSuporte_.params() = aibqnv_.params();
     dbSuporte_.setConnected(true);
 
+    cache::removeAbandonedSnapshotFiles();
     cache::refreshBankAccounts(dbSuporte_);
 
     data1_->setDate(QDate::currentDate());
@@ -634,7 +641,11 @@ void TFormPrincipal::BtGraficoClick() {
 }
 
 void TFormPrincipal::Extrato1Click() {
-    runGuarded([this] { showStatement(*frxReport1_, state(), this); });
+    runGuarded([this] {
+        const MainWindowState now = state();
+        showStatement(*frxReport1_, now, statementIssueOf(now, qryKestros_, LedgerFilter::isApplied(qryKestros_)),
+                      dbSuporte_, this);
+    });
 }
 
 void TFormPrincipal::Imprimir1Click() {
@@ -653,8 +664,29 @@ void TFormPrincipal::AbrirapartirdeModelo1Click() {
     });
 }
 
+void TFormPrincipal::VerificarExtrato1Click() {
+    runGuarded([this] { runStatementCheck(dbSuporte_, aibqnv_, centres_.get(), format_, this); });
+}
+
+void TFormPrincipal::GradeContextPopup(const QPoint& pos) {
+    runGuarded([this, pos] {
+        const QModelIndex at = grade_->indexAt(pos);
+        if (!at.isValid() || !qryKestros_.isActive())
+            return;
+        // The row becomes the current record (the ledger's cursor follows the
+        // grid); a selection it belongs to stays, as a right click leaves it.
+        if (grade_->selectionModel()->isSelected(at))
+            grade_->selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
+        else
+            grade_->setCurrentIndex(at);
+        const LedgerRowMenuContext context{aibqnv_, dbSuporte_, qryGeral_, trGeral_, entryClock_, state().centre, format_};
+        if (runLedgerRowMenu(qryKestros_, context, grade_->viewport()->mapToGlobal(pos), this))
+            ledgerQuery();
+    });
+}
+
 void TFormPrincipal::ExtratosTodos1Click() {
-    runGuarded([this] { reports::runStatementBatchWindow(state(), aibqnv_, format_, batchChoices_, this); });
+    runGuarded([this] { reports::runStatementBatchWindow(state(), aibqnv_, dbSuporte_, format_, batchChoices_, this); });
 }
 
 std::string TFormPrincipal::activeControlName() const {

@@ -8,6 +8,7 @@
 #include "ledger/LedgerFilter.h"
 #include "ledger/MainWindowState.h"
 #include "ledger/QuickSearch.h"
+#include "posting/EntryClock.h"
 #include "reports/widgets/StatementBatchDialog.h"
 
 #include <QPointer>
@@ -97,6 +98,10 @@ public:
     void EditarModelo1Click();
     void AbrirapartirdeModelo1Click();
     void ExtratosTodos1Click();
+    void VerificarExtrato1Click();
+    // The grid's popup menu on the row under `pos` (viewport coordinates):
+    // "Estornar lançamento", or why the row cannot be reversed.
+    void GradeContextPopup(const QPoint& pos);
 
     // The name of the control that has the keyboard focus, for the error log;
     // empty when none of the window's controls has it.
@@ -166,6 +171,7 @@ private:
     LedgerFilter ledgerFilter_; // the statement the next "Filtrar" goes back to
     std::unique_ptr<reports::ReportSession> frxReport1_;
     reports::StatementBatchChoices batchChoices_; // the last batch's, for the next one
+    WorkstationClock entryClock_;                 // what a reversal's identifier is made of
 
     // Controls, owned by the window as Qt children.
     QFrame* panel1_ = nullptr;

@@ -6,11 +6,16 @@
 //   remote_z_bytes_vs_fb_wire_z_bytes  bytes on the wire of those two, both directions
 //   server_rps_small_select            one-row selects per second, 16 clients at once
 //   server_errors                      requests of that load that failed
+//   slowloris_good_client_ms           one-row select of a module while 300 connections from
+//                                      another address sit in the middle of their request heads
+//                                      (median of several; goal < 100)
 // Usage: KESTROS_BENCH_PASSWORD=... kestros-bench-remote FB_PORT DATABASE_PATH WEBSERVER_PORT [--fast]
 // (bench/remote/run.sh starts both servers and calls this.)
 
 #include "bench/common/FastMode.h"
 #include "bench/remote/ByteCountingRelay.h"
+#include "bench/remote/SlowHeads.h"
+#include "bench/common/Median.h"
 
 #include "data/fb/FbStatement.h"
 #include "data/dataset/MemTable.h"
@@ -228,6 +233,30 @@ int main(int argc, char** argv) {
         std::printf("server_rps_small_select: %.0f\n", static_cast<double>(done.load()) / elapsed);
         std::printf("server_errors: %llu\n",
                     static_cast<unsigned long long>(failed.load()) + static_cast<unsigned long long>(messages.shown - boxesBefore));
+
+        // A client locking others out: connections that never finish their heads.
+        {
+            const std::string key = keys.front();
+            RemoteQuery r(s, false);
+            const auto oneSelect = [&] {
+                const auto from = Clock::now();
+                r.q.setSQLText("select * from kestros where CODDH = :k");
+                r.q.params()[0].setAsString(key);
+                r.q.open();
+                if (r.q.recordCount() != 1)
+                    throw std::runtime_error("the select among slow clients gave no row");
+                return seconds(from) * 1000.0;
+            };
+            std::vector<double> alone, among;
+            for (int i = 0; i < 9; ++i)
+                alone.push_back(oneSelect());
+            const bench::SlowHeads slow(s.webPort, 300);
+            for (int i = 0; i < 9; ++i)
+                among.push_back(oneSelect());
+            std::printf("slow_heads_still_open: %d\n", slow.stillOpen());
+            std::printf("good_client_alone_ms: %.1f\n", bench::median(alone));
+            std::printf("slowloris_good_client_ms: %.1f\n", bench::median(among));
+        }
         std::filesystem::remove(ini);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "benchmark failed: %s\n", e.what());

@@ -31,20 +31,4 @@ private:
     std::exception_ptr cause_;
 };
 
-// The message of the error that stands first behind `error` (the cause of its
-// cause, and so on), or its own when nothing does: the one line to record
-// where nobody is there to be shown the causes, as a batch's report of a payee.
-inline std::string firstMessageBehind(const std::exception& error) {
-    const auto* ours = dynamic_cast<const Error*>(&error);
-    if (ours == nullptr || !ours->cause())
-        return error.what();
-    try {
-        std::rethrow_exception(ours->cause());
-    } catch (const std::exception& cause) {
-        return firstMessageBehind(cause);
-    } catch (...) {
-        return error.what();
-    }
-}
-
 } // namespace kestros

@@ -179,6 +179,16 @@ void TTavikIBQuery::open() {
     transaction_->baseCommit();
 }
 
+void TTavikIBQuery::openRaisingServerPages() {
+    try {
+        open();
+    } catch (const DataSetError& e) {
+        if (e.cause())
+            std::rethrow_exception(e.cause());
+        throw;
+    }
+}
+
 void TTavikIBQuery::setStatement(const SqlStatement& statement) {
     close();
     setSQL(statement.lines);

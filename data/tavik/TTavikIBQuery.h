@@ -53,6 +53,10 @@ public:
     bool isRemote() const;
     void open();
     void execSQL();
+    // open() for a caller whose user reads the web server's own words as the
+    // failure: when the server answered with its error page, the failure is
+    // that page (remote::ServerError), not a query that had no rows.
+    void openRaisingServerPages();
 
     // Runs the statements all or nothing on the query's database, which
     // decides how. Locally they run in one transaction of the query's

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace kestros::reports {
@@ -17,11 +18,18 @@ class TextMeasurer;
 
 enum class ExportFormat : std::uint8_t { Text, Html, Spreadsheet, Pdf, Tiff, Jpeg, Bmp, Rtf, Xml };
 
+// How a TIFF's pages are compressed. Automatic: CCITT Group 4 for the pages
+// drawn in black and white only, LZW for pages in grey or colour, each page
+// as it is drawn.
+enum class TiffCompression : std::uint8_t { Automatic, Group4, Deflate, Lzw };
+
 struct ExportOptions {
     QString fileName; // for formats of one file per page, the pattern's base (see the exporter)
     PageRange pages;
     int dotsPerInch = 150; // images
     QString title;         // document title where the format has one
+    unsigned threads = 0;  // for the exports that split their pages among threads; 0: one per core
+    TiffCompression tiffCompression = TiffCompression::Automatic;
 };
 
 // One output format. Exporters work on prepared pages, never on the data:

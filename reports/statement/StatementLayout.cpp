@@ -8,10 +8,12 @@ namespace kestros::reports {
 
 Report statementLayout() { return readReportModel(statementModelXml()); }
 
-StatementTexts statementTexts(const MainWindowState& window, const WorkstationFormat& workstation) {
+StatementTexts statementTexts(const MainWindowState& window, const WorkstationFormat& workstation,
+                              std::string verificationCode) {
     return StatementTexts{window.firstDay,       window.lastDay,
                           window.payeeItem,      window.periodBalances,
-                          window.generalBalance, workstation.dateSeparator()};
+                          window.generalBalance, workstation.dateSeparator(),
+                          std::move(verificationCode)};
 }
 
 std::string periodText(DateTime firstDay, DateTime lastDay, std::string_view dateSeparator) {
@@ -27,6 +29,7 @@ void setStatementTexts(Report& statement, const StatementTexts& texts) {
     setObjectText(statement, "SubTitulo", escapeLiteral(statementSubtitle(texts)));
     setObjectText(statement, "MIndices", escapeLiteral(texts.periodBalances));
     setObjectText(statement, "MSaldo", escapeLiteral(texts.generalBalance));
+    setObjectText(statement, "MCodigo", escapeLiteral("Código de verificação: " + texts.verificationCode));
 }
 
 } // namespace kestros::reports

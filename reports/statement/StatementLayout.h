@@ -27,11 +27,13 @@ struct StatementTexts {
     std::string periodBalances; // the caption of LSaldo, printed unchanged
     std::string generalBalance; // the caption of LSaldoGeral, printed unchanged
     std::string dateSeparator = "/"; // the workstation's
+    std::string verificationCode{};  // the rows' code (statementCode), printed in every page's footer
 };
 
 // The texts as the main window shows them now, the dates with the
-// workstation's date separator.
-StatementTexts statementTexts(const MainWindowState& window, const WorkstationFormat& workstation);
+// workstation's date separator, and the code of the rows.
+StatementTexts statementTexts(const MainWindowState& window, const WorkstationFormat& workstation,
+                              std::string verificationCode);
 
 // "Período: dd/mm/yyyy até dd/mm/yyyy", the "/" being `dateSeparator`: how
 // the statement and the list report name the period they print.
@@ -40,8 +42,9 @@ std::string periodText(DateTime firstDay, DateTime lastDay, std::string_view dat
 // "Período: dd/mm/yyyy até dd/mm/yyyy - Representante: " and the payee entry.
 std::string statementSubtitle(const StatementTexts& texts);
 
-// Writes the subtitle into SubTitulo and the two captions into MIndices and
-// MSaldo, as literal text: a payee's name or a caption prints as it is, even
+// Writes the subtitle into SubTitulo, the two captions into MIndices and
+// MSaldo and the code into MCodigo ("Código de verificação: K7M2Q-9XH4B"),
+// as literal text: a payee's name or a caption prints as it is, even
 // with brackets in it.
 void setStatementTexts(Report& statement, const StatementTexts& texts);
 

@@ -67,6 +67,9 @@ void HostPlace::writeSettings(std::map<std::string, std::string> general) {
     out << "[General]\r\n";
     for (const auto& [key, value] : general)
         out << key << "=" << value << "\r\n";
+    // What the demo's host settings hold: embedded access takes any password,
+    // but none at all is refused before any attachment.
+    out << "[Host]\r\nPassword=masterkey\r\n";
 }
 
 void HostPlace::writeHostSnapshots() const {

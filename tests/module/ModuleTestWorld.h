@@ -30,7 +30,8 @@ public:
     HostPlace(const HostPlace&) = delete;
     HostPlace& operator=(const HostPlace&) = delete;
 
-    // Rewrites section "General" with these keys (DBSuporte is added when absent).
+    // Rewrites section "General" with these keys (DBSuporte is added when absent),
+    // and section "Host" with the demo's password.
     void writeSettings(std::map<std::string, std::string> general);
     // The snapshots our host writes at its start, from BORVEX and the support database.
     void writeHostSnapshots() const;

@@ -170,6 +170,12 @@ TEST_F(StatementBatchWindowTest, AWholeRunEndsWithHowManyWhereAndWhichFailed) {
     EXPECT_EQ(told.text.find("Cancelado"), std::string::npos);
     EXPECT_EQ(test::readFileBytes(taken), "someone else's");
     EXPECT_EQ(summary().size(), static_cast<std::size_t>(payees) + 1);
+    // The statements written are recorded as issued by the centre's user; the one that failed is not.
+    EXPECT_EQ(test::countOf(test::demoWorld().supportDatabase,
+                            "select count(*) from extratos_emitidos where centro = 'BORVEX' and forma = 'LOTE PDF' "
+                            "and usuario = 'SYSDBA' and codigo_favorecido <> " + code),
+              payees - 1);
+    EXPECT_EQ(test::countOf(test::demoWorld().supportDatabase, "select count(*) from extratos_emitidos"), payees - 1);
 }
 
 TEST_F(StatementBatchWindowTest, AFolderThatCannotBeMadeReachesTheModulesErrorHandler) {

@@ -121,9 +121,8 @@ TEST_F(RemoteStatement, TheErrorPageRaisesTheServersMessageAndLoadsNothing) {
     EXPECT_EQ(messages.shown[0].text, "Table unknown\n-T<1> & co");
 }
 
-// The chain behind an error is told first cause first; where nobody can be
-// shown it, the first cause's message stands for the whole.
-TEST(ErrorsBehind, AreShownFirstCauseFirstAndGiveTheirMessageToWhoCannotShowThem) {
+// The chain behind an error is told first cause first.
+TEST(ErrorsBehind, AreShownFirstCauseFirst) {
     test::MessageRecorder messages;
     const auto page = std::make_exception_ptr(remote::ServerError("Table unknown"));
     const auto retried = std::make_exception_ptr(DataSetError("Consulta refeita", page));
@@ -137,8 +136,6 @@ TEST(ErrorsBehind, AreShownFirstCauseFirstAndGiveTheirMessageToWhoCannotShowThem
     EXPECT_FALSE(showOwnBox(failed, userMessages())) << "the failure itself is the window's to report";
     EXPECT_EQ(messages.shown.size(), 2u);
 
-    EXPECT_EQ(firstMessageBehind(failed), "Table unknown");
-    EXPECT_EQ(firstMessageBehind(std::runtime_error("sem causa")), "sem causa");
     showCausesOf(std::runtime_error("sem causa"), userMessages());
     showCausesOf(std::exception_ptr(), userMessages());
     EXPECT_EQ(messages.shown.size(), 2u);

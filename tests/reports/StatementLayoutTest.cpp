@@ -173,6 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "", "%2.2n"},
         Expected{"PageFooter1", "Memo9", 0, 0, kBand, 0, A::Width, false, "", H::Left, V::Top, "", ""},
         Expected{"PageFooter1", "Memo10", 0, 1.00, 0, 22.68, A::None, true, "", H::Left, V::Top, "[Date] [Time]", ""},
+        Expected{"PageFooter1", "MCodigo", 190, 1.00, 340, 22.68, A::None, false, "", H::Center, V::Top,
+                 "Código de verificação:", ""},
         Expected{"PageFooter1", "Memo11", 578.27, 1.00, 139.84, 22.68, A::Right, false, "", H::Right, V::Top,
                  "Página [Page#]", ""}),
     kestros::test::CaseName());
@@ -196,7 +198,7 @@ TEST(StatementLayout, HoldsTheDesignedObjectsAndNoOthers) {
     std::size_t count = 0;
     for (const Band& b : statement().bands)
         count += b.objects.size();
-    EXPECT_EQ(count, 21u);
+    EXPECT_EQ(count, 22u);
 }
 
 } // namespace
