@@ -5,6 +5,7 @@
 #include "ledger/FilterStatement.h"
 
 #include <exception>
+#include <optional>
 #include <string>
 
 namespace kestros {
@@ -53,6 +54,8 @@ public:
     // The filter last applied, in words (describeFilter); empty once removed
     // or when the last one was not applied.
     const std::string& description() const { return description_; }
+    // The same filter as a plain value; nullopt likewise.
+    const std::optional<FilterSetting>& setting() const { return setting_; }
 
 private:
     static constexpr int kNotApplied = 0;
@@ -60,6 +63,7 @@ private:
 
     std::string saved_;
     std::string description_;
+    std::optional<FilterSetting> setting_;
 };
 
 } // namespace kestros

@@ -69,7 +69,8 @@ bool runLedgerRowMenu(const MemTable& ledger, const LedgerRowMenuContext& contex
     QAction* estornar = menu.addAction(q(kTitle));
     estornar->setObjectName(QStringLiteral("Estornar1"));
     if (const std::optional<std::string> why =
-            whyNotReversible(context.mainDb, row.coddh, row.payee, row.historico, context.format)) {
+            context.notHere ? context.notHere
+                            : whyNotReversible(context.mainDb, row.coddh, row.payee, row.historico, context.format)) {
         estornar->setText(q(std::string(kTitle) + " (" + *why + ")"));
         estornar->setEnabled(false);
     }

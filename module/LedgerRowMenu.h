@@ -2,6 +2,7 @@
 
 #include "data/format/WorkstationFormat.h"
 
+#include <optional>
 #include <string>
 
 class QPoint;
@@ -26,6 +27,10 @@ struct LedgerRowMenuContext {
     const EntryClock& clock;
     std::string centre;
     const WorkstationFormat& format;
+    // Why the window cannot reverse an entry where it stands (the rows of
+    // every centre at once are no one centre's): the entry is then disabled
+    // with this instead of asking the ledger.
+    std::optional<std::string> notHere = std::nullopt;
 };
 
 // The popup menu of the ledger's current record ("PopupMenuGrade") at

@@ -14,7 +14,12 @@
 namespace kestros {
 
 std::unique_ptr<reports::ReportSession> makeStatementReport(const MemTable& ledger, const WorkstationFormat& workstation) {
-    auto report = std::make_unique<reports::ReportSession>(reports::statementLayout());
+    return makeStatementReport(ledger, workstation, reports::statementLayout());
+}
+
+std::unique_ptr<reports::ReportSession> makeStatementReport(const MemTable& ledger, const WorkstationFormat& workstation,
+                                                            reports::Report layout) {
+    auto report = std::make_unique<reports::ReportSession>(std::move(layout));
     report->bindTable(std::string(reports::kStatementAlias), ledger);
     report->setFormats(workstation);
     report->setErrorHandler([](const std::exception& e) { handleModuleError(e); });

@@ -21,6 +21,9 @@ class TTavikIBDatabase;
 // errors to the module's error handler; the preview's "Editar" opens the
 // designer on it. The export formats are given at start-up (setUpExportFilters).
 std::unique_ptr<reports::ReportSession> makeStatementReport(const MemTable& ledger, const WorkstationFormat& workstation);
+// The same with another layout of the statement (the one of every centre at once).
+std::unique_ptr<reports::ReportSession> makeStatementReport(const MemTable& ledger, const WorkstationFormat& workstation,
+                                                            reports::Report layout);
 
 // What a statement of the window's choice and of the ledger's visible rows
 // is, as the record of issued statements keeps it (its form still to say):

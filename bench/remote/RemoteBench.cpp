@@ -30,6 +30,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -84,19 +85,22 @@ double fbOpen(const Setup& s, int port, bool wireCompression, std::size_t& rows)
     return t;
 }
 
-// Writes the INI file that puts connections into multi-tier mode.
-void multiTierIni(const std::filesystem::path& ini, int webPort) {
+// Writes the INI file that puts connections into multi-tier mode, asking for
+// compressed replies when `compressed`.
+void multiTierIni(const std::filesystem::path& ini, int webPort, bool compressed = false) {
     std::ofstream(ini, std::ios::trunc) << "[General]\r\nWebServerActive=1\r\nURLBase=http://127.0.0.1:" << webPort
-                                        << "\r\n";
+                                        << "\r\nWebServerCompressed=" << (compressed ? 1 : 0) << "\r\n";
     ::setenv("QNV_INI", ini.c_str(), 1);
 }
 
 struct RemoteQuery {
-    RemoteQuery(const Setup& s, bool compressed) {
+    // `compressed` overrides what the INI file said, when given.
+    RemoteQuery(const Setup& s, std::optional<bool> compressed) {
         conn.setDatabaseName(s.database(s.fbPort));
         conn.params() = {"user_name=SYSDBA", "password=" + s.password};
         conn.setConnected(true);
-        conn.tavikMultiTierProps().compressed = compressed;
+        if (compressed)
+            conn.tavikMultiTierProps().compressed = *compressed;
         q.setDatabase(&conn);
     }
     TTavikIBDatabase conn;
@@ -198,6 +202,28 @@ int main(int argc, char** argv) {
         std::printf("remote_z_bytes: %llu\n", static_cast<unsigned long long>(remoteBytes));
         std::printf("remote_z_bytes_vs_fb_wire_z_bytes: %.3f\n",
                     static_cast<double>(remoteBytes) / static_cast<double>(fbBytes));
+
+        // The module as the host's INI file sets it up, plain and with
+        // "WebServerCompressed=1": the bytes of the same open both ways.
+        std::uint64_t modulePlainBytes = 0, moduleZBytes = 0;
+        {
+            bench::ByteCountingRelay webRelay(s.webPort);
+            for (const bool z : {false, true}) {
+                multiTierIni(ini, webRelay.port(), z);
+                webRelay.reset();
+                RemoteQuery r(s, std::nullopt);
+                r.q.setSQLText(kStatement);
+                r.q.open();
+                if (r.q.recordCount() != rows)
+                    throw std::runtime_error("the module's open gave " + std::to_string(r.q.recordCount()) + " rows");
+                (z ? moduleZBytes : modulePlainBytes) = webRelay.bytes();
+            }
+            multiTierIni(ini, s.webPort);
+        }
+        std::printf("module_remote_plain_bytes: %llu\n", static_cast<unsigned long long>(modulePlainBytes));
+        std::printf("module_remote_z_bytes: %llu\n", static_cast<unsigned long long>(moduleZBytes));
+        std::printf("module_remote_z_bytes_vs_plain: %.3f\n",
+                    static_cast<double>(moduleZBytes) / static_cast<double>(modulePlainBytes));
 
         // Many small requests at once.
         const std::vector<std::string> keys = someKeys(s, 1000);

@@ -15,9 +15,15 @@ namespace kestros::reports {
 // The statement of the ledger's rows ("Extrato"). Its layout ships as a model
 // file built into the program; its data is the ledger query under this alias.
 inline constexpr std::string_view kStatementAlias = "DBKestros";
+// The width of the column "CD" of statementLayoutWithCentres, in report units.
+inline constexpr double kCentreColumnWidth = 64;
 
 QByteArrayView statementModelXml();
 Report statementLayout(); // read from the built-in model
+// The same for the ledger of every centre at once: a column "CD" with each
+// row's centre (the field CD) before "Data", which, with its title, moves
+// right by as much as "Histórico" gives up.
+Report statementLayoutWithCentres();
 
 // The texts a run writes into the layout, from what the main window shows.
 struct StatementTexts {
