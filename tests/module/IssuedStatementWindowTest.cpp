@@ -45,6 +45,10 @@ void runOn(const std::string& database, const std::string& sql) {
 class IssuedStatementWindow : public ::testing::TestWithParam<Mode> {
 protected:
     void SetUp() override {
+        // Each case starts as a new installation does, without the record:
+        // another case of this program may have made it.
+        if (recordExists())
+            test::executeOn(test::demoWorld().supportDatabase, "drop table extratos_emitidos");
         place_.writeHostSnapshots();
         if (GetParam() == Mode::MultiTier) {
             server_ = std::make_unique<test::InProcessWebServer>();

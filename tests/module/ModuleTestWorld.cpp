@@ -111,6 +111,13 @@ double numberOf(const std::string& database, const std::string& sql) {
     return firstValueOf(database, sql).asDouble();
 }
 
+void executeOn(const std::string& database, const std::string& sql) {
+    fb::Attachment att = fb::Attachment::attach(database, demo::embeddedOptions());
+    fb::Transaction tra = fb::Transaction::start(att);
+    fb::Statement::prepare(att, tra, sql).execute(tra, {});
+    tra.commit();
+}
+
 std::vector<std::string> textsOf(const std::string& database, const std::string& sql) {
     fb::Attachment att = fb::Attachment::attach(database, demo::embeddedOptions());
     fb::Transaction tra = fb::Transaction::start(att);

@@ -54,6 +54,8 @@ private:
 std::int64_t countOf(const std::string& database, const std::string& sql);
 double numberOf(const std::string& database, const std::string& sql);
 std::vector<std::string> textsOf(const std::string& database, const std::string& sql);
+// Runs one statement on a demo database and commits it.
+void executeOn(const std::string& database, const std::string& sql);
 
 std::string readFileBytes(const std::filesystem::path& file);
 
