@@ -164,47 +164,48 @@ constexpr std::size_t kLongRun = 8192;
 // (writePrimaryWeights), made once per sort rather than once per comparison,
 // on several threads. A row's weights start at twice its text's offset: they
 // are never longer than twice the text, so each row has its room, and the
-// threads write apart.
+// threads write apart. Where a row's weights are and how long they are sit
+// side by side, so that a row read out of order costs one cache line there.
 class TextWeights {
 public:
-    explicit TextWeights(const ColumnData& c) : offsets_(c.offsets().data()) {
+    explicit TextWeights(const ColumnData& c) {
         const std::size_t n = c.size();
         // Left uninitialised: only what the weights fill is ever read.
         capacity_ = 2 * c.chars().size() + 1;
         bytes_ = std::make_unique_for_overwrite<char[]>(capacity_);
-        lengths_ = std::make_unique_for_overwrite<std::uint32_t[]>(n);
+        places_ = std::make_unique_for_overwrite<Place[]>(n);
         constexpr std::size_t kRowsPerItem = 16384;
         forEachInParallel((n + kRowsPerItem - 1) / kRowsPerItem, workThreads(n, 4 * kRowsPerItem),
                           [&](std::size_t item) {
                               const std::size_t to = std::min(n, (item + 1) * kRowsPerItem);
                               for (std::size_t row = item * kRowsPerItem; row < to; ++row) {
-                                  char* const begin = bytes_.get() + 2 * std::size_t{offsets_[row]};
-                                  lengths_[row] = c.isNull(row)
-                                                      ? 0
-                                                      : static_cast<std::uint32_t>(
-                                                            writePrimaryWeights(c.textAt(row), begin) - begin);
+                                  const auto [start, end] = c.offsets().span(row);
+                                  char* const begin = bytes_.get() + 2 * std::size_t{start};
+                                  const std::string_view text(c.chars().data() + start, end - start);
+                                  places_[row] = Place{
+                                      start, c.isNull(row) ? 0
+                                                           : static_cast<std::uint32_t>(
+                                                                 writePrimaryWeights(text, begin) - begin)};
                               }
                           });
     }
 
-    std::size_t size(std::size_t row) const { return lengths_[row]; }
+    std::size_t size(std::size_t row) const { return places_[row].length; }
 
-    void prefetchOffset(std::size_t row) const {
-        prefetch(&offsets_[row]);
-        prefetch(&lengths_[row]);
-    }
+    void prefetchOffset(std::size_t row) const { prefetch(&places_[row]); }
     void prefetchChunk(std::size_t row, std::size_t from) const {
-        prefetch(bytes_.get() + std::min(2 * std::size_t{offsets_[row]} + from, capacity_ - 1));
+        prefetch(bytes_.get() + std::min(2 * std::size_t{places_[row].offset} + from, capacity_ - 1));
     }
 
     // Bytes [from, from + 8) of a row's weights as a big-endian number,
     // zero-padded past the row's end.
     std::uint64_t chunk(std::size_t row, std::size_t from) const {
-        const std::size_t length = lengths_[row];
-        if (from >= length)
+        const Place place = places_[row];
+        if (from >= place.length)
             return 0;
         unsigned char b[8] = {};
-        std::memcpy(b, bytes_.get() + 2 * std::size_t{offsets_[row]} + from, std::min<std::size_t>(length - from, 8));
+        std::memcpy(b, bytes_.get() + 2 * std::size_t{place.offset} + from,
+                    std::min<std::size_t>(place.length - from, 8));
         std::uint64_t v = 0;
         for (const unsigned char x : b)
             v = (v << 8) | x;
@@ -212,10 +213,13 @@ public:
     }
 
 private:
-    const std::uint32_t* offsets_; // the column's
+    struct Place {
+        std::uint32_t offset; // the text's, in the column
+        std::uint32_t length; // of the weights
+    };
     std::unique_ptr<char[]> bytes_;
     std::size_t capacity_ = 0;
-    std::unique_ptr<std::uint32_t[]> lengths_;
+    std::unique_ptr<Place[]> places_;
 };
 
 RowSorter::RowSorter(std::vector<Key> keys) : keys_(std::move(keys)), weights_(keys_.size()) {
