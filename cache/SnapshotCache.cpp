@@ -85,6 +85,10 @@ void refreshPayees(const TTavikIBDatabase& model, const AtomicWriteFaultPoint& f
             qnv::kSnapshotPayees, faultPoint);
 }
 
+void removeAbandonedSnapshotFiles() {
+    removeAbandonedTemporaries(cacheFolder(), std::filesystem::file_time_type::clock::now());
+}
+
 void saveSnapshot(const TableData& data, const std::string& fileName, const AtomicWriteFaultPoint& faultPoint) {
     std::filesystem::create_directories(cacheFolder());
     packet::saveFile(data, snapshotPath(fileName), faultPoint);

@@ -44,6 +44,12 @@ DateTime loadServerDate();
 void refreshBankAccounts(const TTavikIBDatabase& model, const AtomicWriteFaultPoint& faultPoint = {});
 void refreshPayees(const TTavikIBDatabase& model, const AtomicWriteFaultPoint& faultPoint = {});
 
+// Removes the hidden temporary files that snapshot writers killed half-way
+// (a host or module killed during its start-up) left in the cache folder:
+// those last written before this call that no writer still holds. For the
+// first step of a start-up. Quiet.
+void removeAbandonedSnapshotFiles();
+
 // Saves a table as a snapshot, replacing the file atomically; creates the cache
 // folder first. Used by the refreshes and by the host, which writes the others.
 void saveSnapshot(const TableData& data, const std::string& fileName, const AtomicWriteFaultPoint& faultPoint = {});

@@ -1,6 +1,6 @@
 # Sanitizer builds for the tests (docs/reliability.md, "Sanitizers"):
 #   -DKESTROS_SANITIZE=ON         address and undefined-behaviour sanitizers, for the whole suite
-#   -DKESTROS_SANITIZE_THREAD=ON  thread sanitizer, for the web server's tests
+#   -DKESTROS_SANITIZE_THREAD=ON  thread sanitizer, for the web server's and the reports' tests
 # The runtime options and the leak suppressions are compiled into every program
 # that links kestros_data, the ones the tests start (qnv-webserver, qnv-host)
 # included, so a plain `ctest` in such a build needs no environment.

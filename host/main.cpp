@@ -2,6 +2,7 @@
 // application's part for real: menus from the modules' exports, module windows
 // inside its own, the call-backs, and the snapshots a host writes at start.
 #include "cache/HostSnapshots.h"
+#include "cache/SnapshotCache.h"
 #include "data/fb/SignalShutdown.h"
 #include "data/platform/IniFile.h"
 #include "data/platform/PlatformPaths.h"
@@ -42,6 +43,7 @@ QString writeStartSnapshots(const host::HostOptions& options, const IniFile& ini
     TTavikIBDatabase supportDb;
     supportDb.setDatabaseName(ini.readString(qnv::kIniSection, qnv::kKeyDBSuporte, startup::kDefaultSupportDatabase));
     supportDb.params() = mainDb.params();
+    cache::removeAbandonedSnapshotFiles(); // left by a host killed while it wrote them
     try {
         cache::writeHostSnapshots(mainDb, supportDb);
     } catch (const std::exception& e) {

@@ -19,14 +19,8 @@ Balances sumLedgerRows(MemTable& ledger) {
     const CellColumn venda = rows.column("VENDA");
     Balances b;
     const std::size_t n = rows.size();
-    for (std::size_t pos = 0; pos < n; ++pos) {
-        const double v = valor.numberOrZero(pos);
-        const double s = venda.numberOrZero(pos);
-        b.sales += s;
-        if (s > 0)
-            b.kestro += v;
-        b.period += v;
-    }
+    for (std::size_t pos = 0; pos < n; ++pos)
+        b.addRow(valor.numberOrZero(pos), venda.numberOrZero(pos));
     ledger.first();
     return b;
 }

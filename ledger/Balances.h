@@ -21,6 +21,14 @@ struct Balances {
 
     // What the period ends on: the opening balance and the period's rows.
     double closing() const { return opening + period; }
+
+    // One of the period's rows added to the period's figures (NULLs read as zero).
+    void addRow(double valor, double venda) {
+        sales += venda;
+        if (venda > 0)
+            kestro += valor;
+        period += valor;
+    }
 };
 
 // Sums the rows the ledger holds in memory (only the filtered ones when a

@@ -78,6 +78,17 @@ std::string caseAndAccentBlind(std::string_view column, std::int32_t characters)
            ") character set utf8) collate unicode_ci_ai";
 }
 
+FilterSetting filterSettingOf(const FilterChoice& choice) {
+    return {choice.field ? choice.field->fieldName() : std::string(), choice.condition, choice.value1, choice.value2};
+}
+
+std::optional<FilterChoice> choiceOn(const MemTable& table, const FilterSetting& setting) {
+    const Field* field = table.findField(setting.fieldName);
+    if (!field)
+        return std::nullopt;
+    return FilterChoice{field, setting.condition, setting.value1, setting.value2};
+}
+
 std::string describeFilter(const FilterChoice& choice) {
     if (choice.field == nullptr)
         return {};

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "data/dataset/Field.h"
+#include "data/dataset/MemTable.h"
 #include "data/format/WorkstationFormat.h"
 #include "data/table/DataType.h"
 #include "ledger/LedgerError.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -45,6 +47,19 @@ struct FilterChoice {
     std::string value1;
     std::string value2; // "ENTRE" only
 };
+
+// The same choice by the field's name, a plain value that outlives the
+// query (a saved view keeps it); choiceOn finds the field again in a table,
+// and gives nullopt when the table has no field of that name.
+struct FilterSetting {
+    std::string fieldName;
+    FilterCondition condition = FilterCondition::ExactlyEqual;
+    std::string value1;
+    std::string value2;
+    friend bool operator==(const FilterSetting&, const FilterSetting&) = default;
+};
+FilterSetting filterSettingOf(const FilterChoice& choice);
+std::optional<FilterChoice> choiceOn(const MemTable& table, const FilterSetting& setting);
 
 // The column a condition names: the field's origin without its double quotes
 // ("KESTROS"."VALOR" gives KESTROS.VALOR), or the field's name when that

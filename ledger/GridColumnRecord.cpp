@@ -35,6 +35,13 @@ void GridColumnRecord::writeText(const std::string& name, const std::string& tex
 
 std::optional<std::string> GridColumnRecord::readText(const std::string& name) const { return store_->read(name); }
 
+std::vector<std::string> GridColumnRecord::names() const { return store_->names(); }
+
+void GridColumnRecord::remove(const std::string& name) {
+    if (plainName(name))
+        store_->remove(name);
+}
+
 std::optional<bool> GridColumnRecord::read(const std::string& fieldName) const {
     const auto v = store_->read(fieldName);
     if (v == "1")

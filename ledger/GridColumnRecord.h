@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kestros {
 
@@ -36,6 +37,10 @@ public:
     // Any text under a value name; nullopt when the value is missing.
     void writeText(const std::string& name, const std::string& text);
     std::optional<std::string> readText(const std::string& name) const;
+    // Every value's name, and the removal of one (none: nothing happens);
+    // raises LedgerError when the record cannot be written.
+    std::vector<std::string> names() const;
+    void remove(const std::string& name);
 
     // The key path, as the registry writes it.
     static constexpr const char* kKeyPath = "QNV\\Config\\Grids";

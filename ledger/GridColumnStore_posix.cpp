@@ -74,6 +74,19 @@ public:
         save(values);
     }
 
+    std::vector<std::string> names() const override {
+        std::vector<std::string> out;
+        for (const auto& nv : load())
+            out.push_back(nv.first);
+        return out;
+    }
+
+    void remove(const std::string& name) override {
+        Values values = load();
+        if (std::erase_if(values, [&](const auto& nv) { return sameName(nv.first, name); }) > 0)
+            save(values);
+    }
+
 private:
     using Values = std::vector<std::pair<std::string, std::string>>;
 

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace kestros {
 namespace {
@@ -77,6 +78,29 @@ public:
                                           static_cast<DWORD>((v.size() + 1) * sizeof(wchar_t)));
         if (rc != ERROR_SUCCESS)
             throw LedgerError(std::string("Não foi possível gravar em ") + GridColumnRecord::kKeyPath + "\\" +
+                              subkey_ + ": " + systemMessage(rc));
+    }
+
+    std::vector<std::string> names() const override {
+        std::vector<std::string> out;
+        DWORD longest = 0;
+        if (RegQueryInfoKeyW(key_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &longest, nullptr,
+                             nullptr, nullptr) != ERROR_SUCCESS)
+            return out;
+        std::wstring name(static_cast<std::size_t>(longest) + 1, L'\0');
+        for (DWORD i = 0;; ++i) {
+            DWORD length = static_cast<DWORD>(name.size());
+            if (RegEnumValueW(key_, i, name.data(), &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+                break;
+            out.push_back(narrow(std::wstring(name.data(), length)));
+        }
+        return out;
+    }
+
+    void remove(const std::string& name) override {
+        const LSTATUS rc = RegDeleteValueW(key_, wide(name).c_str());
+        if (rc != ERROR_SUCCESS && rc != ERROR_FILE_NOT_FOUND)
+            throw LedgerError(std::string("Não foi possível apagar em ") + GridColumnRecord::kKeyPath + "\\" +
                               subkey_ + ": " + systemMessage(rc));
     }
 

@@ -1,7 +1,10 @@
 #include "ledger/GridColumns.h"
 
 #include "data/dataset/MemTable.h"
+#include "ledger/LedgerQuery.h"
 #include "ledger/RunningBalance.h"
+
+#include <algorithm>
 
 namespace kestros {
 namespace {
@@ -28,6 +31,19 @@ std::vector<GridColumn> ledgerWindowColumns() {
     balance.alignment = Alignment::Right;
     balance.visible = false;
     columns.push_back(std::move(balance));
+    return columns;
+}
+
+std::vector<GridColumn> withCentreColumn(std::vector<GridColumn> columns) {
+    const bool has = std::any_of(columns.begin(), columns.end(),
+                                 [](const GridColumn& c) { return c.fieldName == kCentreField; });
+    if (!has)
+        columns.insert(columns.begin(), column(kCentreField, 70));
+    return columns;
+}
+
+std::vector<GridColumn> withoutCentreColumn(std::vector<GridColumn> columns) {
+    std::erase_if(columns, [](const GridColumn& c) { return c.fieldName == kCentreField; });
     return columns;
 }
 

@@ -34,6 +34,12 @@ std::vector<GridColumn> ledgerGridColumns();
 // beside "Valor", and the place is remembered.
 std::vector<GridColumn> ledgerWindowColumns();
 
+// The ledger of every centre at once shows the centre of each row first: the
+// columns with CD (field kCentreField, 70 pixels) in front, unless they have
+// it already; and without it, for the ledger of one centre.
+std::vector<GridColumn> withCentreColumn(std::vector<GridColumn> columns);
+std::vector<GridColumn> withoutCentreColumn(std::vector<GridColumn> columns);
+
 // The caption a column shows: its own title, else its field's display label,
 // else (a field the table lacks) the field name.
 std::string columnTitle(const GridColumn& column, const MemTable& table);

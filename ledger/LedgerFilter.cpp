@@ -37,6 +37,7 @@ FilterOutcome LedgerFilter::apply(TTavikIBQuery& q, const FilterChoice& choice, 
     q.close();
     saved_ = statement;
     description_.clear();
+    setting_.reset();
     replaceStatement(q, filtered);
     try {
         q.open();
@@ -49,6 +50,7 @@ FilterOutcome LedgerFilter::apply(TTavikIBQuery& q, const FilterChoice& choice, 
     }
     q.setTag(1);
     description_ = describeFilter(choice);
+    setting_ = filterSettingOf(choice);
     return {true, {}};
 }
 
@@ -64,6 +66,7 @@ void LedgerFilter::remove(TTavikIBQuery& q) {
     q.open();
     q.setTag(0);
     description_.clear();
+    setting_.reset();
 }
 
 } // namespace kestros

@@ -4,6 +4,7 @@
 #include "data/tavik/TTavikIBQuery.h"
 #include "ledger/FilterStatement.h"
 
+#include <optional>
 #include <string>
 
 namespace kestros {
@@ -46,10 +47,13 @@ public:
     // The filter last applied, in words (describeFilter); empty once removed
     // or when the last one was not applied.
     const std::string& description() const { return description_; }
+    // The same filter as a plain value; nullopt likewise.
+    const std::optional<FilterSetting>& setting() const { return setting_; }
 
 private:
     std::string saved_;
     std::string description_;
+    std::optional<FilterSetting> setting_;
 };
 
 } // namespace kestros

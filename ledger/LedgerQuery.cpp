@@ -43,6 +43,13 @@ void defineLedgerFields(TTavikIBQuery& q) {
     }
 }
 
+void defineAllCentresLedgerFields(TTavikIBQuery& q) {
+    defineLedgerFields(q);
+    q.addPersistentField(kCentreField, DataType::String, 40).setDisplayLabel(kCentreField);
+}
+
+bool hasCentreField(const MemTable& table) { return table.findField(kCentreField) != nullptr; }
+
 TableData emptyLedgerTable() {
     TableData t;
     for (const LedgerFieldDef& def : kLedgerFields)

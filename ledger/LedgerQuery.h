@@ -18,6 +18,13 @@ namespace kestros {
 // columns, and other columns of "select *" are ignored.
 void defineLedgerFields(TTavikIBQuery& q);
 
+// The ledger of every distribution centre at once carries one field more,
+// after the twelve: the centre each row comes from (text, display label "CD").
+inline constexpr const char* kCentreField = "CD";
+void defineAllCentresLedgerFields(TTavikIBQuery& q);
+// Whether the table's fields are those of every centre at once.
+bool hasCentreField(const MemTable& table);
+
 // The twelve columns above as "select * from kestros" returns them (types,
 // sizes, origins) and no rows: the shape of the ledger for code that builds
 // rows in memory (tests, benchmarks).

@@ -31,10 +31,12 @@ std::string carriedBalancesStatement(int payeeIndex, const std::string& payeeCod
 
 CarriedBalances carriedBalances(const TTavikIBDatabase& mainDb, int payeeIndex, const std::string& payeeCode,
                                 DateTime firstDay) {
-    const std::vector<double> read =
-        lookup::numbers(mainDb, carriedBalancesStatement(payeeIndex, payeeCode, firstDay));
-    const double general = read.empty() ? 0 : read[0];
-    const double later = read.size() < 2 ? 0 : read[1];
+    return carriedBalancesOf(lookup::numbers(mainDb, carriedBalancesStatement(payeeIndex, payeeCode, firstDay)));
+}
+
+CarriedBalances carriedBalancesOf(const std::vector<double>& row) {
+    const double general = row.empty() ? 0 : row[0];
+    const double later = row.size() < 2 ? 0 : row[1];
     return CarriedBalances{general, general - later};
 }
 

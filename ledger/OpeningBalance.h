@@ -3,6 +3,7 @@
 #include "data/table/DateTime.h"
 
 #include <string>
+#include <vector>
 
 namespace kestros {
 
@@ -27,6 +28,10 @@ struct CarriedBalances {
 // reach the caller.
 CarriedBalances carriedBalances(const TTavikIBDatabase& mainDb, int payeeIndex, const std::string& payeeCode,
                                 DateTime firstDay);
+
+// The two figures from the one row carriedBalancesStatement answers (no row,
+// or a missing column, reads as zero).
+CarriedBalances carriedBalancesOf(const std::vector<double>& row);
 
 // The statements. A payee code that is no whole number raises LedgerError.
 // Days are written 'mm/dd/yyyy' as in the balances' statements.

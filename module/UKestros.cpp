@@ -10,6 +10,7 @@
 #include "data/widgets/ClickableLabel.h"
 #include "data/widgets/DatePicker.h"
 #include "data/widgets/EnterMovesFocus.h"
+#include "data/widgets/PaintMeanwhile.h"
 #include "data/widgets/QtDateTime.h"
 #include "data/widgets/UpperCaseValidator.h"
 #include "data/widgets/WheelNeedsFocus.h"
@@ -27,6 +28,7 @@
 #include "ledger/widgets/UFiltro.h"
 #include "ledger/widgets/UGrafico.h"
 #include "module/HostCallbacks.h"
+#include "module/LedgerRowMenu.h"
 #include "module/ListReport.h"
 #include "module/ModuleAbi.h"
 #include "module/ModuleErrorHandler.h"
@@ -37,11 +39,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -100,6 +104,8 @@ const PrintMenuEntry kPrintMenu[] = {
     {"AbrirapartirdeModelo1", "Abrir a Partir de Modelo", &TFormPrincipal::AbrirapartirdeModelo1Click},
     {"N2", "-", nullptr},
     {"ExtratosTodos1", "Extratos de todos os favorecidos…", &TFormPrincipal::ExtratosTodos1Click},
+    {"N3", "-", nullptr},
+    {"VerificarExtrato1", "Verificar extrato…", &TFormPrincipal::VerificarExtrato1Click},
 };
 
 QFrame* bar(const char* name, int height, QWidget* parent) {
@@ -169,6 +175,7 @@ TFormPrincipal::TFormPrincipal(QWidget* parent) : QWidget(parent), format_(works
     statusRow->addWidget(lstatus_, 1);
     // A million rows take seconds to arrive: the line counts them meanwhile.
     qryKestros_.setRowProgress(lstatus_->loadProgress());
+    grade_->setContextMenuPolicy(Qt::CustomContextMenu);
     advPanel1_ = bar("AdvPanel1", kBalanceBarHeight, this);
     buildBalanceBar(advPanel1_);
     eBarra_ = bar("eBarra", kBottomBarHeight, this);
@@ -216,6 +223,10 @@ void TFormPrincipal::buildTopBar(QFrame* top) {
     ccds_->setFixedWidth(148);
     QLabel* cdLabel = boldLabel("CD:", top);
     cdLabel->setBuddy(ccds_);
+    // Beside the list, which keeps its centres: the ledger of all of them at once.
+    ctodosCDs_ = new QCheckBox(q(kAllCentresEntry), top);
+    ctodosCDs_->setObjectName(q("CTodosCDs"));
+    ctodosCDs_->setEnabled(false);
 
     cfavorecidos_ = new QComboBox(top);
     cfavorecidos_->setObjectName(q("CFavorecidos"));
@@ -236,11 +247,14 @@ void TFormPrincipal::buildTopBar(QFrame* top) {
     row->addSpacing(10);
     row->addWidget(cdLabel);
     row->addWidget(ccds_);
+    row->addWidget(ctodosCDs_);
     row->addSpacing(10);
     row->addWidget(payeeLabel);
     row->addWidget(cfavorecidos_, 1);
     row->addSpacing(10);
     row->addWidget(btConsultar_);
+    buildViewsMenu(top);
+    row->addWidget(btVisoes_);
 }
 
 void TFormPrincipal::buildBalanceBar(QFrame* balances) {
@@ -337,11 +351,14 @@ void TFormPrincipal::connectEvents() {
     connect(label2_, &ClickableLabel::clicked, this, &TFormPrincipal::Label2Click);
     connect(ccds_, &QComboBox::activated, this, &TFormPrincipal::CCDsClick);
     connect(ccds_, &QComboBox::currentIndexChanged, this, &TFormPrincipal::markStaleRows);
+    // Ticked by the user or by a saved view alike.
+    connect(ctodosCDs_, &QCheckBox::toggled, this, &TFormPrincipal::CTodosCDsClick);
     connect(evalor_, &QLineEdit::textChanged, this, &TFormPrincipal::EValorChange);
     connect(btLancar_, &QPushButton::clicked, this, &TFormPrincipal::BtLancarClick);
     connect(btCampos_, &QPushButton::clicked, this, &TFormPrincipal::BtCamposClick);
     connect(btFiltrar_, &QPushButton::clicked, this, &TFormPrincipal::BtFiltrarClick);
     connect(btGrafico_, &QPushButton::clicked, this, &TFormPrincipal::BtGraficoClick);
+    connect(grade_, &QWidget::customContextMenuRequested, this, &TFormPrincipal::GradeContextPopup);
     // CCamposKeyPress: Enter moves on to the next control in both search controls.
     EnterMovesFocus::install(*ccampos_);
     EnterMovesFocus::install(*evalor_);
@@ -373,6 +390,7 @@ void TFormPrincipal::startUp(const StartParameters& start) {
     dbSuporte_.params() = aibqnv_.params();
     dbSuporte_.setConnected(true);
 
+    cache::removeAbandonedSnapshotFiles();
     cache::refreshBankAccounts(dbSuporte_);
 
     data1_->setDate(QDate::currentDate());
@@ -400,6 +418,7 @@ void TFormPrincipal::startUp(const StartParameters& start) {
         ccampos_->setCurrentIndex(0);
 
     reports::setUpExportFilters(*frxReport1_);
+    markOneCentreActions();
 
     show();
     raise();
@@ -418,16 +437,19 @@ void TFormPrincipal::fillCentres() {
     std::sort(names.begin(), names.end(),
               [](const QString& a, const QString& b) { return QString::localeAwareCompare(a, b) < 0; });
     ccds_->addItems(names);
+    ctodosCDs_->setEnabled(names.size() > 1);
 }
 
-void TFormPrincipal::fillPayees(MemTable& payees) {
+void TFormPrincipal::fillPayees(MemTable& payees) { fillPayeeEntries(payeeListWithTodos(payees)); }
+
+void TFormPrincipal::fillPayeeEntries(const std::vector<std::string>& entries) {
     cfavorecidos_->clear();
     // The list is built in memory and shown at once: letting the event loop
     // run between entries would let clicks reach a half-built window.
-    QStringList entries;
-    for (const std::string& e : payeeListWithTodos(payees))
-        entries << q(e);
-    cfavorecidos_->addItems(entries);
+    QStringList items;
+    for (const std::string& e : entries)
+        items << q(e);
+    cfavorecidos_->addItems(items);
     cfavorecidos_->setCurrentIndex(0);
 }
 
@@ -437,8 +459,9 @@ MainWindowState TFormPrincipal::state() const {
     s.lastDay = fromQDate(data2_->date());
     s.payeeIndex = cfavorecidos_->currentIndex();
     s.payeeItem = cfavorecidos_->currentText().toStdString();
-    s.payeeCode = s.payeeIndex > 0 ? payeeCodeOf(s.payeeItem) : std::string();
-    s.centre = ccds_->currentText().toStdString();
+    s.centre = showsAllCentres() ? std::string(kAllCentresEntry) : ccds_->currentText().toStdString();
+    // Every centre's list holds names: a code is each centre's own.
+    s.payeeCode = s.payeeIndex > 0 && !showsAllCentres() ? payeeCodeOf(s.payeeItem) : std::string();
     s.periodBalances = lsaldo_->text().toStdString();
     s.generalBalance = lsaldoGeral_->text().toStdString();
     s.caption = windowTitle().toStdString();
@@ -447,28 +470,28 @@ MainWindowState TFormPrincipal::state() const {
 
 void TFormPrincipal::resetBalanceLabels() {
     lsaldo_->setText(q(zeroBalanceLine(format_.numbers)));
-    for (QLabel* l : {lsaldoGeral_, lsaldoAnterior_, lsaldoFinal_})
+    lsaldo_->setToolTip({});
+    for (QLabel* l : {lsaldoGeral_, lsaldoAnterior_, lsaldoFinal_}) {
         l->setText(q(formatBalance(0.0, format_.numbers)));
+        l->setToolTip({}); // the breakdown by centre of every centre's figures
+    }
     grade_->ledgerModel()->setOpeningBalance(std::nullopt);
 }
 
 void TFormPrincipal::ledgerQuery() {
+    if (showsAllCentres()) {
+        allCentresQuery();
+        return;
+    }
     BusyCursor busy;
     resetBalanceLabels();
     // The rows of the query before go first: if anything below fails, the grid
     // is empty instead of showing them under the new choice.
     qryKestros_.close();
     shownRows_.reset();
-    // A payee code belongs to one centre's database: in another it names
-    // someone else or no one. So a new centre's payees come first, and this
-    // run asks for all of them ("TODOS"), which is what the list then shows.
-    const std::string centre = state().centre;
-    if (centre != rememberedCentre_) {
-        cache::refreshPayees(aibqnv_);
-        std::unique_ptr<MemTable> payees = cache::loadSnapshot(qnv::kSnapshotPayees);
-        fillPayees(*payees);
-        rememberedCentre_ = centre;
-    }
+    useCentreColumn(false);
+    markCentres({});
+    payeeListOfCentre();
     const MainWindowState now = state();
     trKestros_.setActive(false);
     trKestros_.setActive(true);
@@ -481,6 +504,28 @@ void TFormPrincipal::ledgerQuery() {
     // In both modes: the period's figures come from the rows just loaded, the
     // others from one lookup each.
     balances();
+}
+
+void TFormPrincipal::payeeListOfCentre() {
+    // A payee code belongs to one centre's database: in another it names
+    // someone else or no one. So a new centre's payees come first, and the
+    // query asks for all of them ("TODOS"), which is what the list then shows.
+    const std::string centre = state().centre;
+    if (centre == rememberedCentre_)
+        return;
+    if (showsAllCentres()) {
+        AllCentresAsk ask;
+        ask.refreshPayees = true;
+        ask.rows = false;
+        ask.balances = false;
+        showAllCentresPayees(std::move(
+            *askAllCentres(aibqnv_, centreList(), ask, [](std::size_t rows) { paintMeanwhile(rows); }).payees));
+    } else {
+        cache::refreshPayees(aibqnv_);
+        std::unique_ptr<MemTable> payees = cache::loadSnapshot(qnv::kSnapshotPayees);
+        fillPayees(*payees);
+    }
+    rememberedCentre_ = centre;
 }
 
 bool TFormPrincipal::rowsAreStale() const {
@@ -509,6 +554,10 @@ void TFormPrincipal::markStaleRows() {
 }
 
 void TFormPrincipal::balances() {
+    if (hasCentreField(qryKestros_)) {
+        allCentresBalances();
+        return;
+    }
     BusyCursor busy;
     const MainWindowState now = state();
     const Balances b = computeBalances(qryKestros_, aibqnv_, now.payeeIndex, now.payeeCode, now.firstDay, now.lastDay);
@@ -523,6 +572,8 @@ void TFormPrincipal::showFilterState() {
     const bool filtered = LedgerFilter::isApplied(qryKestros_);
     grade_->ledgerModel()->setStatementFiltered(filtered);
     markFilterButton(*btFiltrar_, filtered ? ledgerFilter_.description() : std::string());
+    if (const std::string why = filterNeedsOneCentre(); !why.empty())
+        btFiltrar_->setToolTip(q(why));
 }
 
 TFormGrafico* TFormPrincipal::grafico() const { return grafico_.data(); }
@@ -564,7 +615,15 @@ void TFormPrincipal::Label2Click() {
 }
 
 void TFormPrincipal::CCDsClick() {
+    // Picking a centre is asking for that one.
+    ctodosCDs_->setChecked(false);
     runGuarded([this] { centreSwitch(); });
+}
+
+void TFormPrincipal::CTodosCDsClick() {
+    // Like a pick in "CD:", the choice takes effect at the next query.
+    markStaleRows();
+    markOneCentreActions();
 }
 
 void TFormPrincipal::EValorChange() {
@@ -629,7 +688,11 @@ void TFormPrincipal::BtGraficoClick() {
 }
 
 void TFormPrincipal::Extrato1Click() {
-    runGuarded([this] { showStatement(*frxReport1_, state(), this); });
+    runGuarded([this] {
+        const MainWindowState now = state();
+        showStatement(hasCentreField(qryKestros_) ? allCentresStatement() : *frxReport1_, now,
+                      statementIssueOf(now, qryKestros_, LedgerFilter::isApplied(qryKestros_)), dbSuporte_, this);
+    });
 }
 
 void TFormPrincipal::Imprimir1Click() {
@@ -648,8 +711,35 @@ void TFormPrincipal::AbrirapartirdeModelo1Click() {
     });
 }
 
+void TFormPrincipal::VerificarExtrato1Click() {
+    runGuarded([this] { runStatementCheck(dbSuporte_, aibqnv_, centres_.get(), format_, this); });
+}
+
+void TFormPrincipal::GradeContextPopup(const QPoint& pos) {
+    runGuarded([this, pos] {
+        const QModelIndex at = grade_->indexAt(pos);
+        if (!at.isValid() || !qryKestros_.isActive())
+            return;
+        // The row becomes the current record (the ledger's cursor follows the
+        // grid); a selection it belongs to stays, as a right click leaves it.
+        if (grade_->selectionModel()->isSelected(at))
+            grade_->selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
+        else
+            grade_->setCurrentIndex(at);
+        LedgerRowMenuContext context{aibqnv_, dbSuporte_, qryGeral_, trGeral_, entryClock_, state().centre, format_};
+        if (oneCentreActionsBlocked())
+            context.notHere = reversalNeedsOneCentre();
+        if (runLedgerRowMenu(qryKestros_, context, grade_->viewport()->mapToGlobal(pos), this))
+            ledgerQuery();
+    });
+}
+
 void TFormPrincipal::ExtratosTodos1Click() {
-    runGuarded([this] { reports::runStatementBatchWindow(state(), aibqnv_, format_, batchChoices_, this); });
+    runGuarded([this] {
+        if (oneCentreActionsBlocked())
+            return; // one centre's payees; the entry says so while it is disabled
+        reports::runStatementBatchWindow(state(), aibqnv_, dbSuporte_, format_, batchChoices_, this);
+    });
 }
 
 std::string TFormPrincipal::activeControlName() const {

@@ -5,9 +5,12 @@
 #include "data/tavik/TTavikIBDatabase.h"
 #include "data/tavik/TTavikIBQuery.h"
 #include "data/tavik/TTavikIBTransaction.h"
+#include "ledger/AllCentresLedger.h"
 #include "ledger/LedgerFilter.h"
 #include "ledger/MainWindowState.h"
 #include "ledger/QuickSearch.h"
+#include "ledger/SavedView.h"
+#include "posting/EntryClock.h"
 #include "reports/widgets/StatementBatchDialog.h"
 
 #include <QPointer>
@@ -19,6 +22,7 @@
 #include <string>
 #include <vector>
 
+class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QFrame;
@@ -32,6 +36,8 @@ namespace kestros {
 namespace reports {
 class ReportSession;
 }
+
+struct AllCentresBalances;
 
 class ClickableLabel;
 class GridStatusLine;
@@ -75,6 +81,9 @@ public:
 
     // What the actions read from the controls, taken now.
     MainWindowState state() const;
+    // Whether "Todos os CDs" is ticked: the ledger query then reads every
+    // centre at once.
+    bool showsAllCentres() const;
 
     // The operations behind the events.
     void ledgerQuery();
@@ -87,6 +96,9 @@ public:
     void Label1Click();
     void Label2Click();
     void CCDsClick();
+    void CTodosCDsClick();
+    void MenuVisoesPopup();
+    void SalvarVisao1Click();
     void EValorChange();
     void BtLancarClick();
     void BtCamposClick();
@@ -97,6 +109,18 @@ public:
     void EditarModelo1Click();
     void AbrirapartirdeModelo1Click();
     void ExtratosTodos1Click();
+    void VerificarExtrato1Click();
+    // The grid's popup menu on the row under `pos` (viewport coordinates):
+    // "Estornar lançamento", or why the row cannot be reversed.
+    void GradeContextPopup(const QPoint& pos);
+
+    // The saved view of that name, as the user saved it: the period by its
+    // rule, the centre (or every centre), the payee, the filter, the columns
+    // and the sort set, and the query run. A centre or payee the lists no
+    // longer hold, or a filter that no longer applies, is said and left out.
+    void applyView(const SavedView& view);
+    // The window's choices now, under a name, with the period as `period`.
+    SavedView currentView(std::string name, const PeriodRule& period) const;
 
     // The name of the control that has the keyboard focus, for the error log;
     // empty when none of the window's controls has it.
@@ -143,6 +167,44 @@ private:
     void updateChart();
     void fillCentres();
     void fillPayees(MemTable& payees);
+    void fillPayeeEntries(const std::vector<std::string>& entries);
+
+    // Every centre at once (AllCentresView.cpp).
+    // The centres of the list, in its order, with their databases.
+    std::vector<Centre> centreList() const;
+    // The query's fields, the grid's columns and the actions of one centre
+    // only, for the ledger of every centre or of one.
+    void useCentreColumn(bool allCentres);
+    void allCentresQuery();
+    void showAllCentresPayees(PayeesByName payees);
+    void allCentresBalances();
+    void showAllCentresBalances(const std::vector<CentreOutcome>& outcomes);
+    // The centres that did not answer, marked in CCDs and on "Todos os CDs";
+    // none marked for an empty list.
+    void markCentres(const std::vector<CentreOutcome>& outcomes);
+    void tellFailedCentres(const std::vector<CentreOutcome>& outcomes);
+    std::vector<CentreOutcome> withoutSessionSecrets(std::vector<CentreOutcome> outcomes) const;
+    // Posting, the filter and the statements of every payee act on one
+    // centre: disabled, each saying why, while the rows or the choice are of
+    // every centre.
+    void markOneCentreActions();
+    bool oneCentreActionsBlocked() const;
+    // Why "Filtrar" is disabled; empty while it is not.
+    std::string filterNeedsOneCentre() const;
+    // Why the row menu cannot reverse the current row here.
+    std::string reversalNeedsOneCentre() const;
+    reports::ReportSession& allCentresStatement();
+    // The payee list of the centre chosen (or of every centre), built when it
+    // is another's, with "TODOS" selected.
+    void payeeListOfCentre();
+
+    // Saved views (SavedViewsMenu.cpp).
+    void buildViewsMenu(QWidget* bar);
+    // The views as the record holds them now; a damaged one is said once.
+    std::vector<SavedView> loadViews();
+    void removeView(const std::string& name);
+    // The first day of the workstation's week, as DateTime::dayOfWeek counts.
+    int firstDayOfWeek() const;
 
     // Data components first: they go after the controls that show them.
     TTavikIBDatabase aibqnv_;
@@ -165,7 +227,12 @@ private:
     std::optional<ShownRows> shownRows_;
     LedgerFilter ledgerFilter_; // the statement the next "Filtrar" goes back to
     std::unique_ptr<reports::ReportSession> frxReport1_;
+    std::unique_ptr<reports::ReportSession> frxReportCDs_; // the statement with CD, made when first shown
+    PayeesByName allCentresPayees_;            // the payee list's names, while it is every centre's
+    std::vector<CentreOutcome> centreOutcomes_; // how each centre answered the last query of every centre
+    std::vector<std::string> damagedViewsTold_; // said once per window
     reports::StatementBatchChoices batchChoices_; // the last batch's, for the next one
+    WorkstationClock entryClock_;                 // what a reversal's identifier is made of
 
     // Controls, owned by the window as Qt children.
     QFrame* panel1_ = nullptr;
@@ -174,8 +241,11 @@ private:
     QLabel* label5_ = nullptr;
     QDateEdit* data2_ = nullptr;
     QComboBox* ccds_ = nullptr;
+    QCheckBox* ctodosCDs_ = nullptr;
     QComboBox* cfavorecidos_ = nullptr;
     QPushButton* btConsultar_ = nullptr;
+    QPushButton* btVisoes_ = nullptr;
+    QMenu* menuVisoes_ = nullptr;
     LedgerGrid* grade_ = nullptr;
     QFrame* advPanel1_ = nullptr;
     ClickableLabel* label1_ = nullptr;

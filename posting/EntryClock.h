@@ -2,13 +2,13 @@
 
 #include "data/table/DateTime.h"
 
-#include <string>
-#include <string_view>
+#include <mutex>
+#include <optional>
 
 namespace kestros {
 
 // Where posting reads the time its entry identifiers are made of. The
-// workstation's clock in the window; a fixed or stepping one in tests and
+// process's unique clock in the window; a fixed or stepping one in tests and
 // benchmarks, so an identifier can be known in advance.
 class EntryClock {
 public:
@@ -35,8 +35,24 @@ private:
     mutable DateTime next_;
 };
 
-// A fresh identifier for one record: the clock is read at each call, so the
-// ledger entry and the cash-book record of one post carry their own.
-std::string newEntryIdentifier(const EntryClock& clock, std::string_view suffix);
+// Another clock's readings, to the millisecond, each later than every one
+// before it: when the clock has not moved on since the last reading (two
+// posts within a millisecond) or went back (the workstation's time was set),
+// the next millisecond after the last reading is given. Thread-safe.
+class UniqueClock final : public EntryClock {
+public:
+    explicit UniqueClock(const EntryClock& clock) : clock_(clock) {}
+    DateTime now() const override;
+
+private:
+    const EntryClock& clock_;
+    mutable std::mutex mutex_;
+    mutable std::optional<DateTime> last_;
+};
+
+// The one clock of this process that posts take their identifiers from: the
+// workstation's time, never the same millisecond twice, however many windows
+// post.
+const EntryClock& processEntryClock();
 
 } // namespace kestros

@@ -49,6 +49,8 @@ std::optional<std::int32_t> supplierOf(std::int32_t code, PostingTarget& t) {
     return row->isNull() ? 0 : row->asInteger();
 }
 
+} // namespace
+
 // The day the cash book records: the snapshot of the server's date first,
 // the server's current date when the snapshot is missing or holds none.
 DateTime cashBookDay(PostingTarget& t) {
@@ -61,6 +63,8 @@ DateTime cashBookDay(PostingTarget& t) {
         throw DataSetError("O servidor não informou a data atual");
     return server->asDateTime().dateOnly();
 }
+
+namespace {
 
 void rollbackQuietly(TTavikIBTransaction& transaction) noexcept {
     try {
@@ -136,6 +140,21 @@ void writeRemotely(const LedgerEntry& entry, const std::optional<CashBookRecord>
     q.execSQL();
 }
 
+// How many times a post goes again after another workstation took its stamp
+// first; each time it takes the next one, so only a burst of posts from many
+// workstations in the same milliseconds gets this far.
+constexpr int kPostAttempts = 20;
+
+// Firebird's report, local or through the web server, that the ledger already
+// holds an entry with this identifier - one another workstation posted in the
+// same millisecond. The key is the identifier alone, so nothing else of the
+// post can have collided. Both sides carry Firebird's own words.
+bool identifierTaken(const std::exception& e) {
+    const std::string_view text = e.what();
+    return text.find("violation of PRIMARY or UNIQUE KEY constraint") != std::string_view::npos &&
+           text.find("on table \"KESTROS\"") != std::string_view::npos;
+}
+
 } // namespace
 
 std::optional<std::int32_t> payeeCodeOf(std::string_view typed) {
@@ -148,19 +167,19 @@ std::optional<std::int32_t> payeeCodeOf(std::string_view typed) {
     return code;
 }
 
-LedgerEntry ledgerEntryOf(const EntryFields& f, std::int32_t payeeCode, const EntryClock& clock) {
+double signedAmount(const EntryFields& f) { return f.debCre == kDebit ? -f.valor : f.valor; }
+
+LedgerEntry ledgerEntryOf(const EntryFields& f, std::int32_t payeeCode) {
     LedgerEntry e;
-    e.coddh = newEntryIdentifier(clock, kLedgerEntrySuffix);
     e.codigoFavorecido = payeeCode;
     e.historico = f.historico;
-    e.valor = f.debCre == kDebit ? -f.valor : f.valor;
+    e.valor = signedAmount(f);
     e.centroCusto = costCentreCode(f.centroCustos);
     e.documento = f.documento;
     return e;
 }
 
-CashBookRecord cashBookRecordOf(const EntryFields& f, std::int32_t supplierCode, DateTime day,
-                                const EntryClock& clock) {
+CashBookRecord cashBookRecordOf(const EntryFields& f, std::int32_t supplierCode, DateTime day) {
     CashBookRecord r;
     r.data = day;
     r.debCre = f.debCre;
@@ -179,16 +198,46 @@ CashBookRecord cashBookRecordOf(const EntryFields& f, std::int32_t supplierCode,
         r.nomeBanco = f.banco;
     }
     r.cd = f.cd;
-    r.coddh = newEntryIdentifier(clock, kCashBookSuffix);
     return r;
 }
 
-std::optional<CheckFailure> postEntry(const EntryFields& fields, PostingTarget& t, LedgerEntry* written) {
+void pointAtMainDatabase(PostingTarget& t) {
     t.query.close();
     rollbackQuietly(t.transaction); // whatever the shared transaction still had open is not ours
     t.transaction.setDefaultDatabase(&t.mainDb);
     t.query.setDatabase(&t.mainDb);
     t.query.setTransaction(&t.transaction);
+}
+
+void writePost(const LedgerEntry& entry, const std::optional<CashBookRecord>& cashBook, PostingTarget& t) {
+    if (t.mainDb.isMultiTier())
+        writeRemotely(entry, cashBook, t);
+    else
+        writeLocally(entry, cashBook, t);
+}
+
+LedgerEntry writeStamped(LedgerEntry entry, std::optional<CashBookRecord> cashBook, PostingTarget& t) {
+    for (int attempt = 1;; ++attempt) {
+        // One reading for both records: the cash-book record carries the
+        // stamp of its own entry, so it is as unique as the ledger's key.
+        const DateTime stamp = t.clock.now();
+        entry.coddh = formatEntryIdentifier(stamp, kLedgerEntrySuffix);
+        if (cashBook)
+            cashBook->coddh = formatEntryIdentifier(stamp, kCashBookSuffix);
+        try {
+            writePost(entry, cashBook, t);
+            return entry;
+        } catch (const std::exception& e) {
+            // Nothing of this post was written (both records go all or
+            // nothing), so it goes again, whole, with the next stamp.
+            if (attempt == kPostAttempts || !identifierTaken(e))
+                throw;
+        }
+    }
+}
+
+std::optional<CheckFailure> postEntry(const EntryFields& fields, PostingTarget& t, LedgerEntry* written) {
+    pointAtMainDatabase(t);
 
     const CheckFailure unknownPayee{EntryControl::EFavorecido, "Favorecido não encontrado"};
     const std::optional<std::int32_t> code = payeeCodeOf(fields.favorecido);
@@ -198,15 +247,10 @@ std::optional<CheckFailure> postEntry(const EntryFields& fields, PostingTarget& 
     if (!supplier)
         return unknownPayee;
 
-    const LedgerEntry entry = ledgerEntryOf(fields, *code, t.clock);
     std::optional<CashBookRecord> cashBook;
     if (fields.lancarMovimento)
-        cashBook = cashBookRecordOf(fields, *supplier, cashBookDay(t), t.clock);
-
-    if (t.mainDb.isMultiTier())
-        writeRemotely(entry, cashBook, t);
-    else
-        writeLocally(entry, cashBook, t);
+        cashBook = cashBookRecordOf(fields, *supplier, cashBookDay(t));
+    const LedgerEntry entry = writeStamped(ledgerEntryOf(fields, *code), std::move(cashBook), t);
     if (written)
         *written = entry;
     return std::nullopt;

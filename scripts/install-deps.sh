@@ -29,6 +29,9 @@ packages=(
   # Report exports: spreadsheets and multi-page TIFF, and the readers the
   # tests open them with (openpyxl, tiffinfo, LibreOffice headless).
   libxlsxwriter-dev libtiff-dev libtiff-tools qt6-image-formats-plugins python3-openpyxl
+  # A large PDF is written in parts on several threads and joined with qpdf's
+  # library; its command line checks the joined file in the tests.
+  libqpdf-dev qpdf
   libreoffice-writer-nogui libreoffice-calc-nogui
   # Printing tests run a private print scheduler with a PDF queue.
   cups printer-driver-cups-pdf

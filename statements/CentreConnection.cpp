@@ -37,14 +37,24 @@ std::vector<Centre> centresOf(MemTable& table) {
     return centres;
 }
 
+std::vector<std::string> credentialsOf(const IniFile& ini) {
+    return {"user_name=" + fromEnvironment("ISC_USER", ini.readString(startup::kHostSection, startup::kKeyHostUserName,
+                                                                      startup::kDefaultHostUser)),
+            "password=" + fromEnvironment("ISC_PASSWORD", ini.readString(startup::kHostSection, startup::kKeyHostPassword, ""))};
+}
+
+void pointAtSupportWith(TTavikIBDatabase& support, const IniFile& ini, const std::vector<std::string>& credentials) {
+    support.setDatabaseName(ini.readString(qnv::kIniSection, qnv::kKeyDBSuporte, startup::kDefaultSupportDatabase));
+    support.params() = credentials;
+}
+
 std::vector<Centre> readCentres(const IniFile& ini, const std::vector<std::string>& credentials) {
     if (const std::unique_ptr<MemTable> snapshot = cache::loadSnapshot(qnv::kSnapshotCentres); snapshot->isActive())
         return centresOf(*snapshot);
     // The host writes the snapshot when it starts; before it ever ran, the
     // list is read where the host reads it.
     TTavikIBDatabase support;
-    support.setDatabaseName(ini.readString(qnv::kIniSection, qnv::kKeyDBSuporte, startup::kDefaultSupportDatabase));
-    support.params() = credentials;
+    pointAtSupportWith(support, ini, credentials);
     cache::PrivateQuery q(support);
     for (const cache::HostSnapshot& s : cache::hostSnapshots())
         if (s.fileName == qnv::kSnapshotCentres)
@@ -57,10 +67,7 @@ std::vector<Centre> readCentres(const IniFile& ini, const std::vector<std::strin
 } // namespace
 
 std::string pointAtCentre(TTavikIBDatabase& mainDb, const IniFile& ini, const std::optional<std::string>& centre) {
-    const std::vector<std::string> credentials{
-        "user_name=" + fromEnvironment("ISC_USER", ini.readString(startup::kHostSection, startup::kKeyHostUserName,
-                                                                  startup::kDefaultHostUser)),
-        "password=" + fromEnvironment("ISC_PASSWORD", ini.readString(startup::kHostSection, startup::kKeyHostPassword, ""))};
+    const std::vector<std::string> credentials = credentialsOf(ini);
     const std::string wanted =
         centre ? *centre : ini.readString(qnv::kIniSection, qnv::kKeyStoreDefault, startup::kDefaultStore);
 
@@ -76,6 +83,10 @@ std::string pointAtCentre(TTavikIBDatabase& mainDb, const IniFile& ini, const st
     }
     throw UsageError("centro de distribuição desconhecido: '" + wanted + "' (centros: " +
                      (known.empty() ? std::string("nenhum") : known) + ")");
+}
+
+void pointAtSupport(TTavikIBDatabase& supportDb, const IniFile& ini) {
+    pointAtSupportWith(supportDb, ini, credentialsOf(ini));
 }
 
 } // namespace kestros::statements

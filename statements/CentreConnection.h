@@ -21,5 +21,9 @@ namespace statements {
 // is not in the list.
 std::string pointAtCentre(TTavikIBDatabase& mainDb, const IniFile& ini, const std::optional<std::string>& centre);
 
+// Points `supportDb` at the support database the settings name ("DBSuporte"),
+// with the same user and password as the centre's.
+void pointAtSupport(TTavikIBDatabase& supportDb, const IniFile& ini);
+
 } // namespace statements
 } // namespace kestros

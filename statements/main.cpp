@@ -8,6 +8,7 @@
 #include "data/platform/PlatformPaths.h"
 #include "data/tavik/TTavikIBDatabase.h"
 #include "data/widgets/WorkstationCapture.h"
+#include "ledger/IssuedStatements.h"
 #include "reports/batch/StatementBatch.h"
 #include "reports/batch/StatementBatchRun.h"
 #include "statements/CentreConnection.h"
@@ -108,7 +109,8 @@ int main(int argc, char** argv) {
         TTavikIBDatabase mainDb;
         const std::string centre = statements::pointAtCentre(mainDb, ini, options.centre);
 
-        reports::BatchSelection selection{options.firstDay, options.lastDay, options.payeeCodes, options.includeEmpty};
+        reports::BatchSelection selection{options.firstDay, options.lastDay, options.payeeCodes, options.includeEmpty,
+                                          centre};
         const reports::StatementBatch batch = reports::planStatementBatch(mainDb, selection);
         tellPlan(batch, centre, format);
 
@@ -118,7 +120,15 @@ int main(int argc, char** argv) {
         const reports::BatchOutcome outcome =
             reports::runStatementBatch(batch, output, reports::PrepareContext{format, platform::localNow()}, &progress, stop.get_token());
         progress.finish();
-        return tellOutcome(outcome, options.folder);
+        const int told = tellOutcome(outcome, options.folder);
+        try {
+            TTavikIBDatabase supportDb;
+            statements::pointAtSupport(supportDb, ini);
+            IssuedStatements(supportDb).record(reports::issuedStatementsOf(batch, output, outcome));
+        } catch (const std::exception& e) {
+            return failure("os extratos gravados não foram registrados como emitidos: " + std::string(e.what()));
+        }
+        return told;
     } catch (const statements::UsageError& e) {
         return usageError(e.what());
     } catch (const reports::UnknownPayeesError& e) {

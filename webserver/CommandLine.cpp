@@ -18,13 +18,22 @@ const char* const kUsage =
     "                          (menor) (padrão 1)\n"
     "  --wire-crypt on|off     criptografia do protocolo do Firebird até o servidor de banco\n"
     "                          (padrão on)\n"
+    "  --allow-db-host HOST    servidor de banco que um pedido pode indicar em \"db\"; repita para\n"
+    "                          vários (padrão: localhost, 127.0.0.1, ::1, o endereço de --listen e\n"
+    "                          o nome desta máquina)\n"
     "  --max-idle N            conexões ociosas com os bancos guardadas para reúso (padrão 64)\n"
     "  --idle-timeout SEGUNDOS uma conexão ociosa é fechada depois desse tempo (padrão 60)\n"
     "  --max-connections N     conexões de clientes abertas ao mesmo tempo; passando disso, a que\n"
     "                          espera há mais tempo sem pedido é fechada, ou a nova recebe 503\n"
     "                          (padrão 256)\n"
+    "  --max-connections-per-client N\n"
+    "                          conexões abertas ao mesmo tempo por um mesmo endereço de cliente\n"
+    "                          (padrão: um quarto de --max-connections)\n"
     "  --keep-alive-timeout SEGUNDOS\n"
     "                          quanto uma conexão pode esperar pelo próximo pedido (padrão 5)\n"
+    "  --header-timeout SEGUNDOS\n"
+    "                          prazo para o cabeçalho de um pedido chegar inteiro (e o handshake\n"
+    "                          TLS terminar) (padrão 10)\n"
     "  --request-timeout SEGUNDOS\n"
     "                          prazo para um pedido chegar inteiro, cabeçalhos e corpo (padrão 30)\n"
     "  --write-timeout SEGUNDOS\n"
@@ -87,12 +96,21 @@ ServerConfig parseCommandLine(const std::vector<std::string>& args, bool& help) 
             if (v != "on" && v != "off")
                 throw UsageError("--wire-crypt aceita on ou off, não \"" + v + "\"");
             c.wireCrypt = v == "on";
+        } else if (arg == "--allow-db-host") {
+            const std::string& host = value();
+            if (host.empty())
+                throw UsageError("--allow-db-host precisa de um nome de máquina ou endereço");
+            c.allowedDatabaseHosts.push_back(host);
         } else if (arg == "--max-idle") {
             c.maxIdleAttachments = static_cast<std::size_t>(number(arg, value(), 0, 100000));
         } else if (arg == "--idle-timeout") {
             c.idleTimeout = std::chrono::seconds(number(arg, value(), 1, 86400));
         } else if (arg == "--max-connections") {
             c.maxConnections = static_cast<std::size_t>(number(arg, value(), 1, 10000));
+        } else if (arg == "--max-connections-per-client") {
+            c.maxConnectionsPerClient = static_cast<std::size_t>(number(arg, value(), 1, 10000));
+        } else if (arg == "--header-timeout") {
+            c.headerTimeout = std::chrono::seconds(number(arg, value(), 1, 3600));
         } else if (arg == "--keep-alive-timeout") {
             c.keepAliveTimeout = std::chrono::seconds(number(arg, value(), 1, 3600));
         } else if (arg == "--request-timeout") {

@@ -19,13 +19,37 @@ void addressOf(const sockaddr_storage& a, std::string& ip, int& port) {
         port = ntohs(v4.sin_port);
     } else if (a.ss_family == AF_INET6) {
         const auto& v6 = reinterpret_cast<const sockaddr_in6&>(a);
-        ::inet_ntop(AF_INET6, &v6.sin6_addr, text, sizeof text);
+        if (IN6_IS_ADDR_V4MAPPED(&v6.sin6_addr))
+            ::inet_ntop(AF_INET, &v6.sin6_addr.s6_addr[12], text, sizeof text);
+        else
+            ::inet_ntop(AF_INET6, &v6.sin6_addr, text, sizeof text);
         port = ntohs(v6.sin6_port);
     }
     ip = text;
 }
 
 } // namespace
+
+std::string peerAddress(int socket) {
+    sockaddr_storage a{};
+    socklen_t len = sizeof a;
+    std::string ip;
+    int port = 0;
+    if (::getpeername(socket, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+        addressOf(a, ip, port);
+    return ip;
+}
+
+void ConnectionStream::unread(std::string bytes) {
+    if (bytes.empty())
+        return;
+    // What is still unread came after the bytes given back.
+    bytes.append(replay_, replayed_);
+    bytes.append(buffer_ + begin_, end_ - begin_);
+    begin_ = end_ = 0;
+    replay_ = std::move(bytes);
+    replayed_ = 0;
+}
 
 bool ConnectionStream::fill(Deadline deadline) {
     const ssize_t n = transport_.read(buffer_, sizeof buffer_, deadline);
@@ -42,17 +66,27 @@ bool ConnectionStream::fill(Deadline deadline) {
 bool ConnectionStream::waitForRequest(Deadline idleUntil) {
     if (broken_)
         return false;
-    if (begin_ < end_ || transport_.hasPending())
+    if (replayed_ < replay_.size() || begin_ < end_ || transport_.hasPending())
         return true;
     // Readable may also mean the client hung up; the first read tells.
     return waitForSocket(transport_.socket(), POLLIN, idleUntil);
 }
 
 bool ConnectionStream::is_readable() const {
-    return begin_ < end_ || transport_.hasPending() || waitForSocket(transport_.socket(), POLLIN, readDeadline_);
+    return replayed_ < replay_.size() || begin_ < end_ || transport_.hasPending() || waitForSocket(transport_.socket(), POLLIN, readDeadline_);
 }
 
 ssize_t ConnectionStream::read(char* ptr, size_t size) {
+    if (replayed_ < replay_.size()) {
+        const std::size_t n = std::min(size, replay_.size() - replayed_);
+        std::memcpy(ptr, replay_.data() + replayed_, n);
+        replayed_ += n;
+        if (replayed_ == replay_.size()) {
+            replay_.clear();
+            replayed_ = 0;
+        }
+        return static_cast<ssize_t>(n);
+    }
     if (begin_ == end_ && !fill(readDeadline_))
         return broken_ ? -1 : 0;
     const std::size_t n = std::min(size, end_ - begin_);

@@ -24,6 +24,9 @@ public:
     bool waitForRequest(Deadline idleUntil);
     // From here on reads fail once `deadline` has passed.
     void beginRequest(Deadline deadline) { readDeadline_ = deadline; }
+    // Bytes read ahead of httplib (a request's head, checked first, or its
+    // decoded body) that the next reads give before the connection's own.
+    void unread(std::string bytes);
 
     // Whether a read or write failed, so the connection is not to be used again.
     bool broken() const { return broken_; }
@@ -46,11 +49,18 @@ private:
     Transport& transport_;
     std::chrono::milliseconds writeTimeout_;
     Deadline readDeadline_{};
+    std::string replay_;
+    std::size_t replayed_ = 0;
     char buffer_[16384];
     std::size_t begin_ = 0, end_ = 0;
     bool broken_ = false;
     bool writeFailed_ = false;
     bool timedOut_ = false;
 };
+
+// The client's address, as the table of connections counts it: an IPv4
+// address in its dotted form (also when it came mapped into IPv6), an IPv6
+// one in its usual text; empty when unknown.
+std::string peerAddress(int socket);
 
 } // namespace kestros::webserver

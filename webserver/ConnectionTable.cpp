@@ -11,27 +11,39 @@ void ConnectionTable::shut(int socket, Entry& e) {
     ::shutdown(socket, SHUT_RDWR);
     e.shut = true;
     --counted_;
+    if (--perAddress_[e.address] == 0)
+        perAddress_.erase(e.address);
 }
 
-ConnectionTable::Admission ConnectionTable::admit(int socket) {
+bool ConnectionTable::makeRoom(const std::string* address) {
+    Entry* oldest = nullptr;
+    int oldestSocket = -1;
+    for (auto& [s, e] : entries_)
+        if (!e.busy && !e.shut && (!address || e.address == *address) && (!oldest || e.idleSince < oldest->idleSince)) {
+            oldest = &e;
+            oldestSocket = s;
+        }
+    if (!oldest)
+        return false;
+    shut(oldestSocket, *oldest);
+    ++madeRoom_;
+    return true;
+}
+
+ConnectionTable::Admission ConnectionTable::admit(int socket, const std::string& address) {
     std::lock_guard lock(mutex_);
     if (closing_)
         return Admission::Closing;
-    if (counted_ >= limit_) {
-        Entry* oldest = nullptr;
-        int oldestSocket = -1;
-        for (auto& [s, e] : entries_)
-            if (!e.busy && !e.shut && (!oldest || e.idleSince < oldest->idleSince)) {
-                oldest = &e;
-                oldestSocket = s;
-            }
-        if (!oldest)
-            return Admission::Full;
-        shut(oldestSocket, *oldest);
-        ++madeRoom_;
+    const auto mine = perAddress_.find(address);
+    if (mine != perAddress_.end() && mine->second >= limitPerAddress_) {
+        if (!makeRoom(&address))
+            return Admission::AddressFull;
+    } else if (counted_ >= limit_ && !makeRoom(nullptr)) {
+        return Admission::Full;
     }
-    entries_[socket] = Entry{false, false, std::chrono::steady_clock::now()};
+    entries_[socket] = Entry{address, false, false, std::chrono::steady_clock::now()};
     ++counted_;
+    ++perAddress_[address];
     ++admitted_;
     return Admission::Admitted;
 }
@@ -57,8 +69,11 @@ void ConnectionTable::remove(int socket) {
     const auto it = entries_.find(socket);
     if (it == entries_.end())
         return;
-    if (!it->second.shut)
+    if (!it->second.shut) {
         --counted_;
+        if (--perAddress_[it->second.address] == 0)
+            perAddress_.erase(it->second.address);
+    }
     entries_.erase(it);
     if (entries_.empty())
         emptied_.notify_all();

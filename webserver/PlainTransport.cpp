@@ -27,6 +27,20 @@ bool waitForSocket(int socket, short events, Deadline deadline) {
     }
 }
 
+bool Transport::waitToWrite(Deadline deadline) {
+    // A client that reads at all takes bytes within this; only a wait past it
+    // is worth telling, as the slot it frees is taken back right after.
+    constexpr std::chrono::milliseconds kMoment{20};
+    if (waitForSocket(socket(), POLLOUT, std::min(deadline, std::chrono::steady_clock::now() + kMoment)))
+        return true;
+    if (!writeWaits_ || std::chrono::steady_clock::now() >= deadline)
+        return waitForSocket(socket(), POLLOUT, deadline);
+    writeWaits_(true);
+    const bool ready = waitForSocket(socket(), POLLOUT, deadline);
+    writeWaits_(false);
+    return ready;
+}
+
 void endSocket(int socket, Transport::Ending how) {
     if (how != Transport::Ending::Linger) {
         ::shutdown(socket, how == Transport::Ending::Close ? SHUT_WR : SHUT_RDWR);
@@ -91,7 +105,7 @@ public:
             } else if (n < 0 && errno == EINTR) {
                 continue;
             } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-                if (!waitForSocket(socket_, POLLOUT, deadline))
+                if (!waitToWrite(deadline))
                     return false;
             } else {
                 return false;

@@ -85,7 +85,7 @@ void RequestHandler::operator()(const httplib::Request& req, httplib::Response& 
                     if (z && *z != "true" && *z != "false")
                         throw remote::FormError("o campo de formulário \"z\" deve ser \"true\" ou \"false\"");
                 }
-                slot = slots_.acquire();
+                slot = slots_.acquire(RequestSlots::connectionOf(req.remote_addr, req.remote_port));
                 if (!slot)
                     reply = refusal(503, "O servidor web está encerrando.");
                 else if (req.path == sqlPath_)

@@ -36,6 +36,8 @@ void validate(const ServerConfig& c) {
         throw ConfigError("--max-body deve ser de pelo menos 64 bytes");
     if (c.maxConnections < 1 || c.maxConnections > 10000)
         throw ConfigError("--max-connections deve estar entre 1 e 10000");
+    if (c.maxConnectionsPerClient > c.maxConnections)
+        throw ConfigError("--max-connections-per-client não pode passar de --max-connections");
     if (c.moduleName.empty() || c.moduleName.find('/') != std::string::npos)
         throw ConfigError("--module deve ser um só trecho de caminho, sem \"/\"");
 }

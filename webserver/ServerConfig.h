@@ -1,10 +1,12 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace kestros::webserver {
 
@@ -19,6 +21,9 @@ struct ServerConfig {
     int threads = 16;                         // requests served at once
     int compressionLevel = 1;                 // zlib level of compressed replies
     bool wireCrypt = true;                    // Firebird wire encryption towards the database server
+    // The database servers a "db" may name (--allow-db-host); empty: the
+    // defaults of allowedDatabaseHosts().
+    std::vector<std::string> allowedDatabaseHosts;
     std::size_t maxIdleAttachments = 64;
     std::chrono::seconds idleTimeout{60};
     bool quiet = false;                       // no line per request in the log
@@ -27,7 +32,11 @@ struct ServerConfig {
     // next request, how long a request may take to arrive whole (and a TLS
     // handshake to finish), how long a write may wait for the client.
     std::size_t maxConnections = 256;
+    // From one client address; 0: a quarter of maxConnections (at least 1).
+    std::size_t maxConnectionsPerClient = 0;
     std::chrono::seconds keepAliveTimeout{5};
+    // From a request's first byte to the end of its head (and a TLS handshake).
+    std::chrono::seconds headerTimeout{10};
     std::chrono::seconds requestTimeout{30};
     std::chrono::seconds writeTimeout{10};
     // On SIGTERM or SIGINT, how long requests in flight get to finish before
@@ -43,6 +52,9 @@ struct ServerConfig {
     bool insecureHttp = false;
 
     bool tls() const { return !tlsCertificate.empty(); }
+    std::size_t connectionsPerClient() const {
+        return maxConnectionsPerClient != 0 ? maxConnectionsPerClient : std::max<std::size_t>(1, maxConnections / 4);
+    }
     std::string scheme() const { return tls() ? "https" : "http"; }
 };
 

@@ -38,8 +38,15 @@ std::string statementClass(unsigned type) {
 
 } // namespace
 
-bool SqlService::refusesEmbedded(const Credentials& c, Reply& reply) const {
-    if (embedded_ || namesDatabaseServer(c.database))
+bool SqlService::refusesDatabase(const Credentials& c, Reply& reply) const {
+    const std::optional<std::string> host = databaseServerHost(c.database);
+    if (host && !hosts_.allows(*host)) {
+        reply = errorPageReply("Este servidor web não abre bancos no servidor \"" + *host +
+                                   "\": só nos servidores de banco que o operador autorizou (--allow-db-host).",
+                               "recusado: servidor de banco não autorizado");
+        return true;
+    }
+    if (embedded_ || host)
         return false;
     reply = errorPageReply("Este servidor web só abre bancos por um servidor Firebird, que confere o usuário e a "
                            "senha: indique o banco como servidor:caminho (por exemplo "
@@ -50,7 +57,7 @@ bool SqlService::refusesEmbedded(const Credentials& c, Reply& reply) const {
 
 Reply SqlService::runSql(const SqlRequest& request) {
     Reply reply;
-    if (refusesEmbedded(request.credentials, reply))
+    if (refusesDatabase(request.credentials, reply))
         return reply;
     try {
         std::optional<AttachmentPool::Lease> lease(pool_.acquire(request.credentials));
@@ -122,7 +129,7 @@ Reply SqlService::runSql(const SqlRequest& request) {
 
 Reply SqlService::login(const Credentials& credentials) {
     Reply reply;
-    if (refusesEmbedded(credentials, reply))
+    if (refusesDatabase(credentials, reply))
         return reply;
     try {
         AttachmentPool::Lease lease = pool_.attachFresh(credentials);

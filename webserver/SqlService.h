@@ -1,6 +1,7 @@
 #pragma once
 
 #include "webserver/AttachmentPool.h"
+#include "webserver/DatabaseHosts.h"
 #include "webserver/Reply.h"
 
 #include <string>
@@ -18,8 +19,8 @@ struct SqlRequest {
 // error page, which the module shows to its user. Thread-safe.
 class SqlService {
 public:
-    SqlService(AttachmentPool& pool, bool embedded, int compressionLevel)
-        : pool_(pool), embedded_(embedded), level_(compressionLevel) {}
+    SqlService(AttachmentPool& pool, bool embedded, int compressionLevel, DatabaseHosts hosts)
+        : pool_(pool), embedded_(embedded), level_(compressionLevel), hosts_(std::move(hosts)) {}
 
     // A query answers with its result packet (compressed when asked for), any
     // other statement is executed and committed and answers "OK".
@@ -30,11 +31,14 @@ public:
     Reply login(const Credentials& credentials);
 
 private:
-    bool refusesEmbedded(const Credentials& c, Reply& reply) const;
+    // A database this server does not open for clients: the error page, and
+    // nothing is connected to.
+    bool refusesDatabase(const Credentials& c, Reply& reply) const;
 
     AttachmentPool& pool_;
     bool embedded_;
     int level_;
+    DatabaseHosts hosts_;
 };
 
 } // namespace kestros::webserver

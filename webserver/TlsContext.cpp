@@ -25,6 +25,11 @@ std::string openSslReasons() {
     return out.empty() ? "motivo desconhecido" : out;
 }
 
+constexpr const char* kTls12Suites = "ECDHE-ECDSA-AES128-GCM-SHA256:ECDHE-RSA-AES128-GCM-SHA256:"
+                                    "ECDHE-ECDSA-AES256-GCM-SHA384:ECDHE-RSA-AES256-GCM-SHA384:"
+                                    "ECDHE-ECDSA-CHACHA20-POLY1305:ECDHE-RSA-CHACHA20-POLY1305";
+constexpr const char* kTls13Suites = "TLS_AES_128_GCM_SHA256:TLS_AES_256_GCM_SHA384:TLS_CHACHA20_POLY1305_SHA256";
+
 void requireReadable(const std::string& file, const char* what) {
     std::ifstream in(file);
     if (!in)
@@ -39,7 +44,12 @@ void TlsContext::configure(SSL_CTX& ctx, const std::string& certificateFile, con
     ERR_clear_error();
     if (SSL_CTX_set_min_proto_version(&ctx, TLS1_2_VERSION) != 1)
         throw ConfigError("o OpenSSL não aceitou TLS 1.2 como versão mínima: " + openSslReasons());
-    SSL_CTX_set_options(&ctx, SSL_OP_NO_COMPRESSION | SSL_OP_NO_RENEGOTIATION);
+    SSL_CTX_set_options(&ctx, SSL_OP_NO_COMPRESSION | SSL_OP_NO_RENEGOTIATION | SSL_OP_CIPHER_SERVER_PREFERENCE);
+    // Every request carries a database password: a recorded session must stay
+    // sealed should the server's key leak later (forward secrecy, ECDHE), and
+    // only authenticated encryption is offered. TLS 1.3 has nothing else.
+    if (SSL_CTX_set_cipher_list(&ctx, kTls12Suites) != 1 || SSL_CTX_set_ciphersuites(&ctx, kTls13Suites) != 1)
+        throw ConfigError("o OpenSSL não aceitou as cifras do servidor: " + openSslReasons());
     if (SSL_CTX_use_certificate_chain_file(&ctx, certificateFile.c_str()) != 1)
         throw ConfigError("o arquivo " + certificateFile + " não traz um certificado PEM válido: " + openSslReasons());
     if (SSL_CTX_use_PrivateKey_file(&ctx, keyFile.c_str(), SSL_FILETYPE_PEM) != 1) {

@@ -61,7 +61,8 @@ public:
             if (rc == 1) {
                 data += put;
                 size -= put;
-            } else if (!waitAfter(rc, deadline)) {
+            } else if (SSL_get_error(ssl_, rc) == SSL_ERROR_WANT_WRITE ? !waitToWrite(deadline)
+                                                                        : !waitAfter(rc, deadline)) {
                 return false;
             }
         }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <sys/types.h>
 
@@ -38,6 +39,18 @@ public:
     virtual void close(Ending how) = 0;
 
     virtual int socket() const = 0;
+
+    // Told, on the writing thread, when a write has waited more than a moment
+    // for the client to take bytes (true), and when that wait is over (false):
+    // a slow reader then holds nothing the next request needs.
+    void setWriteWaits(std::function<void(bool waiting)> observer) { writeWaits_ = std::move(observer); }
+
+protected:
+    // Waits until the socket takes bytes, or the deadline passes; true when it does.
+    bool waitToWrite(Deadline deadline);
+
+private:
+    std::function<void(bool)> writeWaits_;
 };
 
 std::unique_ptr<Transport> plainTransport(int socket);

@@ -39,13 +39,17 @@ PoolOptions poolOptions(const ServerConfig& c) {
     return p;
 }
 
-ConnectionOptions connectionOptions(const ServerConfig& c, const TlsContext* tls) {
+ConnectionOptions connectionOptions(const ServerConfig& c, const TlsContext* tls, RequestSlots& slots) {
     ConnectionOptions o;
     o.maxConnections = c.maxConnections;
+    o.maxConnectionsPerClient = c.connectionsPerClient();
     o.keepAliveTimeout = c.keepAliveTimeout;
+    o.headerTimeout = c.headerTimeout;
     o.requestTimeout = c.requestTimeout;
     o.writeTimeout = c.writeTimeout;
+    o.maxBody = c.maxBodyBytes;
     o.tls = tls ? tls->get() : nullptr;
+    o.writeWaits = [&slots](const std::string& connection, bool waiting) { slots.clientWait(connection, waiting); };
     return o;
 }
 
@@ -57,9 +61,9 @@ std::unique_ptr<TlsContext> tlsContext(const ServerConfig& c) {
 
 struct WebServer::Impl {
     Impl(const ServerConfig& c, std::ostream* logStream)
-        : pool(poolOptions(c)), service(pool, c.embedded, c.compressionLevel), log(logStream),
+        : pool(poolOptions(c)), service(pool, c.embedded, c.compressionLevel, DatabaseHosts(allowedDatabaseHosts(c))), log(logStream),
           slots(static_cast<std::size_t>(c.threads)), tls(tlsContext(c)),
-          server(connectionOptions(c, tls.get()), [this](const std::string& why) { log.write("- " + why); }),
+          server(connectionOptions(c, tls.get(), slots), [this](const std::string& line) { log.write(line); }),
           handler(c, service, slots, log) {}
 
     AttachmentPool pool;

@@ -13,6 +13,25 @@
 
 using namespace kestros::webserver;
 
+namespace {
+
+// Firebird's client takes a user name or password a request leaves empty from
+// these, so every client would act as whoever the operator's environment
+// names (Debian's SYSDBA.password file sets both). The server attaches only
+// with what each request brings. True when something was removed.
+bool dropAmbientCredentials() {
+    bool dropped = false;
+    for (const char* name : {"ISC_USER", "ISC_PASSWORD"}) {
+        if (std::getenv(name)) {
+            ::unsetenv(name);
+            dropped = true;
+        }
+    }
+    return dropped;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     // glibc gives threads malloc arenas of their own, up to eight per core,
     // and a freed block stays in its arena. With a thread per connection and
@@ -37,6 +56,12 @@ int main(int argc, char** argv) {
         std::cerr << "qnv-webserver: " << e.what() << "\n\n" << kUsage;
         return 2;
     }
+
+    // Before any thread starts, as the environment is no thread's to change later.
+    if (dropAmbientCredentials())
+        std::cerr << "qnv-webserver: ISC_USER e ISC_PASSWORD do ambiente foram descartados; cada pedido entra no "
+                     "banco só com o usuário e a senha que traz"
+                  << std::endl;
 
     try {
         // Before any thread starts, so that every thread has the signals blocked.

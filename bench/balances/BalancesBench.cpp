@@ -10,6 +10,7 @@
 
 #include "bench/common/LocalQuery.h"
 #include "bench/common/Median.h"
+#include "bench/common/Timed.h"
 #include "cache/Lookups.h"
 #include "ledger/Balances.h"
 #include "ledger/OpeningBalance.h"
@@ -22,17 +23,7 @@
 #include <vector>
 
 using namespace kestros;
-using Clock = std::chrono::steady_clock;
-
-namespace {
-
-double msOf(const std::function<void()>& work) {
-    const auto start = Clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-} // namespace
+using bench::msOf;
 
 int main(int argc, char** argv) {
     if (argc != 2) {

@@ -21,6 +21,7 @@
 #include "cache/SnapshotCache.h"
 #include "data/fb/FbStatement.h"
 #include "data/fb/FbTransaction.h"
+#include "data/format/EntryIdentifier.h"
 #include "data/tavik/QnvConsts.h"
 #include "data/tavik/TTavikIBDatabase.h"
 #include "data/tavik/TTavikIBQuery.h"
@@ -177,8 +178,11 @@ int main(int argc, char** argv) {
         const std::string ledgerSql = scanPlaceholders(posting::ledgerInsert()[0] + "\r\n" + posting::ledgerInsert()[1])
                                           .positionalText;
         const auto bareRun = [&] {
-            const LedgerEntry e = ledgerEntryOf(entry, std::stoi(payee), clock);
-            const CashBookRecord r = cashBookRecordOf(entry, 1, demo::localToday(), clock);
+            const DateTime stamp = clock.now();
+            LedgerEntry e = ledgerEntryOf(entry, std::stoi(payee));
+            e.coddh = formatEntryIdentifier(stamp, kLedgerEntrySuffix);
+            CashBookRecord r = cashBookRecordOf(entry, 1, demo::localToday());
+            r.coddh = formatEntryIdentifier(stamp, kCashBookSuffix);
             const auto start = Clock::now();
             fb::Transaction tra = fb::Transaction::start(bare);
             fb::Statement::prepare(bare, tra, ledgerSql)

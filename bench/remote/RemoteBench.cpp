@@ -6,11 +6,16 @@
 //   remote_z_bytes_vs_fb_wire_z_bytes  bytes on the wire of those two, both directions
 //   server_rps_small_select            one-row selects per second, 16 clients at once
 //   server_errors                      requests of that load that failed
+//   slowloris_good_client_ms           one-row select of a module while 300 connections from
+//                                      another address sit in the middle of their request heads
+//                                      (median of several; goal < 100)
 // Usage: KESTROS_BENCH_PASSWORD=... kestros-bench-remote FB_PORT DATABASE_PATH WEBSERVER_PORT [--fast]
 // (bench/remote/run.sh starts both servers and calls this.)
 
 #include "bench/common/FastMode.h"
 #include "bench/remote/ByteCountingRelay.h"
+#include "bench/remote/SlowHeads.h"
+#include "bench/common/Median.h"
 
 #include "data/fb/FbStatement.h"
 #include "data/dataset/MemTable.h"
@@ -25,6 +30,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -79,19 +85,22 @@ double fbOpen(const Setup& s, int port, bool wireCompression, std::size_t& rows)
     return t;
 }
 
-// Writes the INI file that puts connections into multi-tier mode.
-void multiTierIni(const std::filesystem::path& ini, int webPort) {
+// Writes the INI file that puts connections into multi-tier mode, asking for
+// compressed replies when `compressed`.
+void multiTierIni(const std::filesystem::path& ini, int webPort, bool compressed = false) {
     std::ofstream(ini, std::ios::trunc) << "[General]\r\nWebServerActive=1\r\nURLBase=http://127.0.0.1:" << webPort
-                                        << "\r\n";
+                                        << "\r\nWebServerCompressed=" << (compressed ? 1 : 0) << "\r\n";
     ::setenv("QNV_INI", ini.c_str(), 1);
 }
 
 struct RemoteQuery {
-    RemoteQuery(const Setup& s, bool compressed) {
+    // `compressed` overrides what the INI file said, when given.
+    RemoteQuery(const Setup& s, std::optional<bool> compressed) {
         conn.setDatabaseName(s.database(s.fbPort));
         conn.params() = {"user_name=SYSDBA", "password=" + s.password};
         conn.setConnected(true);
-        conn.tavikMultiTierProps().compressed = compressed;
+        if (compressed)
+            conn.tavikMultiTierProps().compressed = *compressed;
         q.setDatabase(&conn);
     }
     TTavikIBDatabase conn;
@@ -194,6 +203,28 @@ int main(int argc, char** argv) {
         std::printf("remote_z_bytes_vs_fb_wire_z_bytes: %.3f\n",
                     static_cast<double>(remoteBytes) / static_cast<double>(fbBytes));
 
+        // The module as the host's INI file sets it up, plain and with
+        // "WebServerCompressed=1": the bytes of the same open both ways.
+        std::uint64_t modulePlainBytes = 0, moduleZBytes = 0;
+        {
+            bench::ByteCountingRelay webRelay(s.webPort);
+            for (const bool z : {false, true}) {
+                multiTierIni(ini, webRelay.port(), z);
+                webRelay.reset();
+                RemoteQuery r(s, std::nullopt);
+                r.q.setSQLText(kStatement);
+                r.q.open();
+                if (r.q.recordCount() != rows)
+                    throw std::runtime_error("the module's open gave " + std::to_string(r.q.recordCount()) + " rows");
+                (z ? moduleZBytes : modulePlainBytes) = webRelay.bytes();
+            }
+            multiTierIni(ini, s.webPort);
+        }
+        std::printf("module_remote_plain_bytes: %llu\n", static_cast<unsigned long long>(modulePlainBytes));
+        std::printf("module_remote_z_bytes: %llu\n", static_cast<unsigned long long>(moduleZBytes));
+        std::printf("module_remote_z_bytes_vs_plain: %.3f\n",
+                    static_cast<double>(moduleZBytes) / static_cast<double>(modulePlainBytes));
+
         // Many small requests at once.
         const std::vector<std::string> keys = someKeys(s, 1000);
         const int clients = 16;
@@ -228,6 +259,30 @@ int main(int argc, char** argv) {
         std::printf("server_rps_small_select: %.0f\n", static_cast<double>(done.load()) / elapsed);
         std::printf("server_errors: %llu\n",
                     static_cast<unsigned long long>(failed.load()) + static_cast<unsigned long long>(messages.shown - boxesBefore));
+
+        // A client locking others out: connections that never finish their heads.
+        {
+            const std::string key = keys.front();
+            RemoteQuery r(s, false);
+            const auto oneSelect = [&] {
+                const auto from = Clock::now();
+                r.q.setSQLText("select * from kestros where CODDH = :k");
+                r.q.params()[0].setAsString(key);
+                r.q.open();
+                if (r.q.recordCount() != 1)
+                    throw std::runtime_error("the select among slow clients gave no row");
+                return seconds(from) * 1000.0;
+            };
+            std::vector<double> alone, among;
+            for (int i = 0; i < 9; ++i)
+                alone.push_back(oneSelect());
+            const bench::SlowHeads slow(s.webPort, 300);
+            for (int i = 0; i < 9; ++i)
+                among.push_back(oneSelect());
+            std::printf("slow_heads_still_open: %d\n", slow.stillOpen());
+            std::printf("good_client_alone_ms: %.1f\n", bench::median(alone));
+            std::printf("slowloris_good_client_ms: %.1f\n", bench::median(among));
+        }
         std::filesystem::remove(ini);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "benchmark failed: %s\n", e.what());

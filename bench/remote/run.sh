@@ -51,3 +51,7 @@ start_webserver "$build" "$fbdir" --wire-crypt off $quiet
 
 KESTROS_BENCH_PASSWORD=$(sysdba_password) \
   "$build/bench/remote/kestros-bench-remote" "$fbport" "$served" "$webport" $fast
+
+echo "# two workstations posting at the same moments"
+KESTROS_BENCH_PASSWORD=$(sysdba_password) \
+  "$build/bench/postrace/kestros-bench-postrace" "$fbport" "$fbdir/db/postrace" "$webport" $fast

@@ -1,5 +1,6 @@
 #include "bench/reports/BareFormatLoop.h"
 
+#include "bench/reports/WholeStatement.h"
 #include "data/format/DateTimeFormat.h"
 #include "reports/engine/NumberFormat.h"
 
@@ -8,12 +9,8 @@
 namespace kestros::bench {
 
 std::size_t formatStatementFields(const MemTable& table) {
-    const TableData& data = table.data();
-    const ColumnData& date = data.columns[table.fieldByName("DATA").column()];
-    const ColumnData& text = data.columns[table.fieldByName("HISTORICO").column()];
-    const ColumnData& lote = data.columns[table.fieldByName("LOTE").column()];
-    const ColumnData& venda = data.columns[table.fieldByName("VENDA").column()];
-    const ColumnData& valor = data.columns[table.fieldByName("VALOR").column()];
+    const StatementColumns columns(table);
+    const auto& [date, text, lote, venda, valor] = columns;
     const WorkstationFormat workstation;
     const DateTimePattern day(workstation.shortDatePattern);
     const auto money = *reports::parseNumberFormat("%2.2n", workstation.numbers);

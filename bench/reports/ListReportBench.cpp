@@ -96,7 +96,7 @@ void benchPreparing(TFormPrincipal& form, const LedgerGrid& grid) {
     spec.columns = grid.shownColumns();
     const reports::Report list = reports::listReportLayout(spec, form.Qry_Kestros());
     reports::Report statement = reports::statementLayout();
-    reports::setStatementTexts(statement, reports::statementTexts(window, form.workstationSettings()));
+    reports::setStatementTexts(statement, reports::statementTexts(window, form.workstationSettings(), {}));
 
     reports::DataSources listSources;
     listSources.add(std::string(reports::kListReportAlias), reports::MemTableSource::of(form.Qry_Kestros()));

@@ -6,16 +6,18 @@
 //   statement_all_texts_vs_format_loop  preparing it and writing every text of
 //                                       every page (what a find or an export
 //                                       reads), over the same loop
+//   statement_prepare_ms, statement_all_texts_ms  the two, in milliseconds
 //   statement_first_page_core_ms        from the start of preparation to page
 //                                       one composed, the rest still paging
 //   prepared_bytes_per_table_byte       the prepared statement's memory over the
 //                                       in-memory table's own bytes
-//   pdf_export_vs_bare_qpdfwriter       exporting a 10,000-row statement to PDF,
-//                                       over drawing the same texts at the same
-//                                       places with QPdfWriter directly
+//   pdf_export_vs_bare_qpdfwriter       exporting a 10,000-row statement to PDF
+//                                       on one thread, over drawing the same
+//                                       texts at the same places with
+//                                       QPdfWriter directly
 // Usage: kestros-bench-reports DATABASE   (a main database with a filled
-// kestros table, as bench/run makes). Runs on the offscreen platform unless
-// QT_QPA_PLATFORM says otherwise.
+// kestros table, as bench/run makes); BENCH_ONLY=statement leaves out the
+// PDF. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
 #include "bench/common/BenchApp.h"
 #include "bench/common/LocalQuery.h"
@@ -23,13 +25,12 @@
 #include "bench/common/WidgetTiming.h"
 #include "bench/reports/BareFormatLoop.h"
 #include "bench/reports/BarePdf.h"
+#include "bench/reports/WholeStatement.h"
 #include "ledger/LedgerQuery.h"
-#include "reports/data/MemTableSource.h"
 #include "reports/engine/PageComposer.h"
 #include "reports/engine/QtTextMeasurer.h"
 #include "reports/engine/ReportPreparation.h"
 #include "reports/export/PdfExporter.h"
-#include "reports/statement/StatementLayout.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -37,7 +38,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 using namespace kestros;
@@ -59,18 +62,7 @@ double medianMs(int runs, const std::function<void()>& work) {
     return bench::median(samples);
 }
 
-Report statement() {
-    Report r = statementLayout();
-    setStatementTexts(r, StatementTexts{DateTime::fromDate(1900, 1, 1), DateTime::fromDate(2100, 12, 31), "TODOS",
-                                        "15.300,00 / -2.150,75 / 1.200,00", "9.876,54"});
-    return r;
-}
 
-DataSources sourcesOf(const MemTable& table) {
-    DataSources s;
-    s.add(std::string(kStatementAlias), MemTableSource::of(table));
-    return s;
-}
 
 std::size_t allTexts(const PreparedReport& report) {
     std::size_t bytes = 0;
@@ -100,8 +92,8 @@ TableData firstRows(const TableData& all, std::size_t rows) {
 }
 
 void benchStatement(const TTavikIBQuery& q) {
-    const Report layout = statement();
-    const DataSources sources = sourcesOf(q);
+    const Report layout = bench::wholeStatementLayout();
+    const DataSources sources = bench::statementSources(q);
     const PrepareContext context;
     std::size_t sink = 0;
     const double loopMs = medianMs(5, [&] { sink += bench::formatStatementFields(q); });
@@ -116,6 +108,8 @@ void benchStatement(const TTavikIBQuery& q) {
     });
     std::printf("# %zu rows, %zu pages; bare loop %.1f ms, prepare %.1f ms, all texts %.1f ms (%zu)\n",
                 q.recordCount(), report->pageCount(), loopMs, prepareMs, textsMs, sink % 10);
+    std::printf("statement_prepare_ms: %.1f\n", prepareMs);
+    std::printf("statement_all_texts_ms: %.1f\n", textsMs);
     std::printf("statement_prepare_vs_format_loop: %.3f\n", prepareMs / loopMs);
     std::printf("statement_all_texts_vs_format_loop: %.3f\n", textsMs / loopMs);
     std::printf("statement_first_page_core_ms: %.2f\n", firstPageMs);
@@ -128,11 +122,12 @@ void benchPdf(const TTavikIBQuery& full) {
     TTavikIBQuery q;
     defineLedgerFields(q);
     q.loadData(firstRows(full.data(), 10000));
-    const auto report = prepareReport(statement(), sourcesOf(q), PrepareContext{});
+    const auto report = prepareReport(bench::wholeStatementLayout(), bench::statementSources(q), PrepareContext{});
     const QtTextMeasurer measurer;
     QTemporaryDir dir;
     ExportOptions options;
     options.fileName = dir.filePath(QStringLiteral("extrato.pdf"));
+    options.threads = 1; // what our drawing costs over the writer's; the threads are kestros-bench-exports'
     const PdfExporter pdf;
     std::vector<PageItems> pages;
     const double composeMs = msOf([&] {
@@ -165,11 +160,10 @@ int main(int argc, char** argv) {
     try {
         bench::LocalQuery local(argv[1]);
         TTavikIBQuery& q = local.q;
-        defineLedgerFields(q);
-        prepareLedgerStatement(q, 0, "", DateTime::fromDate(1900, 1, 1), DateTime::fromDate(2100, 12, 31));
-        q.open();
+        bench::openWholeLedger(q);
         benchStatement(q);
-        benchPdf(q);
+        if (const char* only = std::getenv("BENCH_ONLY"); !only || std::string_view(only) != "statement")
+            benchPdf(q);
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "kestros-bench-reports: %s\n", e.what());

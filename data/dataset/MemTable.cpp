@@ -241,6 +241,13 @@ Field& MemTable::addPersistentField(std::string name, DataType type, std::int32_
     return *fields_.back();
 }
 
+void MemTable::clearFields() {
+    if (active_)
+        throw DataSetError("Não é possível fazer esta operação com o conjunto de dados aberto");
+    fields_.clear();
+    persistentFields_ = false;
+}
+
 // ---- locate -----------------------------------------------------------------
 
 bool MemTable::rowMatches(std::size_t row, const Field& field, const Value& key, const LocateOptions& o) const {

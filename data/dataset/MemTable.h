@@ -92,6 +92,10 @@ public:
     Field* findField(std::string_view name) const;
     Field& addPersistentField(std::string name, DataType type, std::int32_t size = 0);
     bool hasPersistentFields() const { return persistentFields_; }
+    // Forgets every field of the closed table, fixed or not, so that fields
+    // can be fixed anew (or taken from the next load). References to the
+    // fields end here.
+    void clearFields();
 
     // Locates the first visible row, in the current order, whose field matches.
     bool locate(std::string_view fieldName, const Value& key, LocateOptions options = {});

@@ -48,7 +48,14 @@ constexpr std::size_t kMaxPasswordBytes = 255;
 
 void checkCredentials(const AttachOptions& o) {
     std::string why;
-    if (o.user.size() > kMaxUserNameBytes)
+    // Left out of the parameter block, an empty user name or password is
+    // taken by the client library from ISC_USER and ISC_PASSWORD - an
+    // administrator's, where the server's environment holds them.
+    if (o.user.empty())
+        why = "O nome de usuário está vazio; a conexão não foi tentada.";
+    else if (o.password.empty())
+        why = "A senha está vazia; a conexão não foi tentada.";
+    else if (o.user.size() > kMaxUserNameBytes)
         why = "O nome de usuário tem " + std::to_string(o.user.size()) + " bytes; o Firebird aceita no máximo " +
               std::to_string(kMaxUserNameBytes) + ".";
     else if (o.password.size() > kMaxPasswordBytes)

@@ -18,8 +18,9 @@ struct AttachOptions {
 // file in this process (embedded). Move-only; detaches when it goes.
 class Attachment {
 public:
-    // Throws DatabaseError - with isc_login, as for wrong credentials - for a
-    // user name or password longer than Firebird takes, without sending it.
+    // Throws DatabaseError - with isc_login, as for wrong credentials - for an
+    // empty user name or password, or one longer than Firebird takes, without
+    // sending it.
     [[nodiscard]] static Attachment attach(const std::string& connectionString, const AttachOptions& options);
     // Creates a new SQL dialect 3 database whose default character set is UTF8.
     [[nodiscard]] static Attachment create(const std::string& connectionString, const AttachOptions& options,

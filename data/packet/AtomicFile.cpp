@@ -16,22 +16,44 @@ std::filesystem::path temporaryPrefix(const std::filesystem::path& file) {
     return file.parent_path() / ("." + file.filename().string() + ".tmp-");
 }
 
-void removeStaleTemporaries(const std::filesystem::path& file) noexcept {
+namespace {
+
+// Every temporary file in `folder` whose name `matches`, last written before
+// `before`, unless a writer holds it.
+template <typename Matches>
+void removeTemporaries(const std::filesystem::path& folder, std::filesystem::file_time_type before,
+                       Matches&& matches) noexcept {
     try {
-        const std::string prefix = temporaryPrefix(file).filename().string();
-        const auto now = std::filesystem::file_time_type::clock::now();
         std::error_code ec;
-        const std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
-        for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-            if (!entry.path().filename().string().starts_with(prefix))
+        for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? "." : folder, ec)) {
+            if (!matches(entry.path().filename().string()))
                 continue;
             const auto written = std::filesystem::last_write_time(entry.path(), ec);
-            if (!ec && now - written > kStaleAfter)
-                std::filesystem::remove(entry.path(), ec);
+            if (!ec && written < before)
+                removeUnlessHeld(entry.path());
         }
     } catch (...) {
-        // Tidying up is no part of the replacement's success.
+        // Tidying up is no part of anyone's success.
     }
 }
 
+} // namespace
+
+void removeStaleTemporaries(const std::filesystem::path& file) noexcept {
+    const std::string prefix = temporaryPrefix(file).filename().string();
+    removeTemporaries(file.parent_path(), std::filesystem::file_time_type::clock::now() - kStaleAfter,
+                      [&](const std::string& name) { return name.starts_with(prefix); });
+}
+
 } // namespace kestros::atomicfile
+
+namespace kestros {
+
+void removeAbandonedTemporaries(const std::filesystem::path& folder, std::filesystem::file_time_type before) noexcept {
+    // ".<name>.tmp-<tail>", as temporaryPrefix makes them.
+    atomicfile::removeTemporaries(folder, before, [](const std::string& name) {
+        return name.size() > 1 && name.front() == '.' && name.find(".tmp-") != std::string::npos;
+    });
+}
+
+} // namespace kestros

@@ -24,8 +24,16 @@ using AtomicWriteFaultPoint = std::function<void(AtomicWriteStep)>;
 // removed, `file` stays as it was, and std::filesystem::filesystem_error names
 // `file` and the system's error. A writer killed half-way leaves its hidden
 // temporary file behind; a later replacement of the same file removes those
-// older than ten minutes, which no live writer still uses.
+// older than ten minutes, and removeAbandonedTemporaries those of a whole
+// folder. A writer holds its temporary file (a lock, on Windows the open file
+// itself) until it has its name, so neither ever takes one still being written.
 void writeFileAtomically(const std::filesystem::path& file, std::string_view bytes,
                          const AtomicWriteFaultPoint& faultPoint = {});
+
+// Removes the temporary files that writers killed half-way left in `folder`:
+// those last written before `before` that no writer holds. For a start-up,
+// with `before` the moment it began. Quiet: what cannot be removed stays.
+void removeAbandonedTemporaries(const std::filesystem::path& folder,
+                                std::filesystem::file_time_type before) noexcept;
 
 } // namespace kestros

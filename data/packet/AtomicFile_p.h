@@ -17,6 +17,9 @@ std::filesystem::path temporaryPrefix(const std::filesystem::path& file);
 // their rename. Quiet: what cannot be removed stays.
 void removeStaleTemporaries(const std::filesystem::path& file) noexcept;
 
+// Removes `temporary` unless a writer holds it; false when it stays.
+bool removeUnlessHeld(const std::filesystem::path& temporary) noexcept;
+
 // Tells the fault point, if any, that `step` is reached. A fault point that
 // throws before the rename leaves nothing behind: `discard` (close and remove
 // the temporary file) runs before the exception goes on.

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,6 +53,20 @@ void syncFolder(const fs::path& folder) {
 
 } // namespace
 
+namespace atomicfile {
+
+bool removeUnlessHeld(const fs::path& temporary) noexcept {
+    const int fd = ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    // Removed while held here, so no writer can take it in between.
+    const bool removed = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(temporary.c_str()) == 0;
+    ::close(fd);
+    return removed;
+}
+
+} // namespace atomicfile
+
 void writeFileAtomically(const fs::path& file, std::string_view bytes, const AtomicWriteFaultPoint& faultPoint) {
     if (file.filename().empty())
         fail("Não é possível gravar um arquivo sem nome", file, EINVAL);
@@ -64,6 +79,9 @@ void writeFileAtomically(const fs::path& file, std::string_view bytes, const Ato
         if (fd < 0 && (errno != EEXIST || attempt == 8))
             fail("Não é possível criar o arquivo temporário para gravar", file, errno);
     }
+    // Held until the file has its name, so no one tidying the folder takes it
+    // for one a killed writer left (removeUnlessHeld).
+    ::flock(fd, LOCK_EX);
 
     const auto discard = [&](const char* what, int error) {
         if (fd >= 0)
@@ -89,12 +107,12 @@ void writeFileAtomically(const fs::path& file, std::string_view bytes, const Ato
     if (::fsync(fd) != 0)
         discard("Não é possível descarregar no disco", errno);
     reached(AtomicWriteStep::Flushed);
-    const int closed = ::close(fd);
-    fd = -1;
-    if (closed != 0)
-        discard("Não é possível gravar", errno);
+    // Renamed while still open and held; the bytes are on disk already, so a
+    // failing close can lose nothing.
     if (::rename(temp.c_str(), file.c_str()) != 0)
         discard("Não é possível substituir", errno);
+    ::close(fd);
+    fd = -1;
     // The new contents are in place from here on; a folder that cannot be
     // flushed is not worth reporting the save as failed.
     syncFolder(file.parent_path());

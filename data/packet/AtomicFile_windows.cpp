@@ -39,6 +39,14 @@ bool writeAll(HANDLE h, std::string_view bytes) {
 
 } // namespace
 
+namespace atomicfile {
+
+// A writer has its temporary file open without sharing it, so the removal
+// fails while it writes.
+bool removeUnlessHeld(const fs::path& temporary) noexcept { return ::DeleteFileW(temporary.c_str()) != 0; }
+
+} // namespace atomicfile
+
 void writeFileAtomically(const fs::path& file, std::string_view bytes, const AtomicWriteFaultPoint& faultPoint) {
     if (file.filename().empty())
         fail("Não é possível gravar um arquivo sem nome", file, ERROR_INVALID_NAME);

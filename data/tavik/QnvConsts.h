@@ -20,6 +20,8 @@ inline constexpr const char* kKeyWebServerConnectTimeout = "WebServerConnectTime
 inline constexpr const char* kKeyWebServerTimeout = "WebServerTimeout";
 inline constexpr const char* kKeyWebServerCAFile = "WebServerCAFile";
 inline constexpr const char* kKeyWebServerAllowHttp = "WebServerAllowHttp";
+// Whether queries ask the web server for zlib-compressed replies.
+inline constexpr const char* kKeyWebServerCompressed = "WebServerCompressed";
 inline constexpr const char* kKeyStoreDefault = "StoreDefault";
 inline constexpr const char* kKeyDBSuporte = "DBSuporte";
 

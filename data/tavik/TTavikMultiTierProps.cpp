@@ -25,6 +25,9 @@ void readMultiTierSettings(const IniFile& ini, TTavikMultiTierProps& props) {
     props.proxyPort = ini.readInteger(kIniSection, kKeyProxyPorta, 0);
     props.proxyUser = ini.readString(kIniSection, kKeyProxyUsuario, "");
     props.proxyPass = ini.readString(kIniSection, kKeyProxySenha, "");
+    // The server deflates as it streams: a quarter of the bytes for the same
+    // time on its side, worth it wherever the line is slower than the CPU.
+    props.compressed = ini.readBool(kIniSection, kKeyWebServerCompressed, false);
 
     using remote::TransportSettings;
     props.transport.connectTimeout =

@@ -32,9 +32,10 @@ struct TTavikMultiTierProps {
 
 // Reads the eight keys of section "General" into props, in the order the host
 // documents, each overwriting its property; missing keys give their defaults.
-// webServer, altWebServer and compressed are never taken from the file. Then
-// the transport keys: "WebServerConnectTimeout" and "WebServerTimeout" in
-// seconds (a value below 1 gives the default), "WebServerCAFile" and
+// webServer and altWebServer are never taken from the file. Then our own
+// keys: "WebServerCompressed" (off when missing) into compressed, and the
+// transport keys: "WebServerConnectTimeout" and "WebServerTimeout" in seconds
+// (a value below 1 gives the default), "WebServerCAFile" and
 // "WebServerAllowHttp".
 void readMultiTierSettings(const IniFile& ini, TTavikMultiTierProps& props);
 

@@ -8,7 +8,9 @@ enum class MessageKind { Information, Warning, Error };
 
 // The buttons of a question, and the one the user pressed. Closing the box
 // without a button counts as Cancel where Cancel is offered, else as No.
-enum class QuestionButtons { YesNo, YesNoCancel };
+// Enter presses Yes, except with YesNoDefaultNo, for a question whose Yes
+// does what cannot be taken back and should take a deliberate click.
+enum class QuestionButtons { YesNo, YesNoCancel, YesNoDefaultNo };
 enum class Answer { Yes, No, Cancel };
 
 // Every message box the module shows goes through this interface, so the

@@ -36,7 +36,7 @@ Answer QtUserMessages::ask(const std::string& title, const std::string& text, Qu
     QPushButton* cancel = nullptr;
     if (buttons == QuestionButtons::YesNoCancel)
         cancel = box.addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
-    box.setDefaultButton(yes);
+    box.setDefaultButton(buttons == QuestionButtons::YesNoDefaultNo ? no : yes);
     box.setEscapeButton(cancel ? cancel : no);
     box.exec();
     if (box.clickedButton() == yes)

@@ -209,6 +209,19 @@ void LedgerGrid::sortByGridColumn(std::size_t index) {
     showSortMark();
 }
 
+void LedgerGrid::setSortOrder(const std::optional<Sort>& sort) {
+    if (!table_)
+        return;
+    sort_.reset();
+    if (!sort) {
+        table_->setIndexName("");
+        table_->clearIndexDefs();
+    } else if (sortByFieldOrTell(*table_, sort->fieldName, sort->descending)) {
+        sort_ = sort;
+    }
+    showSortMark();
+}
+
 void LedgerGrid::showSortMark() {
     QHeaderView* titles = horizontalHeader();
     int section = -1;

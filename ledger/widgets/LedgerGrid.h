@@ -86,6 +86,10 @@ public:
         friend bool operator==(const Sort&, const Sort&) = default;
     };
     const std::optional<Sort>& sortOrder() const { return sort_; }
+    // Sorts as title clicks would have left it: by the sort's field, its way;
+    // nullopt for the stored order (the table's sort orders dropped). A
+    // failure is shown as sortByGridColumn shows it, and leaves no sort.
+    void setSortOrder(const std::optional<Sort>& sort);
 
     // Sorts by the field of grid column `index` as a title click does:
     // ascending, or descending when the last sort was ascending by the same

@@ -35,6 +35,7 @@ QString q(const std::string& utf8) { return QString::fromStdString(utf8); }
 std::string s(const QString& text) { return text.toStdString(); }
 
 constexpr const char* kInformationTitle = "Informação";
+constexpr const char* kConfirmationTitle = "Confirmação";
 constexpr const char* kHistoryPrefix = "PGTO DE KESTRO: ";
 constexpr const char* kPayeeNotFound = "Favorecido não encontrado";
 
@@ -85,10 +86,8 @@ void fillList(QComboBox& list, const std::vector<std::string>& texts) {
 
 TFormLancamentos::TFormLancamentos(PostingContext context, QWidget* parent)
     : QDialog(parent), context_(std::move(context)) {
-    if (context_.clock == nullptr) {
-        ownClock_ = std::make_unique<WorkstationClock>();
-        context_.clock = ownClock_.get();
-    }
+    if (context_.clock == nullptr)
+        context_.clock = &processEntryClock();
     setObjectName(q("FormLancamentos"));
     setWindowTitle(q("Lançamentos"));
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -114,6 +113,9 @@ void TFormLancamentos::connectEvents() {
     connect(cMovimento_, &QComboBox::activated, this, &TFormLancamentos::CMovimentoClick);
     connect(cConta1_, &QComboBox::activated, this, &TFormLancamentos::CConta1Click);
     connect(clancarMovimento_, &QCheckBox::clicked, this, &TFormLancamentos::ClancarMovimentoClick);
+    connect(eFavorecido_, &QLineEdit::editingFinished, this, &TFormLancamentos::refreshBalance);
+    connect(eValor_, &QLineEdit::textChanged, this, &TFormLancamentos::showBalance);
+    connect(cDebCre_, &QComboBox::currentIndexChanged, this, &TFormLancamentos::showBalance);
     connect(btOk_, &QPushButton::clicked, this, &QDialog::accept);
     connect(btCancelar_, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -206,6 +208,7 @@ void TFormLancamentos::EFavorecidoEnter() {
         cFavorecidos_->setCurrentIndex(cFavorecidos_->findText(q(name), Qt::MatchFixedString));
         found = true;
     });
+    refreshBalance();
     if (found)
         focusNextChild();
 }
@@ -214,6 +217,7 @@ void TFormLancamentos::CFavorecidosClick() {
     guarded([this] {
         eFavorecido_->setText(q(posting::payeeCodeByName(*context_.mainDb, s(cFavorecidos_->currentText()))));
     });
+    refreshBalance();
 }
 
 void TFormLancamentos::EHistoricoEnter() {
@@ -290,14 +294,56 @@ void TFormLancamentos::refuse(const CheckFailure& failure) {
     controlFor(failure.focus)->setFocus();
 }
 
+void TFormLancamentos::refreshBalance() {
+    const std::string typed = s(eFavorecido_->text());
+    if (balance_ && balance_->payee == typed)
+        return;
+    balance_.reset();
+    if (const std::optional<std::int32_t> code = payeeCodeOf(typed))
+        guarded([&] { balance_ = PayeeBalance{typed, posting::payeeBalance(*context_.mainDb, *code)}; });
+    showBalance();
+}
+
+void TFormLancamentos::showBalance() {
+    if (!balance_ || balance_->payee != s(eFavorecido_->text())) {
+        lSaldoPrevisto_->clear();
+        return;
+    }
+    const NumberSeparators& numbers = context_.format.numbers;
+    const double after = balance_->balance + signedAmount(fields());
+    lSaldoPrevisto_->setText(q("Saldo atual: " + formatBalance(balance_->balance, numbers) +
+                               "  →  após o lançamento: " + formatBalance(after, numbers)));
+}
+
+bool TFormLancamentos::confirmedDespiteWarnings(const EntryFields& f, posting::AlteredStatements& altered) {
+    const std::optional<std::int32_t> code = payeeCodeOf(f.favorecido);
+    if (!code)
+        return true; // no payee has it: the post itself refuses it
+    if (const std::optional<posting::LikeEntry> like =
+            posting::findLikeEntry(*context_.mainDb, *code, signedAmount(f), f.documento)) {
+        if (userMessages().ask(kConfirmationTitle, posting::likeEntryQuestion(*like, context_.format),
+                               QuestionButtons::YesNoDefaultNo) != Answer::Yes)
+            return false;
+    }
+    altered = posting::statementsAlteredToday(*context_.supportDb, context_.centre, *code, context_.format);
+    if (!altered.statements.empty() &&
+        userMessages().ask(kConfirmationTitle, altered.warning + "\n\nLançar mesmo assim?",
+                           QuestionButtons::YesNoDefaultNo) != Answer::Yes)
+        return false;
+    return true;
+}
+
 bool TFormLancamentos::postIfValid(LedgerEntry& written) {
     bool posted = false;
-    guarded([this, &posted, &written] {
+    posting::AlteredStatements altered;
+    guarded([this, &posted, &written, &altered] {
         const EntryFields f = fields();
         const TextRoute route = context_.mainDb->isMultiTier() ? TextRoute::WebServer : TextRoute::Direct;
         std::optional<CheckFailure> failure = firstFailedCheck(
             f, [this](const std::string& code) { return posting::leafCount(*context_.supportDb, code); }, route);
         if (!failure) {
+            if (!confirmedDespiteWarnings(f, altered))
+                return; // the window stays as the user left it
             PostingTarget target{*context_.mainDb, *context_.sharedQuery, *context_.sharedTransaction, payees_.get(),
                                  *context_.clock};
             failure = postEntry(f, target, &written);
@@ -308,6 +354,9 @@ bool TFormLancamentos::postIfValid(LedgerEntry& written) {
         }
         posted = true;
     });
+    // The entry stands; the records of the statements it changed say so.
+    if (posted && !altered.statements.empty())
+        guarded([&] { IssuedStatements(*context_.supportDb).markAltered(altered.statements, written.coddh); });
     return posted;
 }
 
@@ -317,6 +366,8 @@ void TFormLancamentos::emptyForNextEntry() {
     eValor_->setValue(0);
     eDocumento_->clear();
     eFavorecido_->clear();
+    balance_.reset(); // the post changed it: the next payee chosen is asked afresh
+    showBalance();
 }
 
 void TFormLancamentos::done(int result) {

@@ -4,12 +4,14 @@
 #include "posting/CostCentreTree.h"
 #include "posting/EntryChecks.h"
 #include "posting/PostingRecords.h"
+#include "posting/PostingWarnings.h"
 
 #include <QDialog>
 
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QCheckBox;
@@ -41,18 +43,22 @@ struct PostingContext {
     std::string centre;                               // the text of the main window's CCDs
     WorkstationFormat format;                         // how the workstation writes and reads amounts
     std::function<void(const std::exception&)> reportError;
-    const EntryClock* clock = nullptr; // the workstation's clock when not given
+    const EntryClock* clock = nullptr; // the process's entry clock when not given
 };
 
 // The posting window "Lançamentos": the user records Kestro entries for
 // payees, each optionally mirrored in the cash book. On OK the entry is
-// checked and posted; with "&Continuar Lançando" the window then stays open,
-// says under the fields which entry was stored (its identifier and amount)
-// and is emptied for the next one, otherwise it closes with result OK. A
-// check that fails, or a post that fails, leaves every field as it was.
+// checked, the user is asked when the ledger already holds the same entry
+// or when the entry changes a statement already issued, and it is posted;
+// with "&Continuar Lançando" the window then stays open, says under the
+// fields which entry was stored (its identifier and amount) and is emptied
+// for the next one, otherwise it closes with result OK. A check that fails,
+// or a post that fails, leaves every field as it was.
 //
 // The controls carry the object names users and the rest of the module know
-// them by (EFavorecido, CCentroCustos1, BtOk, ...). The window owns its
+// them by (EFavorecido, CCentroCustos1, BtOk, ...). Under the amount,
+// LSaldoPrevisto shows the payee's general balance and the balance after the
+// entry, as the payee, the amount and the kind change. The window owns its
 // controls (Qt children) and its copies of the bank-account and payee
 // snapshots. UI thread only.
 class TFormLancamentos : public QDialog {
@@ -99,13 +105,19 @@ private:
     QWidget* controlFor(EntryControl control) const;
     void refuse(const CheckFailure& failure);
     bool postIfValid(LedgerEntry& written);
+    // Asks about a like entry and the statements the entry changes; false
+    // when the user says no to either. `altered` receives those statements.
+    bool confirmedDespiteWarnings(const EntryFields& fields, posting::AlteredStatements& altered);
+    // The payee's balance is looked up once per payee chosen; the line under
+    // the amount follows the amount and the kind without asking again.
+    void refreshBalance();
+    void showBalance();
     void emptyForNextEntry();
     // Runs one handler's work; an error goes to the context's reporter.
     template <typename Work>
     bool guarded(Work&& work);
 
     PostingContext context_;
-    std::unique_ptr<EntryClock> ownClock_;
     std::unique_ptr<MemTable> banks_;  // "seg01.data"
     std::unique_ptr<MemTable> payees_; // "seg13.data"
     CostCentreTree tree_;
@@ -129,6 +141,13 @@ private:
     QPushButton* btCancelar_ = nullptr;
     QCheckBox* clancarMovimento_ = nullptr;
     QCheckBox* cLancar_ = nullptr;
+    QLabel* lSaldoPrevisto_ = nullptr;
+
+    struct PayeeBalance {
+        std::string payee; // the code as typed
+        double balance = 0;
+    };
+    std::optional<PayeeBalance> balance_; // of the payee in EFavorecido, when looked up
     QLabel* lGravado_ = nullptr; // what the last post with "Continuar Lançando" stored
 };
 

@@ -92,6 +92,8 @@ void TFormLancamentos::buildControls() {
     cLancar_ = new QCheckBox(q("&Continuar Lançando"), this);
     cLancar_->setObjectName(q("CLancar"));
     cLancar_->setChecked(true);
+    lSaldoPrevisto_ = new QLabel(this);
+    lSaldoPrevisto_->setObjectName(q("LSaldoPrevisto"));
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(6);
@@ -123,6 +125,7 @@ void TFormLancamentos::buildControls() {
     grid->addWidget(eValor_, row, 1);
     label("Despesa:", cDespesa_, row, 2);
     grid->addWidget(cDespesa_, row, 3);
+    grid->addWidget(lSaldoPrevisto_, ++row, 1, 1, 3);
     label("Documento:", eDocumento_, ++row, 0);
     grid->addWidget(eDocumento_, row, 1);
     label("Conta/Ag/Banco:", cConta1_, ++row, 0);

@@ -45,11 +45,14 @@ std::string summaryRecord(const std::vector<std::string>& fields) {
 void writeBatchSummary(const std::filesystem::path& file, const std::vector<PayeeOutcome>& payees,
                        const NumberSeparators& numbers) {
     std::string text = "\xEF\xBB\xBF";
-    text += summaryRecord({"código", "nome", "linhas", "saldo do período", "saldo geral", "arquivos", "erro"}) + "\r\n";
+    text += summaryRecord({"código", "nome", "linhas", "saldo do período", "saldo geral", "arquivos", "erro",
+                           "código de verificação"}) +
+            "\r\n";
     for (const PayeeOutcome& p : payees)
         text += summaryRecord({std::to_string(p.payee.code), p.payee.name, std::to_string(p.rows),
                                formatNumber(p.balances.period, 2, false, numbers),
-                               formatNumber(p.balances.general, 2, false, numbers), joined(p.files), p.error}) +
+                               formatNumber(p.balances.general, 2, false, numbers), joined(p.files), p.error,
+                               p.failed() ? std::string() : p.verificationCode}) +
                 "\r\n";
     QSaveFile out(QString::fromStdU16String(file.u16string()));
     openForExport(out);

@@ -72,6 +72,7 @@ StatementBatch planStatementBatch(const TTavikIBDatabase& mainDb, const BatchSel
     batch.firstDay = selection.firstDay.dateOnly();
     batch.lastDay = selection.lastDay.dateOnly();
     batch.includeEmpty = selection.includeEmpty;
+    batch.centre = selection.centre;
     {
         cache::PrivateQuery q(mainDb);
         batch.payees = readPayees(q.query(), withoutRepeats(selection.payeeCodes));

@@ -23,6 +23,8 @@ struct BatchSelection {
     std::vector<std::int32_t> payeeCodes;
     // Payees without entries in the period get a statement too (an empty one).
     bool includeEmpty = false;
+    // The distribution centre's name, which each statement's verification code covers.
+    std::string centre{};
 };
 
 struct BatchPayee {
@@ -38,6 +40,7 @@ struct StatementBatch {
     DateTime lastDay;
     std::vector<BatchPayee> payees;
     bool includeEmpty = false;
+    std::string centre;
     std::shared_ptr<const TTavikIBDatabase> database;
 };
 

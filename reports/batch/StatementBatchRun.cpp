@@ -117,6 +117,7 @@ private:
             }
             outcome.rows = bench.ledger.rows().recordCount();
             outcome.balances = bench.ledger.balances();
+            outcome.verificationCode = statementCode(scopeOf(payee), bench.ledger.rows());
             if (outcome.rows == 0 && !batch_.includeEmpty) {
                 outcome.skipped = true;
                 return outcome;
@@ -132,7 +133,7 @@ private:
                 }
 
             Report layout = layout_;
-            setStatementTexts(layout, texts(payee, outcome.balances));
+            setStatementTexts(layout, texts(payee, outcome.balances, outcome.verificationCode));
             DataSources sources;
             sources.add(std::string(kStatementAlias), MemTableSource::of(bench.ledger.rows()));
             const std::shared_ptr<PreparedReport> prepared = startReport(layout, sources, context_);
@@ -152,6 +153,9 @@ private:
                 options.fileName = QString::fromStdU16String((room / base).u16string()) + QLatin1Char('.') +
                                    exporter.fileSuffix();
                 options.title = title;
+                // The jobs are the batch's threads: each statement is
+                // written on its job's own, as --jobs says.
+                options.threads = 1;
                 if (exporter.write(*prepared, options, bench.measurer, &watch) == ExportResult::Cancelled)
                     return std::nullopt;
             }
@@ -166,15 +170,20 @@ private:
         return outcome;
     }
 
+    StatementScope scopeOf(const BatchPayee& payee) const {
+        return StatementScope{batch_.centre, payee.code, batch_.firstDay, batch_.lastDay};
+    }
+
     // What the window writes into the statement with this payee picked and its balances shown.
-    StatementTexts texts(const BatchPayee& payee, const Balances& balances) const {
+    StatementTexts texts(const BatchPayee& payee, const Balances& balances, const std::string& code) const {
         const NumberSeparators& numbers = context_.formats.numbers;
         return StatementTexts{batch_.firstDay,
                               batch_.lastDay,
                               payeeEntry(std::to_string(payee.code), payee.name),
                               balanceLine(balances, numbers),
                               formatBalance(balances.general, numbers),
-                              context_.formats.dateSeparator()};
+                              context_.formats.dateSeparator(),
+                              code};
     }
 
     void handIn(std::size_t index, PayeeOutcome outcome) {
@@ -209,6 +218,30 @@ private:
 
 std::size_t BatchOutcome::failedCount() const {
     return static_cast<std::size_t>(std::count_if(payees.begin(), payees.end(), [](const PayeeOutcome& p) { return p.failed(); }));
+}
+
+std::vector<IssuedStatement> issuedStatementsOf(const StatementBatch& batch, const BatchOutput& output,
+                                                const BatchOutcome& outcome) {
+    std::vector<std::string> suffixes;
+    const std::vector<std::unique_ptr<Exporter>> exporters = makeExporters();
+    for (const ExportFormat f : output.formats)
+        for (const auto& e : exporters)
+            if (e->format() == f)
+                suffixes.push_back(e->fileSuffix().toStdString());
+    const std::string form = batchForm(suffixes);
+    std::vector<IssuedStatement> issued;
+    for (const PayeeOutcome& p : outcome.payees) {
+        if (p.failed() || p.files.empty())
+            continue;
+        IssuedStatement s;
+        s.code = p.verificationCode;
+        s.scope = StatementScope{batch.centre, p.payee.code, batch.firstDay, batch.lastDay};
+        s.payeeEntry = payeeEntry(std::to_string(p.payee.code), p.payee.name);
+        s.rows = p.rows;
+        s.form = form;
+        issued.push_back(std::move(s));
+    }
+    return issued;
 }
 
 BatchOutcome runStatementBatch(const StatementBatch& batch, const BatchOutput& output,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ledger/Balances.h"
+#include "ledger/IssuedStatements.h"
 #include "reports/batch/StatementBatch.h"
 #include "reports/engine/PrepareContext.h"
 #include "reports/export/Exporter.h"
@@ -29,6 +30,7 @@ struct PayeeOutcome {
     std::vector<std::string> files; // names in the folder, of the files written whole
     std::string error;              // why the payee failed; empty when every file was written
     bool skipped = false;           // no entries in the period, and none wanted: nothing written
+    std::string verificationCode{}; // the code its statement carries (statementCode)
 
     bool failed() const { return !error.empty(); }
 };
@@ -69,5 +71,10 @@ inline constexpr const char* kBatchSummaryFileName = "resumo.csv";
 BatchOutcome runStatementBatch(const StatementBatch& batch, const BatchOutput& output,
                                const PrepareContext& context, BatchProgress* progress = nullptr,
                                std::stop_token stop = {});
+
+// The statements a batch issued, one per payee whose files were all written,
+// as the record of issued statements keeps them.
+std::vector<IssuedStatement> issuedStatementsOf(const StatementBatch& batch, const BatchOutput& output,
+                                                const BatchOutcome& outcome);
 
 } // namespace kestros::reports

@@ -7,7 +7,8 @@
 
 namespace kestros::reports {
 
-QtTextMeasurer::Font::Font(const QFont& f, const QPaintDevice* device) : metrics(f, device) {
+QtTextMeasurer::Font::Font(const QFont& f, const QPaintDevice* device)
+    : metrics(f, device), lineMetrics{metrics.ascent(), metrics.descent(), metrics.height()} {
     for (std::size_t c = 0; c < latin.size(); ++c)
         latin[c] = metrics.horizontalAdvance(QChar(static_cast<char16_t>(c)));
 }
@@ -39,10 +40,7 @@ QtTextMeasurer::Font& QtTextMeasurer::fontOf(const FontSpec& font) const {
     return *slot;
 }
 
-FontMetrics QtTextMeasurer::metrics(const FontSpec& font) const {
-    const QFontMetricsF& m = fontOf(font).metrics;
-    return FontMetrics{m.ascent(), m.descent(), m.height()};
-}
+FontMetrics QtTextMeasurer::metrics(const FontSpec& font) const { return fontOf(font).lineMetrics; }
 
 double QtTextMeasurer::width(const FontSpec& font, QStringView text) const {
     Font& f = fontOf(font);

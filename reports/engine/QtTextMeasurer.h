@@ -23,12 +23,17 @@ public:
     QtTextMeasurer();
     FontMetrics metrics(const FontSpec& font) const override;
     double width(const FontSpec& font, QStringView text) const override;
+    std::unique_ptr<TextMeasurer> another() const override { return std::make_unique<QtTextMeasurer>(); }
 
 private:
     struct Font {
         explicit Font(const QFont& f, const QPaintDevice* device);
         double advance(char16_t c);
         QFontMetricsF metrics;
+        // Kept, not asked again: every question to Qt's metrics takes the
+        // process-wide lock of its font database, which threads measuring
+        // pages side by side would queue on.
+        FontMetrics lineMetrics;
         std::array<double, 256> latin;
         std::unordered_map<char16_t, double> others;
     };

@@ -56,7 +56,10 @@ std::shared_ptr<PreparedReport> prepareReport(const Report& report, const DataSo
 
 BackgroundPreparation::BackgroundPreparation(const Report& report, const DataSources& sources,
                                              const PrepareContext& context, PageSink* sink)
-    : report_(startReport(report, sources, context)) {
+    : BackgroundPreparation(startReport(report, sources, context), sink) {}
+
+BackgroundPreparation::BackgroundPreparation(std::shared_ptr<PreparedReport> started, PageSink* sink)
+    : report_(std::move(started)) {
     worker_ = std::jthread([prepared = report_, sink](std::stop_token stop) { pageReport(*prepared, sink, stop); });
 }
 

@@ -43,6 +43,8 @@ class BackgroundPreparation {
 public:
     BackgroundPreparation(const Report& report, const DataSources& sources, const PrepareContext& context,
                           PageSink* sink = nullptr);
+    // Pages a report that startReport returned (compiled already).
+    BackgroundPreparation(std::shared_ptr<PreparedReport> started, PageSink* sink);
     ~BackgroundPreparation();
     BackgroundPreparation(const BackgroundPreparation&) = delete;
     BackgroundPreparation& operator=(const BackgroundPreparation&) = delete;

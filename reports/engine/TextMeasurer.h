@@ -4,6 +4,8 @@
 
 #include <QStringView>
 
+#include <memory>
+
 namespace kestros::reports {
 
 struct FontMetrics {
@@ -20,6 +22,8 @@ public:
     virtual ~TextMeasurer() = default;
     virtual FontMetrics metrics(const FontSpec& font) const = 0;
     virtual double width(const FontSpec& font, QStringView text) const = 0;
+    // A measurer that measures as this one does, for another thread.
+    virtual std::unique_ptr<TextMeasurer> another() const = 0;
 };
 
 // Every character is half the font's size wide; ascent 0.8, descent 0.2 and
@@ -32,6 +36,7 @@ public:
     double width(const FontSpec& font, QStringView text) const override {
         return 0.5 * font.size * static_cast<double>(text.size());
     }
+    std::unique_ptr<TextMeasurer> another() const override { return std::make_unique<FixedTextMeasurer>(); }
 };
 
 } // namespace kestros::reports

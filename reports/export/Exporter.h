@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace kestros::reports {
@@ -20,11 +21,18 @@ struct PageRange {
     std::size_t last = 0;
 };
 
+// How a TIFF's pages are compressed. Automatic: CCITT Group 4 for the pages
+// drawn in black and white only, LZW for pages in grey or colour, each page
+// as it is drawn.
+enum class TiffCompression : std::uint8_t { Automatic, Group4, Deflate, Lzw };
+
 struct ExportOptions {
     QString fileName; // for formats of one file per page, the pattern's base (see the exporter)
     PageRange pages;
     int dotsPerInch = 150; // images
     QString title;         // document title where the format has one
+    unsigned threads = 0;  // for the exports that split their pages among threads; 0: one per core
+    TiffCompression tiffCompression = TiffCompression::Automatic;
 };
 
 // Told after each page; answering false stops the export, which then leaves
@@ -33,6 +41,10 @@ class ExportProgress {
 public:
     virtual ~ExportProgress() = default;
     virtual bool pageWritten(std::size_t done, std::size_t total) = 0;
+    // Something the user should know about the file just written, in their
+    // words (a workbook that went on to further sheets). Told at most once,
+    // before the export returns Written.
+    virtual void note(const std::string& message) { (void)message; }
 };
 
 enum class ExportResult : std::uint8_t { Written, Cancelled };

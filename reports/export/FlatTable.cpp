@@ -188,38 +188,66 @@ std::vector<double> FlatTable::columnWidths() const {
     return widths;
 }
 
-FlatCell FlatTable::cellOf(const PageContent& page, const ItemRef& item) const {
-    FlatCell cell;
+// The format code of a cell's display format, kept for the next cell: a
+// column's cells all have their object's format, and working the code out
+// again for each would cost more than the rest of the cell.
+class FlatTable::FormatCodes {
+public:
+    const std::string& of(const DisplayFormat& format, FlatCell::Kind kind) {
+        if (!known_ || kind != kind_ || !(format == format_)) {
+            format_ = format;
+            kind_ = kind;
+            code_ = kind == FlatCell::Kind::Number ? spreadsheetNumberFormat(format) : spreadsheetDateFormat(format, kind);
+            known_ = true;
+        }
+        return code_;
+    }
+
+private:
+    bool known_ = false;
+    DisplayFormat format_;
+    FlatCell::Kind kind_ = FlatCell::Kind::Empty;
+    std::string code_;
+};
+
+// Fills `cell` in place, so that its strings keep their room from one row
+// to the next.
+void FlatTable::fillCell(const PageContent& page, const ItemRef& item, FormatCodes& codes, FlatCell& cell) const {
+    cell.text.clear();
+    cell.formatCode.clear();
+    cell.number = 0;
+    cell.when = {};
     if (const std::optional<ItemValue> v = report_.value(page, item)) {
         cell.kind = kindOf(v->value.kind);
         switch (cell.kind) {
         case FlatCell::Kind::Empty:
-            return cell;
+            return;
         case FlatCell::Kind::Number:
             cell.number = v->value.kind == CellKind::Integer ? static_cast<double>(v->value.integer) : v->value.number;
             if (std::isfinite(cell.number)) {
-                cell.formatCode = spreadsheetNumberFormat(v->format);
-                return cell;
+                cell.formatCode = codes.of(v->format, cell.kind);
+                return;
             }
+            cell.number = 0;
             break;
         case FlatCell::Kind::Date:
         case FlatCell::Kind::Time:
         case FlatCell::Kind::DateTime:
             cell.when = v->value.dateTime;
-            cell.formatCode = spreadsheetDateFormat(v->format, cell.kind);
-            return cell;
+            cell.formatCode = codes.of(v->format, cell.kind);
+            return;
         case FlatCell::Kind::Text:
             break;
         }
     }
-    cell.text = report_.text(page, item);
+    report_.appendText(page, item, cell.text);
     cell.kind = cell.text.empty() ? FlatCell::Kind::Empty : FlatCell::Kind::Text;
-    return cell;
 }
 
 bool FlatTable::forEachRow(std::span<const std::size_t> pages,
                            const std::function<void(std::span<const FlatCell>)>& row, ExportProgress* progress) const {
     std::vector<FlatCell> cells(columns_.size());
+    std::vector<FormatCodes> codes(columns_.size());
     for (std::size_t n = 0; n < pages.size(); ++n) {
         const PageContent page = report_.pageContent(pages[n]);
         for (std::uint32_t i = 0; i < page.bands.size(); ++i) {
@@ -228,7 +256,7 @@ bool FlatTable::forEachRow(std::span<const std::size_t> pages,
                 continue;
             for (std::uint32_t r = 0; r < b.rowCount; ++r) {
                 for (std::size_t c = 0; c < columns_.size(); ++c)
-                    cells[c] = cellOf(page, ItemRef{i, r, columns_[c].object});
+                    fillCell(page, ItemRef{i, r, columns_[c].object}, codes[c], cells[c]);
                 row(cells);
             }
         }
@@ -266,7 +294,9 @@ std::vector<std::vector<FlatCell>> FlatTable::summary(std::span<const std::size_
             for (std::uint16_t o = 0; o < band.objects.size(); ++o) {
                 if (band.objects[o].kind != ObjectKind::Text)
                     continue;
-                FlatCell cell = cellOf(page, ItemRef{i, 0, o});
+                FlatCell cell;
+                FormatCodes codes;
+                fillCell(page, ItemRef{i, 0, o}, codes, cell);
                 if (cell.kind != FlatCell::Kind::Empty)
                     texts.push_back({band.objects[o].box.top, spanOf(band.objects[o], band).first + band.left,
                                      std::move(cell)});

@@ -56,9 +56,10 @@ private:
         double left = 0;
         double right = 0;
     };
+    class FormatCodes;
     void findColumns();
     void findTitles();
-    FlatCell cellOf(const PageContent& page, const ItemRef& item) const;
+    void fillCell(const PageContent& page, const ItemRef& item, FormatCodes& codes, FlatCell& cell) const;
     std::size_t columnAt(double left) const;
 
     const PreparedReport& report_;

@@ -20,20 +20,33 @@ void checkImageDpi(int dotsPerInch) {
 
 QImage pageImage(const PreparedReport& report, std::size_t pageIndex, int dotsPerInch, const TextMeasurer& measurer,
                  QImage::Format format) {
+    return pageImage(report, composePage(report, pageIndex, measurer), dotsPerInch, format);
+}
+
+QImage pageImage(const PreparedReport& report, const PageItems& page, int dotsPerInch, QImage::Format format) {
+    QImage image;
+    drawPageImage(report, page, dotsPerInch, format, image);
+    return image;
+}
+
+void drawPageImage(const PreparedReport& report, const PageItems& page, int dotsPerInch, QImage::Format format,
+                   QImage& image) {
     const double scale = dotsPerInch / kUnitsPerInch;
-    QImage image(static_cast<int>(std::lround(report.paperWidth() * scale)),
-                 static_cast<int>(std::lround(report.paperHeight() * scale)), format);
-    if (image.isNull())
-        throw ExportError("Não há memória para a imagem da página " + std::to_string(pageIndex + 1) + ".");
+    const QSize size(static_cast<int>(std::lround(report.paperWidth() * scale)),
+                     static_cast<int>(std::lround(report.paperHeight() * scale)));
+    if (image.size() != size || image.format() != format) {
+        image = QImage(size, format);
+        if (image.isNull())
+            throw ExportError("Não há memória para a imagem da página " + std::to_string(page.index + 1) + ".");
+    }
     const int dotsPerMeter = static_cast<int>(std::lround(dotsPerInch / 0.0254));
     image.setDotsPerMeterX(dotsPerMeter);
     image.setDotsPerMeterY(dotsPerMeter);
     image.fill(Qt::white);
     QPainter painter(&image);
     useReportUnits(painter);
-    PagePainter(report).paint(painter, composePage(report, pageIndex, measurer));
+    PagePainter(report).paint(painter, page);
     painter.end();
-    return image;
 }
 
 } // namespace kestros::reports

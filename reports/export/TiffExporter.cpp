@@ -1,13 +1,19 @@
 #include "reports/export/TiffExporter.h"
 
+#include "reports/engine/PageComposer.h"
+#include "reports/engine/TextMeasurer.h"
 #include "reports/export/ExportPages.h"
+#include "reports/export/ExportThreads.h"
 #include "reports/export/PageImage.h"
+#include "reports/export/PageTone.h"
 #include "reports/export/StagedFile.h"
+#include "reports/export/TiffPage.h"
 #include "reports/model/ReportErrors.h"
 
 #include <tiffio.h>
 
 #include <memory>
+#include <vector>
 
 namespace kestros::reports {
 namespace {
@@ -17,37 +23,40 @@ struct TiffClose {
 };
 using TiffFile = std::unique_ptr<TIFF, TiffClose>;
 
-void writePage(TIFF* tiff, const QImage& image, std::size_t number, std::size_t count, int dpi) {
-    const auto width = static_cast<std::uint32_t>(image.width());
-    const auto height = static_cast<std::uint32_t>(image.height());
-    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
-    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
-    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
-    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
-    TIFFSetField(tiff, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
-    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 0));
-    TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-    TIFFSetField(tiff, TIFFTAG_XRESOLUTION, static_cast<float>(dpi));
-    TIFFSetField(tiff, TIFFTAG_YRESOLUTION, static_cast<float>(dpi));
-    TIFFSetField(tiff, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
-    TIFFSetField(tiff, TIFFTAG_PAGENUMBER, static_cast<std::uint16_t>(number), static_cast<std::uint16_t>(count));
-    TIFFSetField(tiff, TIFFTAG_SOFTWARE, "Kestros");
-    for (std::uint32_t y = 0; y < height; ++y) {
-        // libtiff reads the scanline; its signature wants it writable.
-        if (TIFFWriteScanline(tiff, const_cast<uchar*>(image.constScanLine(static_cast<int>(y))), y, 0) < 0)
-            throw ExportError("Não foi possível escrever a página " + std::to_string(number + 1) + " do TIFF.");
-    }
-    if (!TIFFWriteDirectory(tiff))
-        throw ExportError("Não foi possível escrever a página " + std::to_string(number + 1) + " do TIFF.");
+// What each drawing thread keeps from page to page.
+struct DrawingTools {
+    std::unique_ptr<TextMeasurer> measurer;
+    QImage canvas; // drawn into again for every page of the same form
+};
+
+EncodedPage encodedPage(const PreparedReport& report, std::size_t page, const ExportOptions& options,
+                        DrawingTools& tools) {
+    const PageItems items = composePage(report, page, *tools.measurer);
+    const PageForm form = formOf(toneOf(report, items), options.tiffCompression);
+    drawPageImage(report, items, options.dotsPerInch, drawnFormat(form), tools.canvas);
+    return encodePage(tools.canvas, form, options.tiffCompression, page);
 }
 
 } // namespace
 
+QString tiffCompressionName(TiffCompression compression) {
+    switch (compression) {
+    case TiffCompression::Automatic:
+        break;
+    case TiffCompression::Group4:
+        return QStringLiteral("CCITT Grupo 4 (todas as páginas em preto e branco)");
+    case TiffCompression::Deflate:
+        return QStringLiteral("Deflate (páginas em tons de cinza ou em cores)");
+    case TiffCompression::Lzw:
+        return QStringLiteral("LZW (páginas em tons de cinza ou em cores)");
+    }
+    return QStringLiteral("Automática (CCITT Grupo 4 nas páginas em preto e branco, LZW nas demais)");
+}
+
+// Drawing and compressing are nearly all of a page's time: they run on
+// several threads, and the file takes the compressed pages in order.
 ExportResult TiffExporter::writeFile(const PreparedReport& report, const ExportOptions& options,
-                                 const TextMeasurer& measurer, ExportProgress* progress) const {
+                                     const TextMeasurer& measurer, ExportProgress* progress) const {
     checkImageDpi(options.dotsPerInch);
     const std::vector<std::size_t> pages = pagesToExport(report, options.pages);
     StagedFile file(options.fileName);
@@ -55,12 +64,16 @@ ExportResult TiffExporter::writeFile(const PreparedReport& report, const ExportO
         const TiffFile tiff(TIFFOpen(file.localPath().constData(), "w"));
         if (!tiff)
             throw ExportError("Não foi possível criar o arquivo " + options.fileName.toStdString() + ".");
-        for (std::size_t i = 0; i < pages.size(); ++i) {
-            writePage(tiff.get(), pageImage(report, pages[i], options.dotsPerInch, measurer), i, pages.size(),
-                      options.dotsPerInch);
-            if (!goOn(progress, i + 1, pages.size()))
-                return ExportResult::Cancelled;
-        }
+        const unsigned threads = exportThreads(options);
+        const bool written = inOrderOnThreads<EncodedPage, DrawingTools>(
+            pages.size(), threads, 2 * std::size_t{threads}, [&] { return DrawingTools{measurer.another(), {}}; },
+            [&](std::size_t i, DrawingTools& tools) { return encodedPage(report, pages[i], options, tools); },
+            [&](std::size_t i, EncodedPage& page) {
+                writeEncodedPage(tiff.get(), page, i, pages.size(), options.dotsPerInch);
+                return goOn(progress, i + 1, pages.size());
+            });
+        if (!written)
+            return ExportResult::Cancelled;
     }
     file.commit();
     return ExportResult::Written;

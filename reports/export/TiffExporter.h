@@ -4,9 +4,12 @@
 
 namespace kestros::reports {
 
-// One multi-page TIFF: every page in colour (RGB, LZW with the horizontal
-// predictor) at the chosen resolution, each a page of its own with its number
-// and the page count, as fax and archive viewers expect.
+// One multi-page TIFF at the chosen resolution, each page a page of its own
+// with its number and the page count, as fax and archive viewers expect.
+// Pages are written the way a reader of document pages expects them: in
+// black and white with CCITT Group 4, or in grey or colour with LZW or
+// deflate (and the horizontal predictor), as ExportOptions::tiffCompression
+// says; Group 4 turns every page black and white.
 class TiffExporter final : public Exporter {
 public:
     ExportFormat format() const override { return ExportFormat::Tiff; }
@@ -17,5 +20,8 @@ protected:
     ExportResult writeFile(const PreparedReport& report, const ExportOptions& options, const TextMeasurer& measurer,
                            ExportProgress* progress) const override;
 };
+
+// The names the export dialog offers, in the order of TiffCompression.
+QString tiffCompressionName(TiffCompression compression);
 
 } // namespace kestros::reports

@@ -3,9 +3,12 @@
 #include "reports/engine/QtFonts.h"
 #include "reports/model/Units.h"
 
+#include <QGlyphRun>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPen>
+
+#include <algorithm>
 
 namespace kestros::reports {
 
@@ -14,16 +17,18 @@ void useReportUnits(QPainter& painter) {
     painter.scale(d.logicalDpiX() / kUnitsPerInch, d.logicalDpiY() / kUnitsPerInch);
 }
 
-std::vector<QFont> PagePainter::fontsFor(const QPainter& painter) const {
-    std::vector<QFont> fonts;
+std::vector<PagePainter::DeviceFont> PagePainter::fontsFor(const QPainter& painter) const {
+    std::vector<DeviceFont> fonts;
     fonts.reserve(report_.styles().size());
-    for (const PreparedStyle& s : report_.styles())
-        fonts.push_back(qtFont(s.font, *painter.device()));
+    for (const PreparedStyle& s : report_.styles()) {
+        const QFont font(qtFont(s.font, *painter.device()), painter.device());
+        fonts.push_back(DeviceFont{font, QRawFont::fromFont(font)});
+    }
     return fonts;
 }
 
 void PagePainter::paint(QPainter& painter, const PageItems& page) const {
-    const std::vector<QFont> fonts = fontsFor(painter);
+    const std::vector<DeviceFont> fonts = fontsFor(painter);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
@@ -48,9 +53,37 @@ bool overflows(const PlacedText& t) {
     return false;
 }
 
+// A line as glyphs placed one after the other by their advances, which is
+// how the line was measured (no kerning, no shaping). Drawing glyphs skips
+// Qt's text layout: no itemising, no shaping, and none of the font database's
+// process-wide lock that each text drawn takes, which pages drawn on several
+// threads at once would queue on. Empty when the font lacks a character, so
+// that Qt's text drawing, which falls back to another font, draws that line.
+QGlyphRun glyphRunOf(const QRawFont& font, QStringView line, bool underline) {
+    QGlyphRun run;
+    if (!font.isValid())
+        return run;
+    QList<quint32> glyphs = font.glyphIndexesForString(line.toString());
+    if (glyphs.isEmpty() || std::find(glyphs.cbegin(), glyphs.cend(), 0u) != glyphs.cend())
+        return run;
+    const QList<QPointF> advances = font.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
+    QList<QPointF> positions;
+    positions.reserve(glyphs.size());
+    QPointF at;
+    for (const QPointF& advance : advances) {
+        positions.push_back(at);
+        at += advance;
+    }
+    run.setRawFont(font);
+    run.setGlyphIndexes(std::move(glyphs));
+    run.setPositions(std::move(positions));
+    run.setUnderline(underline);
+    return run;
+}
+
 } // namespace
 
-void PagePainter::paintText(QPainter& painter, const PlacedText& text, const QFont& font) const {
+void PagePainter::paintText(QPainter& painter, const PlacedText& text, const DeviceFont& font) const {
     if (text.fill)
         painter.fillRect(text.box, qtColour(*text.fill));
     if (text.lines.empty())
@@ -60,16 +93,21 @@ void PagePainter::paintText(QPainter& painter, const PlacedText& text, const QFo
         painter.save();
         painter.setClipRect(text.box, Qt::IntersectClip);
     }
+    QFont drawn = font.font;
+    QRawFont glyphs = font.glyphs;
     if (text.fontScale != 1.0) {
-        QFont smaller = font;
-        smaller.setPointSizeF(font.pointSizeF() * text.fontScale);
-        painter.setFont(smaller);
-    } else {
-        painter.setFont(font);
+        drawn.setPointSizeF(drawn.pointSizeF() * text.fontScale);
+        glyphs.setPixelSize(glyphs.pixelSize() * text.fontScale);
     }
+    painter.setFont(drawn);
     painter.setPen(qtColour(report_.styles()[text.style].font.colour));
-    for (const TextLine& l : text.lines)
-        painter.drawText(QPointF(l.x, l.baseline), text.line(l).toString());
+    for (const TextLine& l : text.lines) {
+        const QStringView line = text.line(l);
+        if (const QGlyphRun run = glyphRunOf(glyphs, line, drawn.underline()); !run.isEmpty())
+            painter.drawGlyphRun(QPointF(l.x, l.baseline), run);
+        else if (!line.isEmpty())
+            painter.drawText(QPointF(l.x, l.baseline), line.toString());
+    }
     if (clip)
         painter.restore();
 }

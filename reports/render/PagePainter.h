@@ -4,6 +4,7 @@
 #include "reports/pages/PreparedReport.h"
 
 #include <QFont>
+#include <QRawFont>
 
 #include <vector>
 
@@ -22,8 +23,13 @@ public:
     void paint(QPainter& painter, const PageItems& page) const;
 
 private:
-    std::vector<QFont> fontsFor(const QPainter& painter) const;
-    void paintText(QPainter& painter, const PlacedText& text, const QFont& font) const;
+    // A style's font on the painter's device, and the same font as glyphs.
+    struct DeviceFont {
+        QFont font;
+        QRawFont glyphs;
+    };
+    std::vector<DeviceFont> fontsFor(const QPainter& painter) const;
+    void paintText(QPainter& painter, const PlacedText& text, const DeviceFont& font) const;
     static void paintLine(QPainter& painter, const PlacedLine& line);
 
     const PreparedReport& report_;

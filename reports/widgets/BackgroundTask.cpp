@@ -4,15 +4,17 @@ namespace kestros::reports {
 
 class BackgroundTask::Progress final : public ExportProgress {
 public:
-    explicit Progress(BackgroundTask& task) : task_(task) {}
+    Progress(BackgroundTask& task, std::stop_token stop) : task_(task), stop_(std::move(stop)) {}
     bool pageWritten(std::size_t done, std::size_t total) override {
         task_.done_ = done;
         task_.total_ = total;
-        return !task_.cancelled_;
+        return !stop_.stop_requested();
     }
+    void note(const std::string& message) override { task_.note_ = message; }
 
 private:
     BackgroundTask& task_;
+    std::stop_token stop_;
 };
 
 BackgroundTask::BackgroundTask(QObject* parent) : QObject(parent) {
@@ -31,11 +33,11 @@ bool BackgroundTask::start(QString what, Work work) {
     what_ = std::move(what);
     done_ = 0;
     total_ = 0;
-    cancelled_ = false;
     ended_ = false;
     error_.clear();
-    worker_ = std::jthread([this, work = std::move(work)] {
-        Progress progress(*this);
+    note_.clear();
+    worker_ = std::jthread([this, work = std::move(work)](std::stop_token stop) {
+        Progress progress(*this, std::move(stop));
         try {
             result_ = work(progress);
         } catch (const std::exception& e) {

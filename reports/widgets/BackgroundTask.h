@@ -32,13 +32,15 @@ public:
     bool running() const { return worker_.joinable(); }
     // False, doing nothing, while another runs.
     bool start(QString what, Work work);
-    void cancel() { cancelled_ = true; }
+    void cancel() { worker_.request_stop(); }
     // Blocks until the work has ended (for closing windows).
     void wait();
 
     QString what() const { return what_; }
     std::size_t done() const { return done_; }
     std::size_t total() const { return total_; }
+    // What the work noted for the user (ExportProgress::note); read after finished().
+    QString note() const { return QString::fromStdString(note_); }
 
 signals:
     void progressed();
@@ -54,10 +56,10 @@ private:
     QTimer poll_;
     std::atomic<std::size_t> done_ = 0;
     std::atomic<std::size_t> total_ = 0;
-    std::atomic<bool> cancelled_ = false;
     std::atomic<bool> ended_ = false;
     ExportResult result_ = ExportResult::Cancelled;
     std::string error_; // written by the worker before ended_
+    std::string note_;  // likewise
 };
 
 } // namespace kestros::reports

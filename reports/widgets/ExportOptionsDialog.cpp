@@ -2,8 +2,10 @@
 
 #include "data/ui/UserMessages.h"
 #include "reports/export/PageImage.h"
+#include "reports/export/TiffExporter.h"
 #include "reports/widgets/ExportFolder.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -86,6 +88,15 @@ ExportOptionsDialog::ExportOptionsDialog(const Exporter& exporter, ExportOptions
         dpi_->setValue(std::clamp(start_.dotsPerInch, kMinImageDpi, kMaxImageDpi));
         form->addRow(QStringLiteral("Resolução:"), dpi_);
     }
+    if (exporter.format() == ExportFormat::Tiff) {
+        compression_ = new QComboBox(this);
+        compression_->setObjectName(QStringLiteral("CCompressao"));
+        for (const TiffCompression c : {TiffCompression::Automatic, TiffCompression::Group4, TiffCompression::Deflate,
+                                        TiffCompression::Lzw})
+            compression_->addItem(tiffCompressionName(c), static_cast<int>(c));
+        compression_->setCurrentIndex(compression_->findData(static_cast<int>(start_.tiffCompression)));
+        form->addRow(QStringLiteral("Compressão:"), compression_);
+    }
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Exportar"));
@@ -128,6 +139,8 @@ ExportOptions ExportOptionsDialog::options() const {
         o.pages = PageRange{static_cast<std::size_t>(from_->value()), static_cast<std::size_t>(to_->value())};
     if (dpi_)
         o.dotsPerInch = dpi_->value();
+    if (compression_)
+        o.tiffCompression = static_cast<TiffCompression>(compression_->currentData().toInt());
     return o;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class QComboBox;
 class QLineEdit;
 class QRadioButton;
 class QSpinBox;
@@ -11,9 +12,9 @@ class QSpinBox;
 namespace kestros::reports {
 
 // The small dialog of one export: the file, which pages (all, the one shown,
-// or from one page to another) and, for images, the resolution. Starts from
-// the format's last settings. A file name without a suffix of the format gets
-// the usual one.
+// or from one page to another), for images the resolution and for a TIFF
+// its compression. Starts from the format's last settings. A file name
+// without a suffix of the format gets the usual one.
 class ExportOptionsDialog : public QDialog {
     Q_OBJECT
 public:
@@ -39,6 +40,7 @@ private:
     QSpinBox* from_ = nullptr;
     QSpinBox* to_ = nullptr;
     QSpinBox* dpi_ = nullptr;
+    QComboBox* compression_ = nullptr; // TIFF only
 };
 
 bool isImageFormat(ExportFormat format);

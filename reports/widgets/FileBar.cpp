@@ -88,11 +88,23 @@ void FileBar::print() {
         range = PageRange{static_cast<std::size_t>(printer->fromPage()), static_cast<std::size_t>(printer->toPage())};
     else if (printer->printRange() == QPrinter::CurrentPage)
         range = PageRange{window_.currentPage() + 1, window_.currentPage() + 1};
-    window_.runTask(QStringLiteral("Imprimindo em %1...").arg(printer->printerName()),
-                    [report, printer, range](ExportProgress& progress) {
-                        const QtTextMeasurer measurer;
-                        return printReport(*report, *printer, range, measurer, &progress);
-                    });
+    if (window_.runTask(QStringLiteral("Imprimindo em %1...").arg(printer->printerName()),
+                        [report, printer, range](ExportProgress& progress) {
+                            const QtTextMeasurer measurer;
+                            return printReport(*report, *printer, range, measurer, &progress);
+                        }))
+        issueWhenWritten(ReportIssue{true, {}});
+}
+
+void FileBar::issueWhenWritten(ReportIssue issue) {
+    if (window_.showsFile())
+        return; // a report read from a file was issued when it was made
+    auto* once = new QObject(this);
+    connect(&window_, &PreviewWindow::taskFinished, once, [this, issue = std::move(issue), once](bool written) {
+        once->deleteLater();
+        if (written)
+            window_.session().reportIssued(issue);
+    });
 }
 
 void FileBar::open() {
@@ -177,11 +189,12 @@ void FileBar::runExport(const Exporter& exporter, const ExportOptions& options) 
     const std::shared_ptr<PreparedReport> report = window_.report();
     if (!report)
         return;
-    window_.runTask(QStringLiteral("Exportando para %1...").arg(options.fileName),
-                    [report, &exporter, options](ExportProgress& progress) {
-                        const QtTextMeasurer measurer;
-                        return exporter.write(*report, options, measurer, &progress);
-                    });
+    if (window_.runTask(QStringLiteral("Exportando para %1...").arg(options.fileName),
+                        [report, &exporter, options](ExportProgress& progress) {
+                            const QtTextMeasurer measurer;
+                            return exporter.write(*report, options, measurer, &progress);
+                        }))
+        issueWhenWritten(ReportIssue{false, exporter.fileSuffix().toStdString()});
 }
 
 } // namespace kestros::reports

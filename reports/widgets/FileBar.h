@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reports/export/Exporter.h"
+#include "reports/widgets/ReportSession.h"
 
 #include <QObject>
 
@@ -27,6 +28,9 @@ public:
     void quickExport();
 
 private:
+    // Tells the session once the task just started has written the report
+    // whole, when that report is the session's own.
+    void issueWhenWritten(ReportIssue issue);
     ExportOptions startingOptions(const Exporter& exporter) const;
     void runExport(const Exporter& exporter, const ExportOptions& options);
 

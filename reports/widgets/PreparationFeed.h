@@ -22,7 +22,9 @@ public:
 
     PageSink* sink() const;
     // Told of every page first, on the preparing thread (see
-    // ReportSession::setPageObserver); may be null.
+    // ReportSession::setPageObserver); may be null. Set only while no
+    // preparation feeds this feed: the one before has ended, the next is
+    // started after.
     void setObserver(PageSink* observer) { observer_ = observer; }
 
 signals:

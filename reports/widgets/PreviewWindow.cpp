@@ -61,11 +61,15 @@ PreviewWindow::PreviewWindow(ReportSession& session, QWidget* parent) : QDialog(
             [this] { status_->showProgress(task_->what(), task_->done(), task_->total()); });
     connect(task_, &BackgroundTask::finished, this, [this](bool written, const QString& error) {
         status_->hideProgress();
-        status_->setMessage(error.isEmpty() ? (written ? QStringLiteral("Pronto.") : QStringLiteral("Cancelado."))
-                                            : QString());
-        if (!error.isEmpty())
-            reportError(ReportError(error.toStdString()));
         preparationNews(); // the preparation's progress shows again if it still runs
+        // Said after the preparation's news, which clears the line once the
+        // report is complete.
+        if (error.isEmpty())
+            status_->setMessage(!written                ? QStringLiteral("Cancelado.")
+                                : task_->note().isEmpty() ? QStringLiteral("Pronto.")
+                                                          : QStringLiteral("Pronto. ") + task_->note());
+        else
+            reportError(ReportError(error.toStdString()));
         emit taskFinished(written);
     });
 
@@ -117,16 +121,15 @@ void PreviewWindow::stopWork() {
 }
 
 void PreviewWindow::startPreparing() {
-    // The new preparation starts (and may throw) before the old one goes.
+    // Compiled first: a layout that does not compile throws here and leaves
+    // what is shown as it is.
+    std::shared_ptr<PreparedReport> next = session_.startReport();
+    // The earlier preparation, and any export of its pages, has ended before
+    // the new one starts: one thread at a time feeds the feed and its observer.
+    stopWork();
+    preparation_.reset();
     feed_->setObserver(session_.pageObserver());
-    std::unique_ptr<BackgroundPreparation> next = session_.startPreparation(feed_->sink());
-    task_->cancel();
-    task_->wait();
-    preparation_.swap(next);
-    if (next) {
-        next->cancel();
-        next->wait();
-    }
+    preparation_ = std::make_unique<BackgroundPreparation>(std::move(next), feed_->sink());
     setShown(preparation_->report(), false);
 }
 

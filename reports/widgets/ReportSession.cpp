@@ -6,6 +6,8 @@
 #include "reports/data/NameMatch.h"
 #include "reports/widgets/PreviewWindow.h"
 
+#include <stdexcept>
+
 namespace kestros::reports {
 
 ReportSession::ReportSession(Report layout) : layout_(std::move(layout)) {}
@@ -43,6 +45,18 @@ void ReportSession::reportError(const std::exception& error) const noexcept {
     }
 }
 
+void ReportSession::reportIssued(const ReportIssue& issue) const noexcept {
+    if (!issued_)
+        return;
+    try {
+        issued_(issue);
+    } catch (const std::exception& e) {
+        reportError(e);
+    } catch (...) {
+        reportError(std::runtime_error("Erro desconhecido ao registrar o relatório emitido"));
+    }
+}
+
 DataSources ReportSession::dataSources() const {
     DataSources sources;
     for (const Binding& b : bindings_)
@@ -50,8 +64,12 @@ DataSources ReportSession::dataSources() const {
     return sources;
 }
 
+std::shared_ptr<PreparedReport> ReportSession::startReport() const {
+    return reports::startReport(layout_, dataSources(), PrepareContext{formats_, platform::localNow()});
+}
+
 std::unique_ptr<BackgroundPreparation> ReportSession::startPreparation(PageSink* sink) const {
-    return std::make_unique<BackgroundPreparation>(layout_, dataSources(), PrepareContext{formats_, platform::localNow()}, sink);
+    return std::make_unique<BackgroundPreparation>(startReport(), sink);
 }
 
 void ReportSession::showReport(QWidget* parent) {

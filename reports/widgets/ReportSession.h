@@ -21,6 +21,13 @@ class MemTable;
 
 namespace kestros::reports {
 
+// A prepared report that left the preview whole: printed, or exported to a
+// format (its file suffix, "pdf").
+struct ReportIssue {
+    bool printed = false;
+    std::string exportedAs; // empty when printed
+};
+
 // A report as a window holds it: its layout, the tables it reads by alias,
 // the export formats its preview offers, the printer, the preview's settings,
 // and who hears of errors. The statement's lives as long as the main window;
@@ -73,6 +80,13 @@ public:
     void setEditHook(EditHook hook) { edit_ = std::move(hook); }
     const EditHook& editHook() const { return edit_; }
 
+    // Told, on the UI thread, each time the preview has printed or exported
+    // the report it prepared from the session (not a report opened from a
+    // file); its errors go to the error handler. For a record of what left.
+    using IssueHook = std::function<void(const ReportIssue&)>;
+    void setIssueHook(IssueHook hook) { issued_ = std::move(hook); }
+    void reportIssued(const ReportIssue& issue) const noexcept;
+
     // Told of every page as it is prepared and of the end, on the preparing
     // thread, before the preview hears of it: for progress shown elsewhere.
     // Must outlive the previews of the session; may be null.
@@ -83,9 +97,12 @@ public:
     // current order): what a preparation reads, and the fields a designer lists.
     DataSources dataSources() const;
 
-    // Starts preparing on a worker thread from the bound tables as they are
-    // now; throws (a missing field, an alias nobody bound) before anything
-    // runs. The pages reach `sink` as they are made.
+    // Compiles the layout against the bound tables as they are now, for a
+    // preparation to page (BackgroundPreparation); throws (a missing field,
+    // an alias nobody bound) before anything runs.
+    std::shared_ptr<PreparedReport> startReport() const;
+    // Starts preparing on a worker thread what startReport gives; throws as
+    // it does. The pages reach `sink` as they are made.
     std::unique_ptr<BackgroundPreparation> startPreparation(PageSink* sink) const;
 
     // Discards any earlier result, prepares the report afresh and opens the
@@ -107,6 +124,7 @@ private:
     PreviewSettings settings_;
     ErrorHandler onError_;
     EditHook edit_;
+    IssueHook issued_;
     PageSink* observer_ = nullptr;
 };
 

@@ -4,6 +4,7 @@
 #include "data/platform/LocalClock.h"
 #include "data/ui/UserMessages.h"
 #include "data/widgets/BusyCursor.h"
+#include "ledger/IssuedStatements.h"
 #include "ledger/PayeeList.h"
 #include "reports/batch/StatementBatchRun.h"
 #include "reports/model/ReportErrors.h"
@@ -50,7 +51,8 @@ std::string outcomeText(const BatchOutcome& outcome, const std::filesystem::path
 } // namespace
 
 void runStatementBatchWindow(const MainWindowState& window, const TTavikIBDatabase& mainDb,
-                             const WorkstationFormat& formats, StatementBatchChoices& choices, QWidget* parent) {
+                             const TTavikIBDatabase& supportDb, const WorkstationFormat& formats,
+                             StatementBatchChoices& choices, QWidget* parent) {
     const QString scope = QString::fromStdString("Centro " + window.centre + ", período " + period(window, formats));
     StatementBatchDialog ask(choices, scope, parent);
     if (ask.exec() != QDialog::Accepted)
@@ -60,7 +62,8 @@ void runStatementBatchWindow(const MainWindowState& window, const TTavikIBDataba
     StatementBatch batch;
     {
         BusyCursor busy;
-        batch = planStatementBatch(mainDb, BatchSelection{window.firstDay, window.lastDay, {}, choices.includeEmpty});
+        batch = planStatementBatch(mainDb,
+                                   BatchSelection{window.firstDay, window.lastDay, {}, choices.includeEmpty, window.centre});
     }
     if (batch.payees.empty()) {
         userMessages().showMessage(MessageKind::Information, "Extratos", "A lista de favorecidos está vazia.");
@@ -68,14 +71,23 @@ void runStatementBatchWindow(const MainWindowState& window, const TTavikIBDataba
     }
 
     const std::filesystem::path folder(choices.folder.toStdU16String());
-    BatchProgressDialog progress(batch, BatchOutput{folder, choices.formats, choices.jobs, choices.replaceExisting},
-                                 PrepareContext{formats, platform::localNow()}, parent);
+    const BatchOutput output{folder, choices.formats, choices.jobs, choices.replaceExisting};
+    BatchProgressDialog progress(batch, output, PrepareContext{formats, platform::localNow()}, parent);
     progress.run();
     if (progress.outcome() == nullptr)
         throw ExportError(progress.error());
     const BatchOutcome& outcome = *progress.outcome();
-    userMessages().showMessage(outcome.allWritten() ? MessageKind::Information : MessageKind::Warning, "Extratos",
-                               outcomeText(outcome, folder));
+    std::string text = outcomeText(outcome, folder);
+    bool recorded = true;
+    try {
+        BusyCursor busy;
+        IssuedStatements(supportDb).record(issuedStatementsOf(batch, output, outcome));
+    } catch (const std::exception& e) {
+        recorded = false;
+        text += "\n\nOs extratos gravados não foram registrados como emitidos: " + std::string(e.what());
+    }
+    userMessages().showMessage(outcome.allWritten() && recorded ? MessageKind::Information : MessageKind::Warning,
+                               "Extratos", text);
 }
 
 } // namespace kestros::reports

@@ -57,6 +57,7 @@ StatementPdf readStatementPdf(const std::filesystem::path& pdf) {
     StatementPdf out;
     // An entry starts with its date; the footer's date is followed by a time.
     const std::regex entry(R"(^(\d\d/\d\d/\d{4}) (?!\d\d:\d\d:\d\d).*?(-?[\d.]+,\d\d)\s*$)");
+    const std::regex code(R"(Código de verificação: ([0-9A-Z]{5}-[0-9A-Z]{5}))");
     std::istringstream lines(pdfText(pdf));
     std::string line;
     bool inSubtitle = false; // a long subtitle wraps onto the lines below it
@@ -68,6 +69,12 @@ StatementPdf readStatementPdf(const std::filesystem::path& pdf) {
             continue;
         }
         inSubtitle = false;
+        if (std::regex_search(line, m, code)) {
+            if (!out.verificationCode.empty() && out.verificationCode != m[1])
+                out.verificationCode = "(differs between pages)";
+            else
+                out.verificationCode = m[1];
+        }
         if (line.find("Período:") != std::string::npos) {
             out.subtitle = text;
             inSubtitle = true;

@@ -32,6 +32,7 @@ struct StatementPdf {
     std::vector<std::string> days; // each entry's date, as printed
     std::string periodFigures;   // after "Venda/Saldo Período/Kestro:"
     std::string generalBalance;  // after "Saldo Geral:"
+    std::string verificationCode; // after "Código de verificação:", the same on every page
 };
 StatementPdf readStatementPdf(const std::filesystem::path& pdf);
 

@@ -38,7 +38,7 @@ protected:
     }
 
     reports::StatementBatch plan(std::vector<std::int32_t> codes = {}) const {
-        return reports::planStatementBatch(mainDb_, {first_, last_, std::move(codes), false});
+        return reports::planStatementBatch(mainDb_, {first_, last_, std::move(codes), false, centre_.name});
     }
 
     BatchOutcome run(const reports::StatementBatch& batch, BatchOutput output,
@@ -91,6 +91,7 @@ TEST_F(StatementBatchTest, EveryPayeesStatementHoldsItsOwnRowsAndTheDatabasesTot
         EXPECT_NEAR(pdf.valorSum, s.period, 0.006 * static_cast<double>(s.rows));
         EXPECT_EQ(pdf.periodFigures, money(s.sales) + " / " + money(s.period) + " / " + money(s.kestro));
         EXPECT_EQ(pdf.generalBalance, money(s.general));
+        EXPECT_EQ(pdf.verificationCode, p.verificationCode);
 
         if (xlsxRead++ < 2) { // a spreadsheet reader is slow to start: two payees show it
             const auto cells = test::xlsxCells(out_ / p.files[1]);
@@ -112,13 +113,14 @@ TEST_F(StatementBatchTest, EveryPayeesStatementHoldsItsOwnRowsAndTheDatabasesTot
     const auto records = test::summaryRecords(out_ / reports::kBatchSummaryFileName);
     ASSERT_EQ(records.size(), outcome.payees.size() + 1);
     EXPECT_EQ(records[0], (std::vector<std::string>{"código", "nome", "linhas", "saldo do período", "saldo geral",
-                                                    "arquivos", "erro"}));
+                                                    "arquivos", "erro", "código de verificação"}));
     const PayeeOutcome& firstPayee = outcome.payees.front();
     EXPECT_EQ(records[1], (std::vector<std::string>{std::to_string(firstPayee.payee.code), firstPayee.payee.name,
                                                     std::to_string(firstPayee.rows),
                                                     formatNumber(firstPayee.balances.period, 2, false, kBrazil),
                                                     formatNumber(firstPayee.balances.general, 2, false, kBrazil),
-                                                    firstPayee.files[0] + ", " + firstPayee.files[1], ""}));
+                                                    firstPayee.files[0] + ", " + firstPayee.files[1], "",
+                                                    firstPayee.verificationCode}));
 }
 
 // What is in the way of one payee's file, and whether the batch may replace it.

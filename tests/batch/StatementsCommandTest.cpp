@@ -107,6 +107,15 @@ TEST_F(StatementsCommandTest, WritesTheNamedPayeesStatementsAndTheSummary) {
     }
     const auto entries = test::folderEntries(out_.path());
     EXPECT_EQ(std::set<std::string>(entries.begin(), entries.end()), files);
+
+    // Each statement written is recorded as issued, with the code the summary gives it.
+    const std::vector<std::string> issued = test::textsOf(
+        test::demoWorld().supportDatabase,
+        "select codigo_favorecido || ' ' || codigo || ' ' || centro || ' ' || forma || ' ' || linhas "
+        "from extratos_emitidos order by id");
+    ASSERT_EQ(issued.size(), 2u);
+    for (std::size_t r = 1; r < records.size(); ++r)
+        EXPECT_EQ(issued[r - 1], codes[r - 1] + " " + records[r][7] + " NORTE LOTE PDF XLSX " + records[r][2]);
 }
 
 struct StatusCase {
@@ -168,7 +177,12 @@ TEST_F(StatementsCommandTest, AnInterruptionLeavesNoPartialFile) {
         p.waitForReadyRead(100);
         out += p.readAllStandardOutput().toStdString();
     }
-    ASSERT_EQ(::kill(static_cast<pid_t>(p.processId()), SIGINT), 0) << out;
+    // A program that ended already has no process id: kill(0) would signal this
+    // test's whole process group, ctest included.
+    const auto pid = static_cast<pid_t>(p.processId());
+    ASSERT_EQ(p.state(), QProcess::Running) << out << p.readAllStandardError().toStdString();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(::kill(pid, SIGINT), 0) << out;
     ASSERT_TRUE(p.waitForFinished(60000));
     out += p.readAllStandardOutput().toStdString();
     const std::string err = p.readAllStandardError().toStdString();

@@ -21,6 +21,7 @@
 #include <iterator>
 #include <random>
 #include <thread>
+#include <vector>
 
 extern char** environ;
 
@@ -125,6 +126,39 @@ TEST_F(RefreshKilled, AtEachStepOfTheWriterLeavesTheOldFileOrTheNewOne) {
         EXPECT_EQ(fileBytes(file()), step == static_cast<int>(AtomicWriteStep::Replaced) ? fresh_ : old_)
             << "step " << step;
     }
+}
+
+// The hidden temporary files in the cache folder.
+std::vector<std::filesystem::path> temporaries(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> found;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        if (e.path().filename().string().find(".tmp-") != std::string::npos)
+            found.push_back(e.path());
+    return found;
+}
+
+// A host killed during its start-up leaves its writer's temporary file; the
+// next start removes it, but not the one a live writer - another host on the
+// same folder - is still writing.
+TEST_F(RefreshKilled, TheNextStartRemovesWhatAKilledWriterLeftButNotWhatAnotherIsWriting) {
+    RefreshChild killed(db_.path(), std::to_string(static_cast<int>(AtomicWriteStep::HalfWritten)));
+    ASSERT_EQ(killed.nextMark(), 'k');
+    killed.killNow();
+    const std::vector<std::filesystem::path> left = temporaries(host_.cacheDir());
+    ASSERT_EQ(left.size(), 1u);
+    RefreshChild writing(db_.path(), std::to_string(static_cast<int>(AtomicWriteStep::HalfWritten)));
+    ASSERT_EQ(writing.nextMark(), 'k');
+    ASSERT_EQ(temporaries(host_.cacheDir()).size(), 2u);
+
+    cache::removeAbandonedSnapshotFiles();
+    const std::vector<std::filesystem::path> after = temporaries(host_.cacheDir());
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_NE(after[0], left[0]) << "the live writer's file was taken";
+
+    writing.killNow();
+    cache::removeAbandonedSnapshotFiles();
+    EXPECT_TRUE(temporaries(host_.cacheDir()).empty());
+    EXPECT_EQ(fileBytes(file()), fresh_);
 }
 
 TEST_F(RefreshKilled, AtRandomMomentsLeavesTheOldFileOrTheNewOne) {

@@ -69,6 +69,12 @@ TEST_F(Panels, ShowTheSelectedObjectAndFollowItsUndo) {
     EXPECT_EQ(designer->document().undoStack().count(), 1);
     undo();
     EXPECT_EQ(left->value(), boxOf("Field5").left);
+    // Moved with the keys, it shows where it went.
+    const double before = boxOf("Field5").left;
+    canvas().setFocus();
+    QTest::keyClick(&canvas(), Qt::Key_Right);
+    ASSERT_NE(boxOf("Field5").left, before);
+    EXPECT_EQ(field<QDoubleSpinBox>("objectLeft")->value(), boxOf("Field5").left);
     scene().selectObjects({"Field5", "Field6"});
     auto* panel = designer->findChild<reports::PropertiesPanel*>();
     bool saysTwo = false;

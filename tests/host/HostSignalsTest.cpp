@@ -61,7 +61,10 @@ TEST_P(HostSignal, RunsTheCloseSequenceAndExits) {
         ASSERT_GT(filesIn(lock.path()).size(), 1u) << "the databases are open";
     }
 
-    ::kill(static_cast<pid_t>(host.processId()), c.signal);
+    // kill(0) would signal this test's whole process group, ctest included.
+    const auto pid = static_cast<pid_t>(host.processId());
+    ASSERT_GT(pid, 0) << host.readAllStandardError().toStdString();
+    ::kill(pid, c.signal);
     const bool ended = host.waitForFinished(30000);
     if (!ended) {
         host.kill();

@@ -498,7 +498,8 @@ TEST_F(FormPrincipalTest, EveryControlCarriesItsName) {
     EXPECT_EQ(menu, (std::vector<std::string>{"Extrato1=Extrato", "N1=", "Imprimir1=Imprimir",
                                               "EditarModelo1=Editar Modelo",
                                               "AbrirapartirdeModelo1=Abrir a Partir de Modelo", "N2=",
-                                              "ExtratosTodos1=Extratos de todos os favorecidos…"}));
+                                              "ExtratosTodos1=Extratos de todos os favorecidos…", "N3=",
+                                              "VerificarExtrato1=Verificar extrato…"}));
     EXPECT_TRUE(control<QPushButton>("BtImprimir").menu()->actions()[1]->isSeparator());
 }
 

@@ -67,6 +67,9 @@ void HostPlace::writeSettings(std::map<std::string, std::string> general) {
     out << "[General]\r\n";
     for (const auto& [key, value] : general)
         out << key << "=" << value << "\r\n";
+    // What the demo's host settings hold: embedded access takes any password,
+    // but none at all is refused before any attachment.
+    out << "[Host]\r\nPassword=masterkey\r\n";
 }
 
 void HostPlace::writeHostSnapshots() const {
@@ -106,6 +109,13 @@ std::int64_t countOf(const std::string& database, const std::string& sql) {
 
 double numberOf(const std::string& database, const std::string& sql) {
     return firstValueOf(database, sql).asDouble();
+}
+
+void executeOn(const std::string& database, const std::string& sql) {
+    fb::Attachment att = fb::Attachment::attach(database, demo::embeddedOptions());
+    fb::Transaction tra = fb::Transaction::start(att);
+    fb::Statement::prepare(att, tra, sql).execute(tra, {});
+    tra.commit();
 }
 
 std::vector<std::string> textsOf(const std::string& database, const std::string& sql) {

@@ -30,7 +30,8 @@ public:
     HostPlace(const HostPlace&) = delete;
     HostPlace& operator=(const HostPlace&) = delete;
 
-    // Rewrites section "General" with these keys (DBSuporte is added when absent).
+    // Rewrites section "General" with these keys (DBSuporte is added when absent),
+    // and section "Host" with the demo's password.
     void writeSettings(std::map<std::string, std::string> general);
     // The snapshots our host writes at its start, from BORVEX and the support database.
     void writeHostSnapshots() const;
@@ -53,6 +54,8 @@ private:
 std::int64_t countOf(const std::string& database, const std::string& sql);
 double numberOf(const std::string& database, const std::string& sql);
 std::vector<std::string> textsOf(const std::string& database, const std::string& sql);
+// Runs one statement on a demo database and commits it.
+void executeOn(const std::string& database, const std::string& sql);
 
 std::string readFileBytes(const std::filesystem::path& file);
 

@@ -4,13 +4,15 @@
 // administrator hint, in Portuguese), the grid is left empty rather than
 // half-filled, and the next "Consultar" after the fault is gone works without
 // reopening the module. The web server is our own, in this process, reached
-// through a relay that fails on demand.
+// through a relay that fails on demand and counts the bytes of the replies,
+// which also shows what compression, when the INI file asks for it, saves.
 
 #include "ModuleTestWorld.h"
 #include "RecordedHostCalls.h"
 #include "WindowHost.h"
 
 #include "data/format/NumberFormat.h"
+#include "data/table/TableData.h"
 #include "data/ui/UserMessages.h"
 #include "module/UKestros.h"
 #include "schema/DemoData.h"
@@ -26,6 +28,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace kestros {
 namespace {
@@ -171,6 +175,50 @@ TEST_F(MultiTierFaults, LocallyTheLineUnderTheGridCountsTheRowsWhileTheyArrive) 
     EXPECT_EQ(during.toStdString(), "Lendo lançamentos… 4.096");
     EXPECT_EQ(form.Qry_Kestros().recordCount(), kTodaysRows);
     EXPECT_EQ(line.text().toStdString(), "6.000 lançamentos");
+}
+
+// "WebServerCompressed=1" makes every query ask for a compressed reply: the
+// same rows arrive, in a fraction of the bytes.
+TEST_F(MultiTierFaults, AskedByTheIniFileTheQueriesTakeCompressedRepliesWithTheSameRows) {
+    const auto consultOnce = [&](const char* compressed) {
+        settings_["WebServerCompressed"] = compressed;
+        place_.writeSettings(settings_);
+        test::WindowHost window;
+        TFormPrincipal& form = window.open(largeLedger(), "S3nha-do-host");
+        const std::size_t requestsBefore = relay_->requests().size();
+        const std::uint64_t bytesBefore = relay_->replyBytes();
+        window.click("BtConsultar");
+        EXPECT_TRUE(window.messages.shown.empty()) << window.messages.shown.front().text;
+        const std::vector<std::string> requests = relay_->requests();
+        struct Open {
+            std::shared_ptr<const TableData> rows;
+            std::uint64_t bytes;
+            std::vector<std::string> requests;
+        };
+        return Open{form.Qry_Kestros().sharedData(), relay_->replyBytes() - bytesBefore,
+                    {requests.begin() + static_cast<std::ptrdiff_t>(requestsBefore), requests.end()}};
+    };
+    const auto plain = consultOnce("0");
+    const auto compressed = consultOnce("1");
+
+    ASSERT_EQ(plain.rows->rowCount, kTodaysRows);
+    ASSERT_EQ(compressed.rows->rowCount, kTodaysRows);
+    ASSERT_EQ(compressed.rows->fields, plain.rows->fields);
+    for (std::size_t r = 0; r < kTodaysRows; ++r)
+        for (std::size_t c = 0; c < plain.rows->fields.size(); ++c)
+            ASSERT_EQ(compressed.rows->value(r, c), plain.rows->value(r, c)) << "row " << r << ", column " << c;
+
+    const auto ledgerRequest = [](const std::vector<std::string>& requests) {
+        for (const std::string& r : requests)
+            if (r.find("q=select+%2A+from+kestros") != std::string::npos)
+                return r;
+        return std::string();
+    };
+    EXPECT_NE(ledgerRequest(plain.requests).find("z=false&"), std::string::npos);
+    EXPECT_NE(ledgerRequest(compressed.requests).find("z=true&"), std::string::npos);
+    for (const std::string& r : compressed.requests)
+        EXPECT_EQ(r.find("z=false&"), std::string::npos) << "every statement of a query is a select";
+    EXPECT_LT(compressed.bytes * 2, plain.bytes) << compressed.bytes << " against " << plain.bytes;
 }
 
 struct Fault {

@@ -155,6 +155,18 @@ TEST_F(StatementBatchWindowTest, AWholeRunEndsWithHowManyWhereAndWhichFailed) {
     const std::filesystem::path taken = out_ / (reports::statementFileBase(std::stoi(code), name, first, last) + ".pdf");
     std::ofstream(taken) << "someone else's";
 
+    // Other cases of this program may have issued statements already.
+    const auto issued = [](const std::string& where) -> std::int64_t {
+        const std::string& support = test::demoWorld().supportDatabase;
+        if (test::countOf(support, "select count(*) from rdb$relations where rdb$relation_name = 'EXTRATOS_EMITIDOS'") == 0)
+            return 0;
+        return test::countOf(support, "select count(*) from extratos_emitidos where " + where);
+    };
+    // The statements written are recorded as issued by the centre's user; the one that failed is not.
+    const std::string byThisBatch = "centro = 'BORVEX' and forma = 'LOTE PDF' and usuario = 'SYSDBA' and "
+                                    "codigo_favorecido <> " + code;
+    const std::int64_t batchBefore = issued(byThisBatch);
+    const std::int64_t allBefore = issued("1 = 1");
     std::string scope;
     runBatch([&scope](reports::StatementBatchDialog& dialog) {
         scope = dialog.findChild<QLabel*>(QStringLiteral("LEscopo"))->text().toStdString();
@@ -170,6 +182,8 @@ TEST_F(StatementBatchWindowTest, AWholeRunEndsWithHowManyWhereAndWhichFailed) {
     EXPECT_EQ(told.text.find("Cancelado"), std::string::npos);
     EXPECT_EQ(test::readFileBytes(taken), "someone else's");
     EXPECT_EQ(summary().size(), static_cast<std::size_t>(payees) + 1);
+    EXPECT_EQ(issued(byThisBatch) - batchBefore, payees - 1);
+    EXPECT_EQ(issued("1 = 1") - allBefore, payees - 1);
 }
 
 TEST_F(StatementBatchWindowTest, AFolderThatCannotBeMadeReachesTheModulesErrorHandler) {

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
+#include <set>
+#include <thread>
+#include <vector>
 
 namespace kestros {
 namespace {
@@ -30,17 +34,51 @@ TEST(EntryIdentifier, DateTimeMillisecondsWeekdayAndSuffix) {
     EXPECT_THROW(formatEntryIdentifier(DateTime{}, "P"), std::invalid_argument);
 }
 
-TEST(EntryIdentifier, EachRecordReadsTheClockAfresh) {
-    const SteppingClock clock(DateTime::fromParts(2024, 3, 9, 23, 59, 59, 999));
-    const std::string ledger = newEntryIdentifier(clock, kLedgerEntrySuffix);
-    const std::string cashBook = newEntryIdentifier(clock, kCashBookSuffix);
-    EXPECT_EQ(ledger, "202403092359599997PL");
-    EXPECT_EQ(cashBook, "202403100000000001MV"); // the next millisecond is a Sunday
+// A clock that says what the test tells it to.
+class SetClock final : public EntryClock {
+public:
+    DateTime now() const override { return at; }
+    DateTime at = DateTime::fromParts(2024, 3, 9, 23, 59, 59, 998);
+};
+
+// Two posts in one millisecond, or after the workstation's time was set back,
+// still get stamps of their own: the next millisecond after the last one.
+TEST(EntryIdentifier, TheProcessClockNeverGivesAMillisecondTwice) {
+    SetClock set;
+    const UniqueClock clock(set);
+    const auto id = [&] { return formatEntryIdentifier(clock.now(), kLedgerEntrySuffix); };
+    EXPECT_EQ(id(), "202403092359599987PL");
+    EXPECT_EQ(id(), "202403092359599997PL"); // the clock stood still
+    EXPECT_EQ(id(), "202403100000000001PL"); // past midnight: a Sunday
+    set.at = DateTime::fromParts(2024, 3, 9, 10, 0, 0, 0);
+    EXPECT_EQ(id(), "202403100000000011PL"); // set back
+    set.at = DateTime::fromParts(2024, 3, 10, 8, 0, 0, 0);
+    set.at.ticks += 7; // below a millisecond, which identifiers do not show
+    EXPECT_EQ(id(), "202403100800000001PL");
+    set.at.ticks += 1;
+    EXPECT_EQ(id(), "202403100800000011PL");
 }
 
-TEST(EntryIdentifier, WorkstationClockGivesTheSameShape) {
-    const WorkstationClock clock;
-    const std::string id = newEntryIdentifier(clock, kLedgerEntrySuffix);
+TEST(EntryIdentifier, ThreadsSharingTheProcessClockNeverGetTheSameStamp) {
+    std::vector<std::vector<DateTime>> taken(4);
+    {
+        std::vector<std::jthread> threads;
+        for (auto& mine : taken)
+            threads.emplace_back([&mine] {
+                for (int i = 0; i < 2000; ++i)
+                    mine.push_back(processEntryClock().now());
+            });
+    }
+    std::set<DateTime> all;
+    for (const auto& mine : taken) {
+        EXPECT_TRUE(std::is_sorted(mine.begin(), mine.end()));
+        all.insert(mine.begin(), mine.end());
+    }
+    EXPECT_EQ(all.size(), 8000u);
+}
+
+TEST(EntryIdentifier, TheProcessClockGivesTheSameShape) {
+    const std::string id = formatEntryIdentifier(processEntryClock().now(), kLedgerEntrySuffix);
     EXPECT_TRUE(std::regex_match(id, std::regex("20[0-9]{15}[1-7]PL"))) << id;
 }
 

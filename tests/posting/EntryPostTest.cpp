@@ -68,7 +68,7 @@ TEST_F(EntryPost, WritesTheLedgerEntryAndItsCashBookRecord) {
         {"DOCUMENTO", "NF-123456789012"}, // its first 15 characters
         {"TPPAGTO", "D"},
         {"FECHADO", "NÃO"},
-        {"CODDH", "202403030905070431MV"}, // the next reading: a separate identifier
+        {"CODDH", "202403030905070421MV"}, // the stamp of its own entry
         {"CENTRO_CUSTO", "2.01.1"},
         {"PREST", 0},
         {"PEDIDO", 0},
@@ -88,6 +88,38 @@ TEST_F(EntryPost, WritesTheLedgerEntryAndItsCashBookRecord) {
     EXPECT_EQ(rig->query.database(), &rig->mainDb);
     EXPECT_EQ(rig->transaction.defaultDatabase(), &rig->mainDb);
     EXPECT_FALSE(rig->transaction.inTransaction());
+}
+
+// The entries another workstation posted at the stepping clock's first
+// `count` milliseconds.
+void takeStamps(const test::PostingDatabase& main, int count) {
+    SteppingClock other(test::PostingRig::clockStart());
+    for (int i = 0; i < count; ++i)
+        main.run("insert into kestros (CODDH, CODIGO_FAVORECIDO, HISTORICO, VALOR) values ('" +
+                 formatEntryIdentifier(other.now(), kLedgerEntrySuffix) + "', 7, 'OUTRA ESTAÇÃO', 1)");
+}
+
+// Another workstation posted in the same milliseconds first: the post goes
+// again, whole, with the next free stamp, and the user sees nothing of it.
+TEST_F(EntryPost, AStampAnotherWorkstationTookFirstIsPostedAgainWithTheNextOne) {
+    takeStamps(world.main(), 3);
+    ASSERT_EQ(rig->post(test::validEntry()), std::nullopt);
+    const auto ours = world.main().records("select CODDH from kestros where HISTORICO <> 'OUTRA ESTAÇÃO'");
+    ASSERT_EQ(ours.size(), 1u);
+    EXPECT_EQ(ours[0].at("CODDH").asString(), "202403030905070451PL");
+    const auto c = cashBook();
+    ASSERT_EQ(c.size(), 1u);
+    EXPECT_EQ(c[0].at("CODDH").asString(), "202403030905070451MV");
+    EXPECT_FALSE(rig->transaction.inTransaction());
+}
+
+// Only so many times: then the key violation reaches the user, and nothing
+// of the post is written.
+TEST_F(EntryPost, AfterTwentyTakenStampsTheRefusalIsRaisedAndNothingIsWritten) {
+    takeStamps(world.main(), 20);
+    EXPECT_THROW(rig->post(test::validEntry()), DatabaseError);
+    EXPECT_EQ(world.main().count("select count(*) from kestros where HISTORICO <> 'OUTRA ESTAÇÃO'"), 0);
+    EXPECT_TRUE(cashBook().empty());
 }
 
 struct SignCase {

@@ -12,11 +12,14 @@
 #include "data/remote/RemoteErrors.h"
 #include "posting/EntryPost.h"
 #include "posting/PostingStatements.h"
+#include "ledger/IssuedStatements.h"
 #include "posting/widgets/CostCentreBox.h"
 #include "support/FaultRelay.h"
 #include "tests/webserver/ServerProcess.h"
 
 #include <QCheckBox>
+#include <QDate>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -61,6 +64,21 @@ protected:
     std::unique_ptr<test::PostingRig> rig;
 };
 
+// The web server reports another workstation's entry under the same stamp
+// as its error page; the post goes again with the next stamp, unseen.
+TEST_F(MultiTierPosting, AStampAnotherWorkstationTookFirstIsPostedAgainWithTheNextOne) {
+    world.main().run("insert into kestros (CODDH, CODIGO_FAVORECIDO, HISTORICO, VALOR) values "
+                     "('202403030905070421PL', 7, 'OUTRA ESTAÇÃO', 1)");
+    ASSERT_EQ(rig->confirm(test::validEntry()), std::nullopt);
+    EXPECT_TRUE(messages.shown.empty()) << messages.shown.front().text;
+    const auto ours = world.main().records("select CODDH from kestros where HISTORICO <> 'OUTRA ESTAÇÃO'");
+    ASSERT_EQ(ours.size(), 1u);
+    EXPECT_EQ(ours[0].at("CODDH").asString(), "202403030905070431PL");
+    const auto cashBook = world.main().records("select CODDH from caixaempresarial");
+    ASSERT_EQ(cashBook.size(), 1u);
+    EXPECT_EQ(cashBook[0].at("CODDH").asString(), "202403030905070431MV");
+}
+
 TEST_F(MultiTierPosting, BothRecordsArriveTogether) {
     EntryFields f = test::validEntry();
     f.historico = "PGTO DE KESTRO: JOÃO D'ÁVILA";
@@ -77,7 +95,7 @@ TEST_F(MultiTierPosting, BothRecordsArriveTogether) {
     EXPECT_EQ(ledger[0].at("USUARIO").asString(), "SYSDBA");
     const auto cashBook = world.main().records("select * from caixaempresarial");
     ASSERT_EQ(cashBook.size(), 1u);
-    EXPECT_EQ(cashBook[0].at("CODDH").asString(), "202403030905070431MV");
+    EXPECT_EQ(cashBook[0].at("CODDH").asString(), "202403030905070421MV");
     EXPECT_EQ(cashBook[0].at("DESCRICAO").asString(), "PGTO DE KESTRO: JOÃO D'ÁVILA");
     EXPECT_EQ(cashBook[0].at("COD_FORNECEDOR").asInteger(), 3015);
     EXPECT_EQ(cashBook[0].at("DATA").asDateTime(), test::PostingWorld::snapshotDay());
@@ -185,6 +203,63 @@ TEST_F(MultiTierWindow, AnAmountTooLargeToKeepIsRefusedAsLocally) {
     EXPECT_EQ(world.main().count("select count(*) from kestros"), 0);
 }
 
+// The balance line, the question about the same entry and the warning about
+// an issued statement, all through the web server: the balance is asked once
+// per payee, and the statement's record is kept in the support database.
+class MultiTierSafeguards : public test::PostingWindowTest {
+protected:
+    MultiTierSafeguards() : PostingWindowTest(test::Where::Server) {}
+    void SetUp() override {
+        world.host().writeIni(settingsFor(relay.port()));
+        PostingWindowTest::SetUp();
+        ASSERT_TRUE(rig->mainDb.isMultiTier());
+    }
+    RunningWebServer server;
+    test::FaultRelay relay{server.port()}; // keeps every request
+};
+
+TEST_F(MultiTierSafeguards, AskTheServer) {
+    world.main().run("insert into kestros (CODDH, DATA, CODIGO_FAVORECIDO, HISTORICO, VALOR, DOCUMENTO) "
+                     "values ('IGUAL', current_date - 3, 7, 'PGTO ANTERIOR', -150, 'REMOTO')");
+    world.main().run("insert into kestros (CODDH, DATA, CODIGO_FAVORECIDO, HISTORICO, VALOR, DOCUMENTO) "
+                     "values ('SALDO', current_date - 90, 7, 'CREDITO', 1000, 'X')");
+    IssuedStatement issued;
+    issued.code = "K7M2Q-9XH4B";
+    const DateTime today = DateTime::fromDate(QDate::currentDate().year(), QDate::currentDate().month(),
+                                              QDate::currentDate().day());
+    issued.scope = StatementScope{"BORVEX", std::nullopt, DateTime{today.days - 10, 0}, today};
+    issued.payeeEntry = "TODOS";
+    issued.form = kPrintedForm;
+    IssuedStatements(rig->supportDb).record({issued});
+
+    open();
+    fillValidEntry(QStringLiteral("REMOTO"));
+    EXPECT_EQ(control<QLabel>("LSaldoPrevisto").text(), QStringLiteral("Saldo atual: 850,00  →  após o lançamento: 700,00"));
+    pick("CDebCre", QStringLiteral("CRÉDITO"));
+    EXPECT_EQ(control<QLabel>("LSaldoPrevisto").text(), QStringLiteral("Saldo atual: 850,00  →  após o lançamento: 1.000,00"));
+    pick("CDebCre", QStringLiteral("DÉBITO"));
+    EXPECT_EQ(control<QLabel>("LSaldoPrevisto").text(), QStringLiteral("Saldo atual: 850,00  →  após o lançamento: 700,00"));
+
+    messages.answers = {Answer::Yes, Answer::Yes};
+    click("BtOk");
+    EXPECT_TRUE(reported.empty()) << reported.front();
+    ASSERT_EQ(messages.asked.size(), 2u);
+    EXPECT_NE(messages.asked[0].text.find("Já existe um lançamento igual em"), std::string::npos) << messages.asked[0].text;
+    EXPECT_NE(messages.asked[1].text.find("Este lançamento altera o extrato emitido em"), std::string::npos)
+        << messages.asked[1].text;
+    const auto posted = world.main().records("select CODDH from kestros where DOCUMENTO = 'REMOTO' and DATA = current_date");
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(world.support().count("select count(*) from extratos_emitidos where ALTERADO_POR = '" +
+                                    posted[0].at("CODDH").asString() + "'"),
+              1);
+
+    const std::vector<std::string> statements = test::statementsIn(relay.requests());
+    EXPECT_EQ(std::count_if(statements.begin(), statements.end(),
+                            [](const std::string& sql) { return sql.find("select sum(valor) from kestros") == 0; }),
+              1)
+        << "one lookup for the one payee chosen";
+}
+
 // What goes over the wire, against a server that records every request.
 class PostingRequests : public ::testing::Test {
 protected:
@@ -231,7 +306,7 @@ TEST_F(PostingRequests, APostIsOneStatementWithEveryValueWrittenIn) {
                   "MOVIMENTO, ORIGEM, NF, COD_FORNECEDOR, ANTECIPADO, DOCUMENTO, TPPAGTO, FECHADO, CODDH, "
                   "CENTRO_CUSTO, PREST, PEDIDO, NOME_BANCO, AGENCIA, CONTA, CD) values('03/05/2024',current_timestamp, "
                   "current_user,'DÉBITO','SIM',150.0000,'PGTO DE KESTRO: ANA D''ÁVILA','CAIXA GERAL','COMISSAO','0',"
-                  "3007,'NÃO','NF 1234','P','NÃO','202403030905070431MV','2.01.1',0,0,'','','','BORVEX');  end  ");
+                  "3007,'NÃO','NF 1234','P','NÃO','202403030905070421MV','2.01.1',0,0,'','','','BORVEX');  end  ");
 }
 
 TEST_F(PostingRequests, WithoutTheCashBookTheLedgerInsertGoesAlone) {

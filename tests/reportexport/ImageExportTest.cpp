@@ -1,12 +1,17 @@
 // The image exports read back by Qt's image readers and libtiff's tiffinfo.
 #include "ExportTestBase.h"
 
+#include "reports/engine/PageComposer.h"
+#include "reports/engine/ReportPreparation.h"
+#include "reports/export/PageImage.h"
 #include "reports/export/PageImageFiles.h"
 
 #include <QImage>
 #include <QImageReader>
 
+#include <optional>
 #include <regex>
+#include <sstream>
 
 namespace kestros::test {
 namespace {
@@ -48,6 +53,117 @@ TEST_F(ImageExportTest, TiffIsOneFileWithAPagePerReportPageAtTheChosenResolution
         EXPECT_TRUE(hasInk(image, 0.03, 0.06)) << "the first band of page " << page + 1 << " is blank";
         reader.jumpToNextImage();
     }
+}
+
+// What tiffinfo says of each page: compression, bits and samples.
+struct TiffPageForm {
+    std::string compression;
+    int bits = 0;
+    int samples = 0;
+    friend bool operator==(const TiffPageForm&, const TiffPageForm&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const TiffPageForm& f) {
+    return out << f.compression << " " << f.bits << " bits × " << f.samples;
+}
+
+std::vector<TiffPageForm> tiffPageForms(const std::filesystem::path& tiff) {
+    const ProgramRun info = runProgram(QStringLiteral("tiffinfo"), {q(tiff)});
+    EXPECT_EQ(info.exitCode, 0) << info.err;
+    std::vector<TiffPageForm> pages;
+    std::istringstream lines(info.out);
+    const std::regex bits(R"(Bits/Sample: (\d+))"), samples(R"(Samples/Pixel: (\d+))"),
+        compression(R"(Compression Scheme: (.+))");
+    std::smatch m;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("TIFF Directory at offset") != std::string::npos)
+            pages.emplace_back();
+        else if (pages.empty())
+            continue;
+        else if (std::regex_search(line, m, bits))
+            pages.back().bits = std::stoi(m[1]);
+        else if (std::regex_search(line, m, samples))
+            pages.back().samples = std::stoi(m[1]);
+        else if (std::regex_search(line, m, compression))
+            pages.back().compression = m[1];
+    }
+    return pages;
+}
+
+const TiffPageForm kGroup4{"CCITT Group 4", 1, 1};
+const TiffPageForm kLzwGrey{"LZW", 8, 1};
+const TiffPageForm kLzwColour{"LZW", 8, 3};
+const TiffPageForm kDeflateGrey{"AdobeDeflate", 8, 1};
+
+struct TiffCompressionCase {
+    const char* name;
+    reports::TiffCompression compression;
+    std::optional<reports::Rgb> titleFill; // the title prints on page 1 only
+    std::vector<TiffPageForm> pages;
+};
+
+class TiffCompressionTest : public ExportTestBase, public ::testing::WithParamInterface<TiffCompressionCase> {};
+
+// Each page is stored as its colours ask, or as the user chose.
+TEST_P(TiffCompressionTest, EachPageIsStoredAsItsColoursOrTheChoiceSay) {
+    const TiffCompressionCase& c = GetParam();
+    StatementRun run = statementOver(*table_);
+    reports::findTextObject(run.layout, "Memo1")->fill = c.titleFill;
+    report_ = reports::prepareReport(run.layout, run.sources, fixtureContext());
+    reports::ExportOptions options;
+    options.dotsPerInch = 72;
+    options.tiffCompression = c.compression;
+    const auto tiff = write(ExportFormat::Tiff, "extrato.tif", options);
+
+    EXPECT_EQ(tiffPageForms(tiff), c.pages);
+    QImageReader reader(q(tiff));
+    for (std::size_t page = 0; page < c.pages.size(); ++page) {
+        const QImage image = reader.read();
+        ASSERT_FALSE(image.isNull()) << "page " << page + 1 << ": " << reader.errorString().toStdString();
+        EXPECT_TRUE(hasInk(image, 0.03, 0.06)) << "the first band of page " << page + 1 << " is blank";
+        reader.jumpToNextImage();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Compressions, TiffCompressionTest,
+    ::testing::Values(
+        TiffCompressionCase{"black_and_white_pages_in_group_4", reports::TiffCompression::Automatic, std::nullopt,
+                            {kGroup4, kGroup4, kGroup4}},
+        TiffCompressionCase{"a_page_in_colour_in_lzw", reports::TiffCompression::Automatic,
+                            reports::Rgb{200, 220, 255}, {kLzwColour, kGroup4, kGroup4}},
+        TiffCompressionCase{"a_page_in_grey_in_lzw", reports::TiffCompression::Automatic, reports::Rgb{220, 220, 220},
+                            {kLzwGrey, kGroup4, kGroup4}},
+        TiffCompressionCase{"group_4_for_every_page", reports::TiffCompression::Group4, reports::Rgb{200, 220, 255},
+                            {kGroup4, kGroup4, kGroup4}},
+        TiffCompressionCase{"deflate_keeps_the_greys", reports::TiffCompression::Deflate, std::nullopt,
+                            {kDeflateGrey, kDeflateGrey, kDeflateGrey}},
+        TiffCompressionCase{"lzw_keeps_the_colours", reports::TiffCompression::Lzw, reports::Rgb{200, 220, 255},
+                            {kLzwColour, kLzwGrey, kLzwGrey}}),
+    [](const auto& c) { return std::string(c.param.name); });
+
+// A Group 4 page holds, dot for dot, the page as drawn, its darker half
+// inked: a bit put in the wrong place would show here.
+TEST_F(ImageExportTest, AGroup4PageIsTheDrawnPageInBlackAndWhite) {
+    reports::ExportOptions options;
+    options.dotsPerInch = 100;
+    options.pages = {2, 2};
+    QImageReader reader(q(write(ExportFormat::Tiff, "pagina.tif", options)));
+    const QImage stored = reader.read().convertToFormat(QImage::Format_Grayscale8);
+    const QImage drawn = reports::pageImage(*report_, 1, 100, measurer_, QImage::Format_ARGB32_Premultiplied);
+    ASSERT_EQ(stored.size(), drawn.size());
+    long ink = 0, differ = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+        const uchar* s = stored.constScanLine(y);
+        const auto* d = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
+        for (int x = 0; x < drawn.width(); ++x) {
+            const bool inked = qGreen(d[x]) < 128;
+            ink += inked;
+            differ += inked != (s[x] < 128);
+        }
+    }
+    EXPECT_GT(ink, 10000) << "a page of text";
+    EXPECT_EQ(differ, 0);
 }
 
 struct PerPageCase {

@@ -5,6 +5,7 @@
 
 #include "reports/engine/ReportPreparation.h"
 #include "reports/export/FlatTable.h"
+#include "reports/export/XlsxExporter.h"
 
 #include <algorithm>
 #include <cctype>
@@ -93,6 +94,38 @@ TEST_F(SpreadsheetExportTest, XlsxOfAPageRangeHoldsOnlyItsRows) {
     options.pages = {2, 2};
     const auto file = write(ExportFormat::Spreadsheet, "pagina2.xlsx", options);
     expectStatementTable(xlsxCells(file), 49, 100, false);
+}
+
+// What an export noted for the user.
+class NotedProgress final : public reports::ExportProgress {
+public:
+    bool pageWritten(std::size_t, std::size_t) override { return true; }
+    void note(const std::string& message) override { notes.push_back(message); }
+    std::vector<std::string> notes;
+};
+
+// Sheets of 50 rows here, of 1,048,576 in use: rows past a full sheet go on
+// to the next, under the titles again, and the export says where.
+TEST_F(SpreadsheetExportTest, RowsPastWhatASheetHoldsGoOnToFurtherSheets) {
+    const std::filesystem::path file = dir_ / "folhas.xlsx";
+    reports::ExportOptions options;
+    options.fileName = QString::fromStdString(file.string());
+    options.title = QStringLiteral("Extrato");
+    NotedProgress progress;
+    ASSERT_EQ(reports::XlsxExporter(50).write(*report_, options, measurer_, &progress), reports::ExportResult::Written);
+
+    EXPECT_EQ(xlsxSheetNames(file), (std::vector<std::string>{"Extrato", "Extrato (2)", "Extrato (3)"}));
+    expectStatementTable(xlsxCells(file, "Extrato"), 1, 49, false);
+    expectStatementTable(xlsxCells(file, "Extrato (2)"), 50, 98, false);
+    expectStatementTable(xlsxCells(file, "Extrato (3)"), 99, kRows, true);
+    EXPECT_EQ(progress.notes, (std::vector<std::string>{"O relatório tem mais linhas do que cabem numa planilha (50) e "
+                                                        "continua nas planilhas \"Extrato (2)\" e \"Extrato (3)\"."}));
+
+    // A title as long as a sheet's name may be is cut to leave room for the number.
+    options.title = QStringLiteral("Extrato de Kestros do período inteiro");
+    ASSERT_EQ(reports::XlsxExporter(100).write(*report_, options, measurer_), reports::ExportResult::Written);
+    EXPECT_EQ(xlsxSheetNames(file),
+              (std::vector<std::string>{"Extrato de Kestros do período i", "Extrato de Kestros do perío (2)"}));
 }
 
 TEST_F(SpreadsheetExportTest, XmlSpreadsheetOpensInASpreadsheetProgramAsTheSameTable) {

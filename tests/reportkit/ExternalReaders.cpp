@@ -27,7 +27,7 @@ std::string unescapeXml(std::string s) {
 constexpr const char* kOpenpyxlDump = R"(
 import sys, datetime, openpyxl
 wb = openpyxl.load_workbook(sys.argv[1])
-ws = wb.active
+ws = wb[sys.argv[2]] if len(sys.argv) > 2 else wb.active
 for row in ws.iter_rows():
     for c in row:
         if c.value is None:
@@ -122,10 +122,26 @@ std::filesystem::path libreOfficeConvert(const std::filesystem::path& work, cons
     return out;
 }
 
-std::vector<SheetCell> xlsxCells(const std::filesystem::path& xlsx) {
+std::vector<std::string> xlsxSheetNames(const std::filesystem::path& xlsx) {
+    const ProgramRun run = runProgram(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"), QStringLiteral("import sys, openpyxl\nprint('\\n'.join(openpyxl.load_workbook(sys.argv[1], read_only=True).sheetnames))"),
+         q(xlsx)});
+    if (run.exitCode != 0)
+        throw std::runtime_error("openpyxl could not read " + xlsx.string() + ": " + run.err);
+    std::vector<std::string> names;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);)
+        names.push_back(line);
+    return names;
+}
+
+std::vector<SheetCell> xlsxCells(const std::filesystem::path& xlsx, const std::string& sheet) {
     // Debian's python, which sees Debian's openpyxl whatever else is on PATH.
-    const ProgramRun run =
-        runProgram(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(kOpenpyxlDump), q(xlsx)});
+    QStringList arguments{QStringLiteral("-c"), QString::fromUtf8(kOpenpyxlDump), q(xlsx)};
+    if (!sheet.empty())
+        arguments.push_back(QString::fromStdString(sheet));
+    const ProgramRun run = runProgram(QStringLiteral("/usr/bin/python3"), arguments);
     if (run.exitCode != 0)
         throw std::runtime_error("openpyxl could not read " + xlsx.string() + ": " + run.err);
     std::vector<SheetCell> cells;

@@ -46,7 +46,9 @@ struct SheetCell {
     std::string format;
     std::string value;
 };
-std::vector<SheetCell> xlsxCells(const std::filesystem::path& xlsx);
+// The cells of one sheet, by name; the active one when `sheet` is empty.
+std::vector<SheetCell> xlsxCells(const std::filesystem::path& xlsx, const std::string& sheet = {});
+std::vector<std::string> xlsxSheetNames(const std::filesystem::path& xlsx);
 const SheetCell* cellAt(const std::vector<SheetCell>& cells, int row, int column);
 
 std::string fileText(const std::filesystem::path& file);

@@ -173,6 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "", "%2.2n"},
         Expected{"PageFooter1", "Memo9", 0, 0, kBand, 0, A::Width, false, "", H::Left, V::Top, "", ""},
         Expected{"PageFooter1", "Memo10", 0, 1.00, 0, 22.68, A::None, true, "", H::Left, V::Top, "[Date] [Time]", ""},
+        Expected{"PageFooter1", "MCodigo", 190, 1.00, 340, 22.68, A::None, false, "", H::Center, V::Top,
+                 "Código de verificação:", ""},
         Expected{"PageFooter1", "Memo11", 578.27, 1.00, 139.84, 22.68, A::Right, false, "", H::Right, V::Top,
                  "Página [Page#]", ""}),
     kestros::test::CaseName());
@@ -196,7 +198,34 @@ TEST(StatementLayout, HoldsTheDesignedObjectsAndNoOthers) {
     std::size_t count = 0;
     for (const Band& b : statement().bands)
         count += b.objects.size();
-    EXPECT_EQ(count, 21u);
+    EXPECT_EQ(count, 22u);
+}
+
+// Every centre at once: CD before Data, whose title and cells move right by
+// as much as Histórico gives up; nothing else moves, and no two columns meet.
+TEST(StatementLayout, OfEveryCentreHasTheCentreFirstAndTheOtherColumnsWhereTheyWere) {
+    const Report plain = statement();
+    const Report all = statementLayoutWithCentres();
+    for (const auto& [title, cell] : {std::pair{"Memo3", "Memo6"}, std::pair{"Memo4", "Memo7"}})
+        for (const char* name : {title, cell}) {
+            const Box before = objectBox(*findObject(plain, name));
+            const Box after = objectBox(*findObject(all, name));
+            EXPECT_DOUBLE_EQ(after.left, before.left + kCentreColumnWidth) << name;
+            EXPECT_DOUBLE_EQ(after.right(), std::string(name) == "Memo3" || std::string(name) == "Memo6"
+                                                ? before.right() + kCentreColumnWidth
+                                                : before.right())
+                << name;
+        }
+    const auto& title = std::get<TextObject>(*findObject(all, "MemoCD"));
+    const auto& cell = std::get<TextObject>(*findObject(all, "MemoCDDado"));
+    EXPECT_EQ(title.text, "CD");
+    EXPECT_EQ(cell.text, "[DBKestros.\"CD\"]");
+    EXPECT_DOUBLE_EQ(cell.box.left, 0);
+    EXPECT_LE(cell.box.right(), objectBox(*findObject(all, "Memo6")).left);
+    EXPECT_EQ(title.style, "Header");
+    EXPECT_EQ(cell.style, "Data");
+    for (const char* unmoved : {"Memo5", "Memo8", "Memo14", "Memo15", "Memo16", "Memo17", "SubTitulo", "MSaldo"})
+        EXPECT_EQ(objectBox(*findObject(all, unmoved)), objectBox(*findObject(plain, unmoved))) << unmoved;
 }
 
 } // namespace

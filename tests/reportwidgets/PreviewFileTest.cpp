@@ -100,6 +100,23 @@ TEST_F(PreviewFileTest, ExportThroughItsDialogThenTheQuickExportRepeatsItInOneCl
     EXPECT_TRUE(errors_.empty()) << errors_.front();
 }
 
+// An export that has something to tell (a workbook that went on to further
+// sheets) says it in the status line when it ends.
+TEST_F(PreviewFileTest, WhatAnExportNotesIsSaidWhenItEnds) {
+    open();
+    ASSERT_TRUE(window_->runTask(QStringLiteral("Exportando..."), [](reports::ExportProgress& progress) {
+        progress.note("O relatório continua na planilha \"Extrato (2)\".");
+        return reports::ExportResult::Written;
+    }));
+    ASSERT_TRUE(waitFor([this] { return taskDone(); }));
+    EXPECT_EQ(labelText("LSituacao"), "Pronto. O relatório continua na planilha \"Extrato (2)\".");
+
+    ASSERT_TRUE(window_->runTask(QStringLiteral("Exportando..."),
+                                 [](reports::ExportProgress&) { return reports::ExportResult::Written; }));
+    ASSERT_TRUE(waitFor([this] { return taskDone(); }));
+    EXPECT_EQ(labelText("LSituacao"), "Pronto.") << "a note is said once";
+}
+
 TEST_F(PreviewFileTest, ExportOfImagesTakesItsResolutionFromTheDialog) {
     open();
     fillExportDialog(dir_ / "pagina.jpg", 1, 1, 60);
@@ -109,6 +126,28 @@ TEST_F(PreviewFileTest, ExportOfImagesTakesItsResolutionFromTheDialog) {
     const QImage image(q(file));
     EXPECT_EQ(image.size(), QSize(496, 702)) << "A4 at 60 dpi";
     EXPECT_FALSE(std::filesystem::exists(dir_ / "pagina-2.jpg"));
+}
+
+TEST_F(PreviewFileTest, TiffExportTakesItsCompressionFromTheDialog) {
+    open();
+    const auto file = dir_ / "paginas.tif";
+    std::string offered;
+    whenDialogOpens<reports::ExportOptionsDialog>([&](reports::ExportOptionsDialog& d) {
+        QLineEdit& name = child<QLineEdit>(d, "EArquivo");
+        name.selectAll();
+        typeInto(name, q(file));
+        child<QSpinBox>(d, "EResolucao").setValue(50);
+        auto& compression = child<QComboBox>(d, "CCompressao");
+        offered = compression.currentText().toStdString();
+        compression.setCurrentIndex(compression.findText(QStringLiteral("Deflate"), Qt::MatchStartsWith));
+        pressOk(d);
+    });
+    chooseExport("tif");
+    ASSERT_TRUE(waitFor([&] { return taskDone() && std::filesystem::exists(file); }));
+    EXPECT_EQ(offered.rfind("Automática (CCITT Grupo 4", 0), 0u) << offered;
+    const ProgramRun info = runProgram(QStringLiteral("tiffinfo"), {q(file)});
+    EXPECT_NE(info.out.find("Compression Scheme: AdobeDeflate"), std::string::npos) << info.out;
+    EXPECT_EQ(info.out.find("CCITT"), std::string::npos) << info.out;
 }
 
 TEST_F(PreviewFileTest, AnExportThatFailsReachesTheErrorHandler) {

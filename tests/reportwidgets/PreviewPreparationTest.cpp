@@ -14,9 +14,12 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace kestros::test {
 namespace {
@@ -107,6 +110,68 @@ TEST_F(PreviewPreparationTest, TheFirstPageShowsWhileTheRestIsPreparedAndCancelK
     EXPECT_EQ(labelText("LPagina"), "Página 41 de 41");
     EXPECT_EQ(labelText("LSituacao"), "Preparação cancelada: o relatório ficou com 41 página(s).");
     EXPECT_TRUE(errors_.empty());
+}
+
+// Records which report each call of the page observer was about, in order;
+// each page takes a moment, so an earlier preparation still running when a
+// later one starts shows in the order. Also tells whether two calls ever ran
+// at once.
+class CallOrder final : public reports::PageSink {
+public:
+    void pageAdded(const reports::PreparedReport& report, std::size_t) override {
+        record(report);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        inside_.fetch_sub(1);
+    }
+    void finished(const reports::PreparedReport& report) override {
+        record(report);
+        inside_.fetch_sub(1);
+    }
+    std::vector<const reports::PreparedReport*> order() {
+        const std::lock_guard lock(mutex_);
+        return order_;
+    }
+    std::size_t callsFor(const reports::PreparedReport* report) {
+        const std::lock_guard lock(mutex_);
+        return static_cast<std::size_t>(std::count(order_.begin(), order_.end(), report));
+    }
+    bool overlapped() const { return overlapped_; }
+
+private:
+    void record(const reports::PreparedReport& report) {
+        if (inside_.fetch_add(1) != 0)
+            overlapped_ = true;
+        const std::lock_guard lock(mutex_);
+        order_.push_back(&report);
+    }
+    std::mutex mutex_;
+    std::vector<const reports::PreparedReport*> order_;
+    std::atomic<int> inside_{0};
+    std::atomic<bool> overlapped_{false};
+};
+
+// Preparing again (after a change of the report, say) ends the preparation
+// under way before the new one starts: the observer hears of one at a time,
+// the earlier to its end first.
+TEST_F(PreviewPreparationTest, PreparingAgainEndsTheEarlierPreparationBeforeTheNextStarts) {
+    CallOrder calls;
+    session_.setPageObserver(&calls);
+    window_ = std::make_unique<reports::PreviewWindow>(session_);
+    window_->startPreparing();
+    const std::shared_ptr<reports::PreparedReport> first = window_->report();
+    ASSERT_TRUE(waitFor([&] { return calls.callsFor(first.get()) >= 3; }));
+    window_->startPreparing();
+    const std::shared_ptr<reports::PreparedReport> second = window_->report();
+    ASSERT_NE(first, second);
+    ASSERT_TRUE(waitFor([&] { return calls.callsFor(second.get()) >= 3; }));
+    window_.reset();
+
+    EXPECT_EQ(first->state(), reports::PreparationState::Cancelled);
+    EXPECT_FALSE(calls.overlapped());
+    const auto order = calls.order();
+    const auto firstOfSecond = std::find(order.begin(), order.end(), second.get());
+    EXPECT_EQ(std::find(firstOfSecond, order.end(), first.get()), order.end())
+        << "the earlier preparation went on after the next had started";
 }
 
 TEST_F(PreviewPreparationTest, ClosingTheWindowInTheMiddleStopsThePreparation) {

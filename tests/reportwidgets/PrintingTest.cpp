@@ -41,6 +41,8 @@ template <typename W> W& inDialog(QDialog& dialog, const char* name) {
 }
 
 TEST_F(PrintingTest, PrintsAPageRangeAndCopiesOnTheDefaultPrinterThroughThePrintDialog) {
+    std::vector<reports::ReportIssue> issued;
+    session_.setIssueHook([&issued](const reports::ReportIssue& issue) { issued.push_back(issue); });
     open();
     const int before = cups_.lastJobId();
     whenDialogOpens<QPrintDialog>([](QPrintDialog& d) {
@@ -64,12 +66,17 @@ TEST_F(PrintingTest, PrintsAPageRangeAndCopiesOnTheDefaultPrinterThroughThePrint
     EXPECT_NE(text.find(rowHistory(49)), std::string::npos);
     EXPECT_NE(text.find("Página 3"), std::string::npos);
     EXPECT_EQ(pdfPageCount(job->output), 4) << "what the printer made: two copies of two pages";
+    ASSERT_EQ(issued.size(), 1u) << "the session hears of the print once it is done";
+    EXPECT_TRUE(issued[0].printed);
 }
 
 TEST_F(PrintingTest, APrinterThatDoesNotExistReachesTheErrorHandler) {
     session_.setPrinterName("Impressora_Fantasma");
+    bool issued = false;
+    session_.setIssueHook([&issued](const reports::ReportIssue&) { issued = true; });
     open();
     click("BtImprimir");
+    EXPECT_FALSE(issued);
     ASSERT_EQ(errors_.size(), 1u);
     EXPECT_EQ(errors_[0], "A impressora Impressora_Fantasma não existe.");
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no dialog for a printer that is not there";

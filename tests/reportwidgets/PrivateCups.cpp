@@ -1,16 +1,53 @@
 #include "PrivateCups.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QThread>
 
 #include <fstream>
 #include <regex>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+
+extern char** environ;
+
 namespace kestros::test {
 namespace {
 
-QString q(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
+// `command` found on PATH, both its outputs to `output`; its pid, or -1.
+pid_t spawn(const std::vector<std::string>& command, const std::filesystem::path& output) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    std::vector<char*> argv;
+    for (const std::string& a : command)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : -1;
+}
+
+// Waits for `pid` until `ms` have passed; true once it has ended.
+bool waitFor(pid_t pid, int ms) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        if (::waitpid(pid, nullptr, WNOHANG) == pid)
+            return true;
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        ::usleep(5000);
+    }
+}
 
 void writeFile(const std::filesystem::path& file, const std::string& text) { std::ofstream(file) << text; }
 
@@ -34,18 +71,27 @@ int copiesIn(const std::string& control) {
 
 PrivateCups::PrivateCups() {
     running_ = start();
-    if (running_)
-        qputenv("CUPS_SERVER", QFile::encodeName(q(dir_ / "run" / "cups.sock")));
+    if (!running_)
+        ::unsetenv("CUPS_SERVER");
 }
 
-PrivateCups::~PrivateCups() {
-    if (cupsd_.state() != QProcess::NotRunning) {
-        cupsd_.terminate();
-        if (!cupsd_.waitForFinished(5000)) {
-            cupsd_.kill();
-            cupsd_.waitForFinished();
-        }
+PrivateCups::~PrivateCups() { stopScheduler(); }
+
+bool PrivateCups::schedulerRunning() {
+    if (cupsd_ > 0 && ::waitpid(cupsd_, nullptr, WNOHANG) == cupsd_)
+        cupsd_ = -1;
+    return cupsd_ > 0;
+}
+
+void PrivateCups::stopScheduler() {
+    if (!schedulerRunning())
+        return;
+    ::kill(cupsd_, SIGTERM);
+    if (!waitFor(cupsd_, 5000)) {
+        ::kill(cupsd_, SIGKILL);
+        ::waitpid(cupsd_, nullptr, 0);
     }
+    cupsd_ = -1;
 }
 
 bool PrivateCups::start() {
@@ -66,34 +112,25 @@ bool PrivateCups::start() {
                                     "<Location />\nOrder allow,deny\nAllow all\n</Location>\n");
     writeFile(r / "cups-pdf.conf", "Out " + root + "/out\nAnonDirName " + root + "/anon\nSpool " + root + "/pdfspool\n");
 
-    const QString conf = q(r / "cupsd.conf");
-    const QString files = q(r / "cups-files.conf");
-    const QString script = QStringLiteral("mount --bind '%1' /etc/cups/cups-pdf.conf && exec cupsd -f -c '%2' -s '%3'")
-                               .arg(q(r / "cups-pdf.conf"), conf, files);
-    cupsd_.setProcessChannelMode(QProcess::MergedChannels);
-    cupsd_.start(QStringLiteral("unshare"), {QStringLiteral("--mount"), QStringLiteral("--propagation"),
-                                             QStringLiteral("private"), QStringLiteral("sh"), QStringLiteral("-c"),
-                                             script});
-    if (!cupsd_.waitForStarted(5000)) {
+    const std::string script = "mount --bind '" + (r / "cups-pdf.conf").string() +
+                               "' /etc/cups/cups-pdf.conf && exec cupsd -f -c '" + (r / "cupsd.conf").string() +
+                               "' -s '" + (r / "cups-files.conf").string() + "'";
+    cupsd_ = spawn({"unshare", "--mount", "--propagation", "private", "sh", "-c", script}, r / "cupsd.out");
+    if (cupsd_ < 0) {
         whyNot_ = "unshare could not start";
         return false;
     }
+    // The tools this process runs find the scheduler through CUPS_SERVER.
+    ::setenv("CUPS_SERVER", (r / "run" / "cups.sock").c_str(), 1);
     QElapsedTimer clock;
     clock.start();
-    const QString socket = q(r / "run" / "cups.sock");
     while (clock.elapsed() < 10000) {
-        if (cupsd_.state() == QProcess::NotRunning) {
-            whyNot_ = "the private scheduler stopped: " + cupsd_.readAll().toStdString();
+        if (!schedulerRunning()) {
+            whyNot_ = "the private scheduler stopped: " + readFile(r / "cupsd.out");
             return false;
         }
-        QProcess status;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("CUPS_SERVER"), socket);
-        status.setProcessEnvironment(env);
-        status.start(QStringLiteral("lpstat"), {QStringLiteral("-r")});
-        status.waitForFinished(5000);
         // lpstat -r answers 0 even with no scheduler: its words tell.
-        if (status.readAllStandardOutput().contains("is running"))
+        if (run({"lpstat", "-r"}).find("is running") != std::string::npos)
             return true;
         QThread::msleep(20);
     }
@@ -101,27 +138,24 @@ bool PrivateCups::start() {
     return false;
 }
 
-std::string PrivateCups::run(const QString& program, const QStringList& arguments) const {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("CUPS_SERVER"), q(dir_ / "run" / "cups.sock"));
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, arguments);
-    p.waitForFinished(20000);
-    return p.readAll().toStdString();
+std::string PrivateCups::run(const std::vector<std::string>& command) const {
+    const std::filesystem::path output = dir_ / "tool.out";
+    const pid_t pid = spawn(command, output);
+    if (pid < 0)
+        return {};
+    if (!waitFor(pid, 20000)) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+    return readFile(output);
 }
 
 void PrivateCups::addQueue() const {
-    run(QStringLiteral("lpadmin"), {QStringLiteral("-p"), QString::fromUtf8(kQueue), QStringLiteral("-E"),
-                                    QStringLiteral("-v"), QStringLiteral("cups-pdf:/"), QStringLiteral("-P"),
-                                    QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd")});
-    run(QStringLiteral("lpadmin"), {QStringLiteral("-d"), QString::fromUtf8(kQueue)});
+    run({"lpadmin", "-p", kQueue, "-E", "-v", "cups-pdf:/", "-P", "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"});
+    run({"lpadmin", "-d", kQueue});
 }
 
-void PrivateCups::removeQueue() const {
-    run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), QString::fromUtf8(kQueue)});
-}
+void PrivateCups::removeQueue() const { run({"lpadmin", "-x", kQueue}); }
 
 int PrivateCups::lastJobId() const {
     int last = 0;
@@ -144,8 +178,7 @@ std::optional<PrivateCups::Job> PrivateCups::waitForJob(int id, int timeoutMs) c
     const std::string done = std::string(kQueue) + "-" + std::to_string(id) + " ";
     while (clock.elapsed() < timeoutMs) {
         // The driver's file is whole once the scheduler calls the job completed.
-        if (run(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("completed"), QStringLiteral("-o")})
-                .find(done) == std::string::npos) {
+        if (run({"lpstat", "-W", "completed", "-o"}).find(done) == std::string::npos) {
             QThread::msleep(20);
             continue;
         }

@@ -2,11 +2,12 @@
 
 #include "support/TempDir.h"
 
-#include <QProcess>
+#include <sys/types.h>
 
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kestros::test {
 
@@ -46,10 +47,15 @@ public:
 
 private:
     bool start();
-    std::string run(const QString& program, const QStringList& arguments) const;
+    // The CUPS tools run as plain child processes, never through QProcess:
+    // under the thread sanitizer a QProcess leaves the runtime blind to the
+    // locks taken afterwards, and it reports races that are none.
+    std::string run(const std::vector<std::string>& command) const;
+    bool schedulerRunning();
+    void stopScheduler();
 
     TempDir dir_;
-    QProcess cupsd_;
+    pid_t cupsd_ = -1;
     bool running_ = false;
     std::string whyNot_;
 };

@@ -192,6 +192,7 @@ void FaultRelay::serve(int client, Fault fault, std::size_t index) {
             if (!sendAll(client, buf, take))
                 break;
             replied += take;
+            replyBytes_ += take;
             if (replied >= limit)
                 break;
         }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -43,6 +44,9 @@ public:
     // What each relayed connection's client sent, in the order they came: the
     // requests as they reached the server.
     std::vector<std::string> requests() const;
+    // The bytes relayed from the server to the clients so far, headers
+    // included: what the replies cost on the wire.
+    std::uint64_t replyBytes() const { return replyBytes_; }
 
 private:
     enum class Mode { Pass, CloseWithoutAnswer, Stall, Cut };
@@ -63,6 +67,7 @@ private:
     std::atomic<int> listener_{-1};
     std::atomic<bool> stopping_{false};
     std::atomic<std::size_t> accepted_{0};
+    std::atomic<std::uint64_t> replyBytes_{0};
     mutable std::mutex mutex_;
     Fault fault_;
     std::vector<std::string> requests_;

@@ -48,6 +48,7 @@ struct IniCase {
     const char* lines;
     bool multiTier;
     std::int32_t proxyPort;
+    bool compressed = false;
 };
 
 class IniModes : public ConnectionModes, public ::testing::WithParamInterface<IniCase> {};
@@ -55,17 +56,21 @@ class IniModes : public ConnectionModes, public ::testing::WithParamInterface<In
 TEST_P(IniModes, TheIniFileDecidesTheModeAtConnect) {
     const auto c = GetParam();
     host.writeIni(c.lines);
-    conn.tavikMultiTierProps().compressed = true; // never taken from the file
+    conn.tavikMultiTierProps().compressed = true; // the file's word, or off, replaces it
+    conn.tavikMultiTierProps().webServer = "outro.dll";
     conn.setConnected(true);
     EXPECT_TRUE(conn.connected());
     EXPECT_EQ(conn.isMultiTier(), c.multiTier);
     EXPECT_EQ(conn.tavikMultiTierProps().proxyPort, c.proxyPort);
-    EXPECT_TRUE(conn.tavikMultiTierProps().compressed);
-    EXPECT_EQ(conn.tavikMultiTierProps().webServer, "iqnvwebserver.dll");
+    EXPECT_EQ(conn.tavikMultiTierProps().compressed, c.compressed);
+    EXPECT_EQ(conn.tavikMultiTierProps().webServer, "outro.dll") << "never taken from the file";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, IniModes,
                          ::testing::Values(IniCase{"WebServerActive=1\r\n", true, 0},
+                                           IniCase{"WebServerActive=1\r\nWebServerCompressed=1\r\n", true, 0, true},
+                                           IniCase{"WebServerActive=1\r\nwebservercompressed = 1 \r\n", true, 0, true},
+                                           IniCase{"WebServerActive=1\r\nWebServerCompressed=True\r\n", true, 0, false},
                                            IniCase{"webserveractive = 1 \r\nProxyPorta=0x1F90\r\n", true, 8080},
                                            IniCase{"WebServerActive=True\r\nProxyPorta=$10\r\n", false, 16},
                                            IniCase{"WebServerActive=0\r\nProxyPorta=80x\r\n", false, 0}));

@@ -8,6 +8,10 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+#include <optional>
+#include <utility>
+
 namespace kestros {
 namespace {
 
@@ -38,6 +42,63 @@ TEST(FirebirdServerLogin, AWrongPasswordIsRefusedWithTheServersMessage) {
     conn.setConnected(true);
     EXPECT_TRUE(conn.connected());
     conn.setConnected(false);
+    fb::Attachment::attach(test::FirebirdServer::connectionString(file), sysdba).dropDatabase();
+}
+
+// Sets an environment variable for a scope and puts the old value back.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedVariable() {
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// Firebird's client fills a user name or password left out of an attachment
+// from ISC_USER and ISC_PASSWORD; with the administrator's there, an empty
+// login would be the administrator's. It is refused before anything is sent.
+TEST(FirebirdServerLogin, AnEmptyUserOrPasswordNeverLogsInAsTheEnvironmentsUser) {
+    test::HostEnvironment host;
+    const std::string file = "empty-credentials-" + std::to_string(::getpid()) + ".fdb";
+    fb::AttachOptions sysdba;
+    sysdba.user = "SYSDBA";
+    sysdba.password = test::FirebirdServer::sysdbaPassword();
+    fb::Attachment::create(test::FirebirdServer::connectionString(file), sysdba).detach();
+    const ScopedVariable user("ISC_USER", "SYSDBA");
+    const ScopedVariable password("ISC_PASSWORD", sysdba.password);
+
+    const std::pair<std::string, std::string> logins[] = {{"", ""}, {"SYSDBA", ""}, {"", sysdba.password}};
+    for (const auto& [u, p] : logins) {
+        fb::AttachOptions o = sysdba;
+        o.user = u;
+        o.password = p;
+        try {
+            fb::Attachment::attach(test::FirebirdServer::connectionString(file), o).detach();
+            ADD_FAILURE() << "attached as \"" << u << "\"";
+        } catch (const DatabaseError& e) {
+            EXPECT_EQ(e.sqlState(), "28000") << e.what();
+            EXPECT_NE(std::string(e.what()).find("vazi"), std::string::npos) << e.what();
+        }
+        // The module's own connection takes the same road.
+        TTavikIBDatabase conn;
+        conn.setDatabaseName(test::FirebirdServer::connectionString(file));
+        conn.params() = {"user_name=" + u, "password=" + p};
+        EXPECT_THROW(conn.setConnected(true), DatabaseError);
+        EXPECT_FALSE(conn.connected());
+    }
     fb::Attachment::attach(test::FirebirdServer::connectionString(file), sysdba).dropDatabase();
 }
 

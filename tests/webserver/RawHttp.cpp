@@ -15,8 +15,17 @@ namespace kestros::test {
 
 namespace {
 
-int connectTo(int port) {
+int connectTo(int port, const char* from = nullptr) {
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (from) {
+        sockaddr_in source{};
+        source.sin_family = AF_INET;
+        if (::inet_pton(AF_INET, from, &source.sin_addr) != 1 ||
+            ::bind(s, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0) {
+            ::close(s);
+            throw std::runtime_error(std::string("cannot connect from ") + from);
+        }
+    }
     sockaddr_in addr = loopbackAddress(port);
     if (::connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
         ::close(s);
@@ -33,7 +42,7 @@ std::string lowerCase(std::string s) {
 
 } // namespace
 
-RawConnection::RawConnection(int port) : socket_(connectTo(port)) {}
+RawConnection::RawConnection(int port, const char* from) : socket_(connectTo(port, from)) {}
 
 RawConnection::~RawConnection() { ::close(socket_); }
 

@@ -16,7 +16,9 @@ std::string rawExchange(int port, const std::string& request, int timeoutMs = 50
 // reading that tells a server that closed from one that went quiet.
 class RawConnection {
 public:
-    explicit RawConnection(int port);
+    // From `from` (a loopback address such as "127.0.0.2") when given, so a
+    // test can be several clients.
+    explicit RawConnection(int port, const char* from = nullptr);
     ~RawConnection();
     RawConnection(const RawConnection&) = delete;
     RawConnection& operator=(const RawConnection&) = delete;

@@ -58,7 +58,7 @@ protected:
     ServedRows() : pool(PoolOptions{}) {}
 
     std::shared_ptr<SelectStream> select(const std::string& sql, int level) {
-        AttachmentPool::Lease lease = pool.acquire(Credentials{db->path(), "SYSDBA", ""});
+        AttachmentPool::Lease lease = pool.acquire(Credentials{db->path(), "SYSDBA", "x"});
         fb::Transaction tra = fb::Transaction::start(lease.attachment());
         fb::Status st;
         fb::Ref<Firebird::IStatement> stmt(lease.attachment().get()->prepare(

@@ -8,6 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
 #include <sstream>
 #include <thread>
@@ -95,6 +103,83 @@ TEST_F(Refusals, ADatabaseFileWithoutAServerIsRefusedUnlessEmbeddedAccessWasAske
         EXPECT_NE(remote::extractServerMessage(bodyOf(reply)).find("só abre bancos por um servidor Firebird"), std::string::npos)
             << reply;
     }
+}
+
+// A listener of the test's own on another loopback address, standing in for
+// a host the server must not be made to reach: it counts who connects, and
+// closes each connection at once.
+class Bystander {
+public:
+    Bystander() : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(0x7f000002); // 127.0.0.2
+        socklen_t len = sizeof a;
+        if (::bind(socket_, reinterpret_cast<sockaddr*>(&a), len) != 0 || ::listen(socket_, 8) != 0 ||
+            ::getsockname(socket_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+            throw std::runtime_error("no listener on 127.0.0.2");
+        port_ = ntohs(a.sin_port);
+        taker_ = std::jthread([this](std::stop_token stop) {
+            while (!stop.stop_requested()) {
+                pollfd p{socket_, POLLIN, 0};
+                if (::poll(&p, 1, 20) == 1) {
+                    const int c = ::accept(socket_, nullptr, nullptr);
+                    if (c >= 0) {
+                        // Counted before the close: the close ends the server's
+                        // attempt, and its reply may reach the test at once.
+                        ++accepted_;
+                        ::close(c);
+                    }
+                }
+            }
+        });
+    }
+    ~Bystander() {
+        taker_.request_stop();
+        taker_.join();
+        ::close(socket_);
+    }
+    Bystander(const Bystander&) = delete;
+    Bystander& operator=(const Bystander&) = delete;
+
+    std::string database() const { return "127.0.0.2/" + std::to_string(port_) + ":/srv/x.fdb"; }
+    int connections() const { return accepted_; }
+
+private:
+    int socket_;
+    int port_ = 0;
+    std::atomic<int> accepted_{0};
+    std::jthread taker_;
+};
+
+// "db" names the host and port the server connects to for the client; only
+// the database servers the operator allows are ever reached.
+TEST(DatabaseHostAllowList, AHostNotAllowedGetsTheErrorPageAndNoConnection) {
+    Bystander elsewhere;
+    const std::string body = remote::formEncode(
+        {{"z", "false"}, {"db", elsewhere.database()}, {"u", "SYSDBA"}, {"p", "x"}, {"q", "select 1 from rdb$database"}});
+    {
+        ServerConfig c;
+        c.port = 0;
+        WebServer server(c, nullptr);
+        const int port = server.start();
+        for (const char* path : {"/iqnvwebserver.dll/sql", "/iqnvwebserver.dll/login"}) {
+            const std::string reply = rawExchange(port, formPost(path, body));
+            EXPECT_EQ(statusOf(reply), 200) << reply;
+            EXPECT_NE(remote::extractServerMessage(bodyOf(reply)).find("não abre bancos no servidor \"127.0.0.2\""),
+                      std::string::npos)
+                << reply;
+        }
+    }
+    EXPECT_EQ(elsewhere.connections(), 0);
+
+    ServerConfig allowing;
+    allowing.port = 0;
+    allowing.allowedDatabaseHosts = {"127.0.0.2"};
+    WebServer server(allowing, nullptr);
+    const int port = server.start();
+    rawExchange(port, formPost("/iqnvwebserver.dll/login", body));
+    EXPECT_GE(elsewhere.connections(), 1) << "the client library may try once more after the close";
 }
 
 TEST_F(Refusals, TheLogNamesUserAndOutcomeButNeverThePasswordOrStatement) {

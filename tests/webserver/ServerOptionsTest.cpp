@@ -1,8 +1,13 @@
 #include "webserver/CommandLine.h"
 #include "webserver/ConnectionString.h"
+#include "webserver/DatabaseHosts.h"
 #include "webserver/ServerConfig.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <optional>
 
 namespace kestros::webserver {
 namespace {
@@ -149,25 +154,57 @@ TEST(CommandLine, ReadsTheTransportOptions) {
 
 struct ConnectionCase {
     const char* text;
-    bool server;
+    std::optional<std::string> host; // nullopt: no database server
 };
 
 class ConnectionStrings : public ::testing::TestWithParam<ConnectionCase> {};
 
-TEST_P(ConnectionStrings, TellServerAccessFromFileAccess) {
-    EXPECT_EQ(namesDatabaseServer(GetParam().text), GetParam().server) << GetParam().text;
+TEST_P(ConnectionStrings, NameTheHostTheClientWouldConnectTo) {
+    EXPECT_EQ(databaseServerHost(GetParam().text), GetParam().host) << GetParam().text;
+    EXPECT_EQ(namesDatabaseServer(GetParam().text), GetParam().host.has_value()) << GetParam().text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Strings, ConnectionStrings,
-    ::testing::Values(ConnectionCase{"localhost:/data/qnv.fdb", true}, ConnectionCase{"srv:C:\\DADOS.FDB", true},
-                      ConnectionCase{"127.0.0.1/3057:/db/x.fdb", true}, ConnectionCase{"[::1]/3050:/db/x.fdb", true},
-                      ConnectionCase{"inet://host/db", true}, ConnectionCase{"INET4://host:3050//db", true},
-                      ConnectionCase{"srv:employee", true}, ConnectionCase{"/data/qnv.fdb", false},
-                      ConnectionCase{"C:\\DADOS.FDB", false}, ConnectionCase{"employee", false},
-                      ConnectionCase{"xnet://db", false}, ConnectionCase{"\\\\srv\\share\\db.fdb", false},
-                      ConnectionCase{"dir/db.fdb", false}, ConnectionCase{"host:", false},
-                      ConnectionCase{"host/:db", false}, ConnectionCase{"", false}, ConnectionCase{"inet://", false}));
+    ::testing::Values(ConnectionCase{"localhost:/data/qnv.fdb", "localhost"}, ConnectionCase{"srv:C:\\DADOS.FDB", "srv"},
+                      ConnectionCase{"127.0.0.1/3057:/db/x.fdb", "127.0.0.1"}, ConnectionCase{"[::1]/3050:/db/x.fdb", "::1"},
+                      ConnectionCase{"inet://host/db", "host"}, ConnectionCase{"INET4://host:3050//db", "host"},
+                      ConnectionCase{"inet://[::1]:3050/db", "::1"}, ConnectionCase{"srv:employee", "srv"},
+                      ConnectionCase{"/data/qnv.fdb", std::nullopt}, ConnectionCase{"C:\\DADOS.FDB", std::nullopt},
+                      ConnectionCase{"employee", std::nullopt}, ConnectionCase{"xnet://db", std::nullopt},
+                      ConnectionCase{"\\\\srv\\share\\db.fdb", std::nullopt}, ConnectionCase{"dir/db.fdb", std::nullopt},
+                      ConnectionCase{"host:", std::nullopt}, ConnectionCase{"host/:db", std::nullopt},
+                      ConnectionCase{"", std::nullopt}, ConnectionCase{"inet://", std::nullopt},
+                      ConnectionCase{"inet://host", std::nullopt}),
+    [](const ::testing::TestParamInfo<ConnectionCase>& param) { return "string" + std::to_string(param.index); });
+
+TEST(DatabaseHosts, MatchNamesWithoutCaseAndAddressesInAnySpellingButNothingElse) {
+    const DatabaseHosts hosts({"localhost", "127.0.0.1", "::1", "DBHost"});
+    for (const char* allowed : {"localhost", "LOCALHOST", "127.0.0.1", "::1", "0:0:0:0:0:0:0:1", "dbhost"})
+        EXPECT_TRUE(hosts.allows(allowed)) << allowed;
+    for (const char* refused : {"127.0.0.2", "127.1", "localhost.", "dbhost2", "", "10.0.0.1", "::2"})
+        EXPECT_FALSE(hosts.allows(refused)) << refused;
+}
+
+TEST(DatabaseHosts, DefaultToLoopbackTheListenAddressAndThisMachineUnlessGiven) {
+    ServerConfig c;
+    c.listen = "10.1.2.3";
+    const DatabaseHosts defaults(allowedDatabaseHosts(c));
+    char name[256] = {};
+    ASSERT_EQ(::gethostname(name, sizeof name - 1), 0);
+    for (const char* allowed : {"localhost", "127.0.0.1", "::1", "10.1.2.3", static_cast<const char*>(name)})
+        EXPECT_TRUE(defaults.allows(allowed)) << allowed;
+    c.listen = "0.0.0.0";
+    EXPECT_FALSE(DatabaseHosts(allowedDatabaseHosts(c)).allows("0.0.0.0"));
+
+    bool help = false;
+    const ServerConfig given = parseCommandLine({"--allow-db-host", "db1", "--allow-db-host", "10.0.0.9"}, help);
+    const DatabaseHosts only(allowedDatabaseHosts(given));
+    EXPECT_TRUE(only.allows("DB1"));
+    EXPECT_TRUE(only.allows("10.0.0.9"));
+    EXPECT_FALSE(only.allows("localhost"));
+    EXPECT_THROW(parseCommandLine({"--allow-db-host", ""}, help), UsageError);
+}
 
 } // namespace
 } // namespace kestros::webserver

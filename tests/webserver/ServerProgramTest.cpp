@@ -49,6 +49,41 @@ TEST(ServerProgram, ServesUntilTerminatedAndLogsNoPasswordOrStatement) {
     EXPECT_EQ(log.find("conteudo-privado"), std::string::npos) << log;
 }
 
+// An operator who sourced Firebird's password file starts the server with the
+// administrator's ISC_USER and ISC_PASSWORD. A request with an empty user and
+// password must not run as that administrator: the login is refused, the
+// statement never runs, and the server says once that it dropped them.
+TEST(ServerProgram, AnEmptyLoginIsRefusedWhateverTheEnvironmentHolds) {
+    test::ServerDatabase db("empty-login");
+    db.run("create table guarded (n integer)");
+    db.run("insert into guarded values (1)");
+    const std::string password = test::FirebirdServer::sysdbaPassword();
+    ServerProcess server({"--port", "0"}, {"ISC_USER=SYSDBA", "ISC_PASSWORD=" + password});
+    const int port = server.port();
+    ASSERT_GT(port, 0) << server.read("err.txt");
+    const std::string base = "http://127.0.0.1:" + std::to_string(port) + "/iqnvwebserver.dll";
+
+    remote::HttpClient client;
+    for (const std::string user : {"", "SYSDBA"}) {
+        EXPECT_EQ(client.post(base + "/login", remote::formEncode({{"db", db.connectionString()}, {"u", user}, {"p", ""}})),
+                  "false")
+            << user;
+        const std::string page = client.post(base + "/sql", remote::formEncode({{"z", "false"},
+                                                                                 {"db", db.connectionString()},
+                                                                                 {"u", user},
+                                                                                 {"p", ""},
+                                                                                 {"q", "delete from guarded"}}));
+        EXPECT_NE(page.find("<TITLE>QNV.Net</TITLE>"), std::string::npos) << page;
+    }
+    EXPECT_EQ(db.fetch("select count(*) from guarded").value(0, 0).asInteger(), 1);
+    EXPECT_EQ(server.stop(), 0);
+    const std::string err = server.read("err.txt");
+    const std::size_t notice = err.find("ISC_USER e ISC_PASSWORD");
+    ASSERT_NE(notice, std::string::npos) << err;
+    EXPECT_EQ(err.find("ISC_USER e ISC_PASSWORD", notice + 1), std::string::npos) << err;
+    EXPECT_EQ(err.find(password), std::string::npos) << err;
+}
+
 // Database paths are UTF-8 like every other text; the server must not take
 // them for ASCII because it runs under the C locale of a service.
 TEST(ServerProgram, OpensADatabaseWhosePathHasAccents) {

@@ -8,10 +8,20 @@
 #include "support/TempDir.h"
 #include "webserver/WebServer.h"
 
+#include "bench/soak/RunCommand.h"
+
 #include <curl/curl.h>
+#include <openssl/ssl.h>
 #include <httplib.h>
 
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <optional>
 
 namespace kestros::webserver {
 namespace {
@@ -167,6 +177,74 @@ TEST_F(Https, PlainHttpOnTheTlsPortGetsNoAnswer) {
     if (res) {
         EXPECT_EQ(res->body.find("Ação"), std::string::npos);
     }
+}
+
+// The suite a client that offers only `suites` (TLS 1.2) gets from the
+// server, or the TLS 1.3 one when `suites` is null; nullopt when the
+// handshake fails.
+std::optional<std::string> negotiatedSuite(int port, const char* suites) {
+    SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
+    const int version = suites ? TLS1_2_VERSION : TLS1_3_VERSION;
+    SSL_CTX_set_min_proto_version(ctx, version);
+    SSL_CTX_set_max_proto_version(ctx, version);
+    // Level 0, so that the client itself never stands in the way of a suite.
+    if (suites && SSL_CTX_set_cipher_list(ctx, (std::string(suites) + ":@SECLEVEL=0").c_str()) != 1) {
+        SSL_CTX_free(ctx);
+        ADD_FAILURE() << "this OpenSSL lacks " << suites;
+        return std::nullopt;
+    }
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<std::uint16_t>(port));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::optional<std::string> got;
+    SSL* ssl = SSL_new(ctx);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0) {
+        SSL_set_fd(ssl, fd);
+        if (SSL_connect(ssl) == 1)
+            got = SSL_get_cipher_name(ssl);
+    }
+    SSL_free(ssl);
+    ::close(fd);
+    SSL_CTX_free(ctx);
+    return got;
+}
+
+struct SuiteCase {
+    const char* offered; // nullptr: TLS 1.3
+    bool taken;
+};
+
+// A recorded session must stay sealed should the server's key leak one day,
+// so TLS 1.2 gets only ECDHE with authenticated encryption; TLS 1.3 offers
+// nothing else. An RSA certificate is what lets a client ask for the old
+// suites at all (static RSA key exchange, CBC).
+TEST_F(Https, OnlyForwardSecretAuthenticatedSuitesAreOffered) {
+    const test::CertificatePair rsa{dir->path() / "rsa.pem", dir->path() / "rsa.key"};
+    ASSERT_EQ(soak::runCommand({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout",
+                                rsa.key.string(), "-out", rsa.certificate.string(), "-subj", "/CN=127.0.0.1",
+                                "-days", "2"}),
+              0);
+    const int rsaPort = startWith(rsa);
+    const SuiteCase rsaCases[] = {
+        {"AES128-SHA", false},
+        {"AES256-GCM-SHA384", false},
+        {"ECDHE-RSA-AES128-SHA", false},
+        {"ECDHE-RSA-AES128-SHA256", false},
+        {"ECDHE-RSA-AES128-GCM-SHA256", true},
+        {"ECDHE-RSA-CHACHA20-POLY1305", true},
+        {nullptr, true},
+    };
+    for (const SuiteCase& c : rsaCases) {
+        const std::optional<std::string> got = negotiatedSuite(rsaPort, c.offered);
+        EXPECT_EQ(got.has_value(), c.taken) << (c.offered ? c.offered : "TLS 1.3") << " " << got.value_or("");
+    }
+    server.reset();
+
+    const int ecPort = startWith(certificates->server);
+    EXPECT_FALSE(negotiatedSuite(ecPort, "ECDHE-ECDSA-AES128-SHA"));
+    EXPECT_EQ(negotiatedSuite(ecPort, "ECDHE-ECDSA-AES256-GCM-SHA384").value_or(""), "ECDHE-ECDSA-AES256-GCM-SHA384");
 }
 
 struct StartRefusal {

@@ -10,6 +10,16 @@
 namespace kestros {
 namespace {
 
+#if defined(__SANITIZE_THREAD__)
+// Under the thread sanitizer every row costs many times more: the same mix,
+// on a smaller ledger and for a shorter while, keeps the run within its time.
+constexpr std::size_t kLedgerRows = 20000;
+constexpr std::chrono::seconds kDuration{4};
+#else
+constexpr std::size_t kLedgerRows = 100000;
+constexpr std::chrono::seconds kDuration{10};
+#endif
+
 // Ten seconds of the benchmark's soak, lighter (eight clients): one-row
 // selects, inserts and the whole 100,000-row ledger plain and compressed, all
 // at once through one server. Every reply must hold exactly what the database
@@ -17,12 +27,12 @@ namespace {
 TEST(Soak, TenSecondsOfMixedRequestsGiveNoErrorNoWrongRowAndLoseNoInsert) {
     const std::string file = "soak-" + std::to_string(::getpid()) + ".fdb";
     const test::LedgerOnServer ledger(test::FirebirdServer::databasePath(file),
-                                      test::FirebirdServer::connectionString(file), 100000);
+                                      test::FirebirdServer::connectionString(file), kLedgerRows);
     const test::SoakRig rig(ledger);
-    ASSERT_EQ(rig.reference().wholeLedger.rows, 100000u);
+    ASSERT_EQ(rig.reference().wholeLedger.rows, kLedgerRows);
     soak::SoakOptions options;
     options.clients = 8;
-    options.duration = std::chrono::seconds(10);
+    options.duration = kDuration;
     const soak::SoakResults r = soak::runSoak(rig.target(), rig.reference(), options);
 
     EXPECT_EQ(r.errors, 0u) << r.firstError;

@@ -77,6 +77,18 @@ std::vector<std::string> DesignScene::selectedNames() const {
     return names;
 }
 
+DesignScene::SelectedObjects DesignScene::selectedObjects() const {
+    SelectedObjects selected;
+    for (const QGraphicsItem* item : selectedItems())
+        if (item->type() == ObjectItem::Type) {
+            ++selected.count;
+            selected.sole = static_cast<const ObjectItem*>(item);
+        }
+    if (selected.count != 1)
+        selected.sole = nullptr;
+    return selected;
+}
+
 void DesignScene::selectObjects(const std::vector<std::string>& names) {
     {
         // One signal for the whole change, not one per object.

@@ -45,6 +45,14 @@ public:
     QRectF pageRect() const;
 
     std::vector<std::string> selectedNames() const; // in the document's order
+    // How many objects are selected, and the one when there is exactly one.
+    // Reads only the selection, not the document: panels ask after every
+    // edit, which a move of hundreds of objects makes once per object.
+    struct SelectedObjects {
+        std::size_t count = 0;
+        const ObjectItem* sole = nullptr;
+    };
+    SelectedObjects selectedObjects() const;
     void selectObjects(const std::vector<std::string>& names);
 
     // While set, a click on a band puts down a new object of the kind there.

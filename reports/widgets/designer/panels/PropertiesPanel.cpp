@@ -4,6 +4,7 @@
 #include "reports/widgets/designer/DesignDocument.h"
 #include "reports/widgets/designer/DesignerTexts.h"
 #include "reports/widgets/designer/canvas/DesignScene.h"
+#include "reports/widgets/designer/canvas/ObjectItem.h"
 #include "reports/widgets/designer/commands/EditObjectCommand.h"
 #include "reports/widgets/designer/panels/LineObjectForm.h"
 #include "reports/widgets/designer/panels/TextObjectForm.h"
@@ -39,7 +40,13 @@ PropertiesPanel::PropertiesPanel(DesignDocument& document, DesignScene& scene, Q
         refresh();
     });
     connect(&document_, &DesignDocument::objectChanged, this, &PropertiesPanel::refresh);
-    connect(&document_, &DesignDocument::objectPlaced, this, &PropertiesPanel::refresh);
+    // A move changes neither what is selected nor how many: only the object
+    // the forms show needs them again. A nudge of every object sends one of
+    // these per object.
+    connect(&document_, &DesignDocument::objectPlaced, this, [this](const QString& name) {
+        if (!shown_.empty() && name == QString::fromStdString(shown_))
+            refresh();
+    });
     connect(&document_, &DesignDocument::objectRemoved, this, &PropertiesPanel::refresh);
     connect(&document_, &DesignDocument::layoutReset, this, &PropertiesPanel::refresh);
     connect(&document_, &DesignDocument::bandsChanged, this, &PropertiesPanel::refresh);
@@ -47,16 +54,16 @@ PropertiesPanel::PropertiesPanel(DesignDocument& document, DesignScene& scene, Q
 }
 
 void PropertiesPanel::refresh() {
-    const std::vector<std::string> selected = scene_.selectedNames();
-    const ReportObject* object = selected.size() == 1 ? document_.object(selected.front()) : nullptr;
+    const DesignScene::SelectedObjects selected = scene_.selectedObjects();
+    const ReportObject* object = selected.sole ? document_.object(selected.sole->name()) : nullptr;
     if (!object) {
         shown_.clear();
-        none_->setText(selected.empty() ? QStringLiteral("Nenhum objeto selecionado")
-                                        : QStringLiteral("%1 objetos selecionados").arg(selected.size()));
+        none_->setText(selected.count == 0 ? QStringLiteral("Nenhum objeto selecionado")
+                                           : QStringLiteral("%1 objetos selecionados").arg(selected.count));
         pages_->setCurrentWidget(none_);
         return;
     }
-    shown_ = selected.front();
+    shown_ = selected.sole->name();
     if (const auto* text = std::get_if<TextObject>(object)) {
         text_->show(*text, document_.report());
         pages_->setCurrentWidget(text_);
