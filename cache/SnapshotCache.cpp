@@ -3,6 +3,7 @@
 #include "cache/PrivateQuery.h"
 #include "data/packet/ResultPacket.h"
 #include "data/platform/PlatformPaths.h"
+#include "data/platform/Utf8Path.h"
 #include "data/tavik/QnvConsts.h"
 
 #include <system_error>
@@ -36,7 +37,9 @@ void refresh(const TTavikIBDatabase& model, const std::vector<std::string>& stat
 
 std::filesystem::path cacheFolder() { return platform::hostExecutableDir() / qnv::kCacheFolder; }
 
-std::filesystem::path snapshotPath(const std::string& fileName) { return cacheFolder() / fileName; }
+std::filesystem::path snapshotPath(const std::string& fileName) {
+    return cacheFolder() / platform::pathFromUtf8(fileName);
+}
 
 std::unique_ptr<MemTable> loadSnapshot(const std::string& fileName) {
     auto table = std::make_unique<MemTable>();

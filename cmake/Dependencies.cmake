@@ -1,10 +1,8 @@
-# Firebird's client library ships no CMake or pkg-config files on Debian.
+# Firebird: only the headers. The client library is loaded at run time, when
+# first needed (data/fb/FbClient.h), so nothing links it.
 find_path(FIREBIRD_INCLUDE_DIR firebird/Interface.h REQUIRED)
-find_library(FIREBIRD_CLIENT_LIBRARY NAMES fbclient REQUIRED)
-add_library(Firebird::fbclient UNKNOWN IMPORTED)
-set_target_properties(Firebird::fbclient PROPERTIES
-  IMPORTED_LOCATION "${FIREBIRD_CLIENT_LIBRARY}"
-  INTERFACE_INCLUDE_DIRECTORIES "${FIREBIRD_INCLUDE_DIR}")
+add_library(Firebird::headers INTERFACE IMPORTED)
+set_target_properties(Firebird::headers PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${FIREBIRD_INCLUDE_DIR}")
 
 find_package(ZLIB REQUIRED)
 find_package(Threads REQUIRED)

@@ -94,7 +94,10 @@ bool appendLocked(const std::filesystem::path& file, const ErrorLogEntry& entry,
     OVERLAPPED whole{};
     const bool locked = ::LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole) != 0;
     LARGE_INTEGER before{};
-    bool ok = ::GetFileSizeEx(h, &before) != 0;
+    // FILE_WRITE_DATA (which the truncation below needs) turns off the system's
+    // own appending: the handle starts at offset 0. Under the lock the end is
+    // ours, so the entry goes there.
+    bool ok = ::GetFileSizeEx(h, &before) != 0 && ::SetFilePointerEx(h, before, nullptr, FILE_BEGIN) != 0;
     if (ok) {
         const std::string bytes = entryBytes(entry, before.QuadPart == 0, encoding);
         DWORD written = 0;

@@ -6,6 +6,7 @@
 #include "data/ui/WaitIndicator.h"
 #include "data/widgets/QtUserMessages.h"
 #include "data/widgets/QtWaitIndicator.h"
+#include "module/ForeignHost.h"
 #include "module/ModuleLauncher.h"
 
 #include <QApplication>
@@ -42,8 +43,13 @@ KESTROS_ABI_EXPORT void NewPosition() { kestros::newPosition(); }
 KESTROS_ABI_EXPORT void CallProc(const char* caption, std::uintptr_t parentWindow, std::int32_t instance,
                                  std::int32_t /*reserved*/, const char* databaseName, const char* userName,
                                  const char* password, const char* /*reserved2*/) {
-    // The module's messages appear as dialogs of the host's application;
-    // without one, CallProc can only say so on standard error.
+    // A host that is no Qt program gets an application that lives in its loop.
+    try {
+        kestros::ensureQtApplication();
+    } catch (...) {
+        // Without one, CallProc can only say so on standard error.
+    }
+    // The module's messages appear as dialogs of the host's application.
     if (QApplication::instance() != nullptr)
         installQtSinks();
     kestros::callProc({caption, parentWindow, instance, databaseName, userName, password});

@@ -1,5 +1,6 @@
 #include "module/ModuleLauncher.h"
 
+#include "data/platform/NativeWindow.h"
 #include "data/ui/SecretText.h"
 #include "data/ui/UserMessages.h"
 #include "data/widgets/QtTranslations.h"
@@ -32,7 +33,12 @@ void fillHost(TFormPrincipal& form) {
     if (QWidget* host = form.parentWidget()) {
         form.setGeometry(host->rect());
     } else if (QWindow* foreign = form.windowHandle() ? form.windowHandle()->parent() : nullptr) {
-        form.setGeometry(QRect(QPoint(0, 0), foreign->size()));
+        // Qt may not know the size of a window another toolkit made.
+        QSize size = foreign->size();
+        if (size.isEmpty())
+            if (const auto native = platform::nativeWindowClientSize(foreign->winId()))
+                size = QSize(native->width, native->height);
+        form.setGeometry(QRect(QPoint(0, 0), size));
     } else {
         form.setWindowState(form.windowState() | Qt::WindowMaximized);
     }

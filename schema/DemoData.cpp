@@ -2,13 +2,12 @@
 
 #include "data/fb/FbStatement.h"
 #include "data/fb/FbTransaction.h"
+#include "data/platform/LocalClock.h"
 #include "schema/DemoCatalog.h"
 #include "schema/ForcedWrites.h"
 #include "schema/SchemaScripts.h"
 #include "schema/SqlScript.h"
 
-#include <chrono>
-#include <ctime>
 #include <stdexcept>
 
 namespace kestros::demo {
@@ -20,12 +19,7 @@ fb::AttachOptions embeddedOptions() {
     return o;
 }
 
-DateTime localToday() {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm local{};
-    localtime_r(&now, &local);
-    return DateTime::fromDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-}
+DateTime localToday() { return platform::localNow().dateOnly(); }
 
 void createSupportDatabase(const std::string& path, const std::vector<CentreEntry>& centres) {
     fb::Attachment::create(path, embeddedOptions()).detach();

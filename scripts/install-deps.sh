@@ -35,6 +35,13 @@ packages=(
   libreoffice-writer-nogui libreoffice-calc-nogui
   # Printing tests run a private print scheduler with a PDF queue.
   cups printer-driver-cups-pdf
+  # The size of a host's X window; the host test on a GLib loop.
+  libxcb1-dev libglib2.0-dev libx11-dev
+  # The Windows build (scripts/build-windows.sh): mingw-w64 with the posix
+  # thread model, mingw's zlib, the source packages its libraries build from,
+  # and wine to run its tests.
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools
+  libz-mingw-w64-dev dpkg-dev wine wine64
 )
 
 SUDO=""

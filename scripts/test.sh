@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test.
-# KESTROS_BUILD chooses the build folder (default: build/ in the checkout).
+# Installs what is missing, builds everything and runs every test: on Linux,
+# then Kestros.dll cross-built for Windows with its tests under wine.
+# KESTROS_BUILD chooses the build folder (default: build/ in the checkout),
+# KESTROS_WINDOWS_BUILD the Windows one (default: build-windows/).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KESTROS_BUILD:-$root/build}
@@ -18,3 +20,9 @@ if [ "$sweep" -ne 0 ]; then
   echo "the date sweep failed (see its output above)" >&2
   exit "$sweep"
 fi
+
+# The Windows build's third-party libraries come from a cache outside the
+# clone (scripts/windows/third-party.sh), built on the first run.
+bash "$root/scripts/build-windows.sh" --build "${KESTROS_WINDOWS_BUILD:-$root/build-windows}" --linux-build "$build"
+cd "${KESTROS_WINDOWS_BUILD:-$root/build-windows}"
+ctest --output-on-failure --timeout 600 -j"$jobs"

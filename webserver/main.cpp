@@ -1,4 +1,5 @@
 // qnv-webserver: the application web server of the module's multi-tier mode.
+#include "data/fb/FbClient.h"
 #include "webserver/CommandLine.h"
 #include "webserver/StopSignals.h"
 #include "webserver/WebServer.h"
@@ -89,7 +90,7 @@ int main(int argc, char** argv) {
             server.shutdown(config.shutdownGrace);
         } // the idle attachments detach here
         // Embedded access: the engine closes its databases and lock files now.
-        fb_shutdown(10000, fb_shutrsn_app_stopped);
+        kestros::fb::client().shutdown(10000, fb_shutrsn_app_stopped);
         std::cerr << "qnv-webserver: encerrado" << std::endl;
         return status;
     } catch (const std::exception& e) {

@@ -1,6 +1,7 @@
 #include "data/fb/FbStatus.h"
 
 #include "data/fb/DatabaseError.h"
+#include "data/fb/FbClient.h"
 
 #include <firebird/Interface.h>
 #include <ibase.h>
@@ -10,7 +11,7 @@
 namespace kestros::fb {
 
 Firebird::IMaster* master() {
-    static Firebird::IMaster* const m = Firebird::fb_get_master_interface();
+    static Firebird::IMaster* const m = client().getMasterInterface();
     return m;
 }
 
@@ -36,9 +37,9 @@ void Status::raise() {
     const std::intptr_t gds = errors[0] == isc_arg_gds ? errors[1] : 0;
     // isc_sqlcode and fb_sqlstate read an ISC_STATUS vector, which is what getErrors hands out.
     const auto* vector = reinterpret_cast<const ISC_STATUS*>(errors);
-    const auto sqlCode = static_cast<std::int32_t>(isc_sqlcode(vector));
+    const auto sqlCode = static_cast<std::int32_t>(client().sqlCode(vector));
     char state[FB_SQLSTATE_SIZE] = {};
-    fb_sqlstate(state, vector);
+    client().sqlState(state, vector);
     clearException();
     throw DatabaseError(message, gds, sqlCode, state);
 }

@@ -1,6 +1,7 @@
 #include "data/fb/SignalShutdown.h"
 
 #include "data/fb/DatabaseError.h"
+#include "data/fb/FbClient.h"
 
 #include <ibase.h>
 
@@ -20,7 +21,7 @@ void keepAttachmentsOnSignals() {
     static std::once_flag once;
     std::call_once(once, [] {
         ISC_STATUS_ARRAY status{};
-        if (fb_shutdown_callback(status, refuseSignalShutdown, fb_shut_confirmation, nullptr) != 0)
+        if (client().shutdownCallback(status, refuseSignalShutdown, fb_shut_confirmation, nullptr) != 0)
             throw DatabaseError("Não foi possível registrar o aviso de encerramento da biblioteca do Firebird",
                                 static_cast<std::intptr_t>(status[1]), 0, {});
     });

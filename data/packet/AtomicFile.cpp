@@ -13,7 +13,11 @@ constexpr auto kStaleAfter = std::chrono::minutes(10);
 } // namespace
 
 std::filesystem::path temporaryPrefix(const std::filesystem::path& file) {
-    return file.parent_path() / ("." + file.filename().string() + ".tmp-");
+    // Native strings throughout: path::string() cannot spell every name on Windows.
+    std::filesystem::path name(".");
+    name += file.filename().native();
+    name += ".tmp-";
+    return file.parent_path() / name;
 }
 
 namespace {
@@ -26,7 +30,7 @@ void removeTemporaries(const std::filesystem::path& folder, std::filesystem::fil
     try {
         std::error_code ec;
         for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? "." : folder, ec)) {
-            if (!matches(entry.path().filename().string()))
+            if (!matches(entry.path().filename().native()))
                 continue;
             const auto written = std::filesystem::last_write_time(entry.path(), ec);
             if (!ec && written < before)
@@ -40,9 +44,9 @@ void removeTemporaries(const std::filesystem::path& folder, std::filesystem::fil
 } // namespace
 
 void removeStaleTemporaries(const std::filesystem::path& file) noexcept {
-    const std::string prefix = temporaryPrefix(file).filename().string();
+    const auto prefix = temporaryPrefix(file).filename().native();
     removeTemporaries(file.parent_path(), std::filesystem::file_time_type::clock::now() - kStaleAfter,
-                      [&](const std::string& name) { return name.starts_with(prefix); });
+                      [&](const std::filesystem::path::string_type& name) { return name.starts_with(prefix); });
 }
 
 } // namespace kestros::atomicfile
@@ -51,8 +55,9 @@ namespace kestros {
 
 void removeAbandonedTemporaries(const std::filesystem::path& folder, std::filesystem::file_time_type before) noexcept {
     // ".<name>.tmp-<tail>", as temporaryPrefix makes them.
-    atomicfile::removeTemporaries(folder, before, [](const std::string& name) {
-        return name.size() > 1 && name.front() == '.' && name.find(".tmp-") != std::string::npos;
+    const auto marker = std::filesystem::path(".tmp-").native();
+    atomicfile::removeTemporaries(folder, before, [&marker](const std::filesystem::path::string_type& name) {
+        return name.size() > 1 && name.front() == '.' && name.find(marker) != name.npos;
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace kestros {
@@ -35,5 +36,12 @@ void writeFileAtomically(const std::filesystem::path& file, std::string_view byt
 // with `before` the moment it began. Quiet: what cannot be removed stays.
 void removeAbandonedTemporaries(const std::filesystem::path& folder,
                                 std::filesystem::file_time_type before) noexcept;
+
+// The whole of `file`, read through a handle that lets a writeFileAtomically
+// of the same file replace it meanwhile (on Windows a file held open without
+// FILE_SHARE_DELETE cannot be replaced). A file that grows while it is read is
+// being written by someone else: that fails as file_too_large. Errors are
+// std::filesystem::filesystem_error naming `file`.
+std::string readFileSharingReplace(const std::filesystem::path& file);
 
 } // namespace kestros

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <fstream>
 #include <random>
 #include <string>
 #include <system_error>
@@ -118,6 +119,29 @@ void writeFileAtomically(const fs::path& file, std::string_view bytes, const Ato
     syncFolder(file.parent_path());
     reached(AtomicWriteStep::Replaced);
     atomicfile::removeStaleTemporaries(file);
+}
+
+std::string readFileSharingReplace(const fs::path& file) {
+    // A rename over a file leaves open readers on the old one: nothing to share here.
+    const auto failRead = [&file](std::error_code error) {
+        throw fs::filesystem_error("Não é possível ler", file, error);
+    };
+    const auto lastError = [] { return std::error_code(errno != 0 ? errno : EIO, std::generic_category()); };
+    std::error_code error;
+    const auto size = fs::file_size(file, error);
+    if (error)
+        failRead(error);
+    errno = 0;
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        failRead(lastError());
+    // Sized by the file so the bytes are read once into exactly their room.
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())))
+        failRead(lastError());
+    if (in.peek() != std::ifstream::traits_type::eof())
+        failRead(std::make_error_code(std::errc::file_too_large));
+    return bytes;
 }
 
 } // namespace kestros

@@ -1,13 +1,13 @@
 #include "data/packet/AtomicFile.h"
 #include "data/packet/AtomicFile_p.h"
 
+#include <chrono>
 #include <cwchar>
 #include <random>
+#include <thread>
 #include <string>
 #include <system_error>
 
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
 #include <windows.h>
 
 namespace kestros {
@@ -24,6 +24,15 @@ fs::path temporaryName(const fs::path& file, std::random_device& random) {
     wchar_t tail[24];
     std::swprintf(tail, sizeof tail / sizeof tail[0], L"%08x%08x", random(), random());
     return atomicfile::temporaryPrefix(file).wstring() + tail;
+}
+
+// Another program may hold the file a moment without letting it be replaced
+// (an indexer, an antivirus, a reader that did not ask for FILE_SHARE_DELETE).
+constexpr int kReplaceAttempts = 40;
+constexpr auto kReplacePause = std::chrono::milliseconds(50);
+
+bool heldByAnother(DWORD error) {
+    return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
 }
 
 bool writeAll(HANDLE h, std::string_view bytes) {
@@ -93,10 +102,50 @@ void writeFileAtomically(const fs::path& file, std::string_view bytes, const Ato
         discard("Não é possível gravar", ::GetLastError());
     // WRITE_THROUGH returns only once the rename is on disk, which is what the
     // folder flush does on POSIX.
-    if (!::MoveFileExW(temp.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        discard("Não é possível substituir", ::GetLastError());
+    for (int attempt = 1; !::MoveFileExW(temp.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+         ++attempt) {
+        const DWORD error = ::GetLastError();
+        if (!heldByAnother(error) || attempt == kReplaceAttempts)
+            discard("Não é possível substituir", error);
+        std::this_thread::sleep_for(kReplacePause);
+    }
     reached(AtomicWriteStep::Replaced);
     atomicfile::removeStaleTemporaries(file);
+}
+
+std::string readFileSharingReplace(const fs::path& file) {
+    const HANDLE h = ::CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        fail("Não é possível ler", file, ::GetLastError());
+    const auto failRead = [&](DWORD error) {
+        ::CloseHandle(h);
+        fail("Não é possível ler", file, error);
+    };
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(h, &size))
+        failRead(::GetLastError());
+    // Sized by the file so the bytes are read once into exactly their room.
+    std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const std::size_t left = bytes.size() - done;
+        const DWORD chunk = left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left);
+        DWORD read = 0;
+        if (!::ReadFile(h, bytes.data() + done, chunk, &read, nullptr))
+            failRead(::GetLastError());
+        if (read == 0)
+            failRead(ERROR_HANDLE_EOF);
+        done += read;
+    }
+    char extra = 0;
+    DWORD more = 0;
+    if (::ReadFile(h, &extra, 1, &more, nullptr) && more != 0) {
+        ::CloseHandle(h);
+        throw fs::filesystem_error("Não é possível ler", file, std::make_error_code(std::errc::file_too_large));
+    }
+    ::CloseHandle(h);
+    return bytes;
 }
 
 } // namespace kestros

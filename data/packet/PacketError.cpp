@@ -1,5 +1,7 @@
 #include "data/packet/PacketError.h"
 
+#include "data/platform/Utf8Path.h"
+
 #include <utility>
 
 namespace kestros {
@@ -9,7 +11,7 @@ PacketError::PacketError(std::size_t offset, std::string detail)
       detail_(std::move(detail)) {}
 
 PacketError::PacketError(const PacketError& cause, std::filesystem::path file)
-    : DataSetError("Pacote de dados inválido em " + file.string() + " na posição " + std::to_string(cause.offset()) + ": " +
+    : DataSetError("Pacote de dados inválido em " + platform::utf8FromPath(file) + " na posição " + std::to_string(cause.offset()) + ": " +
                    cause.detail()),
       offset_(cause.offset()), detail_(cause.detail()), file_(std::move(file)) {}
 

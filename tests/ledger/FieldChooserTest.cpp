@@ -7,6 +7,7 @@
 #include "ledger/LedgerQuery.h"
 #include "ledger/widgets/LedgerGrid.h"
 #include "ledger/widgets/UCampos.h"
+#include "support/Environment.h"
 #include "support/TempDir.h"
 
 #include <QApplication>
@@ -36,7 +37,7 @@ protected:
     void SetUp() override {
         if (const char* v = std::getenv("XDG_CONFIG_HOME"))
             saved_ = v;
-        ::setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
+        test::setEnv("XDG_CONFIG_HOME", dir.path().string());
         defineLedgerFields(q);
         q.loadData(test::fullLedgerRows({{DateTime::fromDate(2024, 3, 1), DateTime{}, 1, "A", 1, 1}}));
         window.setObjectName(QStringLiteral("FormPrincipal"));
@@ -47,9 +48,9 @@ protected:
     void TearDown() override {
         grid->setTable(nullptr);
         if (saved_)
-            ::setenv("XDG_CONFIG_HOME", saved_->c_str(), 1);
+            test::setEnv("XDG_CONFIG_HOME", *saved_);
         else
-            ::unsetenv("XDG_CONFIG_HOME");
+            test::unsetEnv("XDG_CONFIG_HOME");
     }
 
     // Runs the chooser; `act` gets the dialog once it shows, and must close it.
@@ -65,12 +66,25 @@ protected:
         EXPECT_TRUE(ran);
     }
 
+#ifdef _WIN32
+    // The record lives in the registry there: read it back through the record
+    // itself, in the settings file's layout.
+    std::string recordText() const {
+        const GridColumnRecord record(gridColumnSubkey("FormPrincipal", "Grade"));
+        std::string text = "[" + record.subkey() + "]\n";
+        for (const char* field : kFields)
+            if (const auto shown = record.read(field))
+                text += std::string(field) + (*shown ? "=1\n" : "=0\n");
+        return text;
+    }
+#else
     std::string recordText() const {
         std::ifstream in(dir / "QNV" / "QNV" / "Config" / "Grids" / "ShowGridColumns.FormPrincipal.Grade.ini");
         std::stringstream s;
         s << in.rdbuf();
         return s.str();
     }
+#endif
 
     static std::string recordOf(const std::vector<bool>& shown) {
         std::string text = "[ShowGridColumns.FormPrincipal.Grade]\n";
@@ -157,6 +171,8 @@ TEST_F(FieldChooser, RestaurarPadraoBringsBackTheDefaultColumnsAndRecordsThem) {
     EXPECT_EQ(GridColumnRecord(grid->columnLayoutSubkey()).readText("VALOR"), "4,0");
 }
 
+#ifndef _WIN32
+// A file where the record's folder goes; the registry has no such fault.
 TEST_F(FieldChooser, ARecordThatCannotBeOpenedFailsBeforeTheDialogShows) {
     std::ofstream(dir / "QNV") << "a file where the key's folder goes";
     bool shown = false;
@@ -171,6 +187,7 @@ TEST_F(FieldChooser, ARecordThatCannotBeOpenedFailsBeforeTheDialogShows) {
     EXPECT_FALSE(shown);
     EXPECT_EQ(grid->model()->columnCount(), 11);
 }
+#endif
 
 } // namespace
 } // namespace kestros

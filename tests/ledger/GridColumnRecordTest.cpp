@@ -1,5 +1,6 @@
 #include "ledger/GridColumnRecord.h"
 #include "ledger/LedgerError.h"
+#include "support/Environment.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -25,13 +26,13 @@ protected:
     void SetUp() override {
         if (const char* v = std::getenv("XDG_CONFIG_HOME"))
             saved_ = v;
-        ::setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
+        test::setEnv("XDG_CONFIG_HOME", dir.path().string());
     }
     void TearDown() override {
         if (saved_)
-            ::setenv("XDG_CONFIG_HOME", saved_->c_str(), 1);
+            test::setEnv("XDG_CONFIG_HOME", *saved_);
         else
-            ::unsetenv("XDG_CONFIG_HOME");
+            test::unsetEnv("XDG_CONFIG_HOME");
     }
 
     std::filesystem::path recordFile() const {

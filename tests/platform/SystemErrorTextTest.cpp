@@ -6,6 +6,10 @@
 #include <filesystem>
 #include <string>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace kestros::platform {
 namespace {
 
@@ -27,12 +31,34 @@ TEST(SystemErrorText, SaysInPortugueseWhatAFileOperationMet) {
 }
 
 TEST(SystemErrorText, ReadsTheStandardLibrarysFileErrors) {
+#ifndef _WIN32
+    // (mingw's C library under wine reports this one as an I/O error.)
     std::error_code error;
     std::filesystem::rename("/nonexistent-kestros/a", "/nonexistent-kestros/b", error);
     ASSERT_TRUE(error);
     EXPECT_EQ(systemErrorText(error), "arquivo ou pasta inexistente");
+#endif
     EXPECT_EQ(systemErrorText(std::make_error_code(std::errc::permission_denied)), "permissão negada");
 }
+
+#ifdef _WIN32
+// What our Windows file code throws: Windows' own numbers in the system category.
+TEST(SystemErrorText, ReadsWindowsOwnErrorNumbers) {
+    const struct {
+        DWORD code;
+        const char* text;
+    } cases[] = {
+        {ERROR_PATH_NOT_FOUND, "arquivo ou pasta inexistente"},
+        {ERROR_ACCESS_DENIED, "permissão negada"},
+        {ERROR_SHARING_VIOLATION, "o arquivo está em uso"},
+        {ERROR_DISK_FULL, "não há espaço livre no disco"},
+        {ERROR_INVALID_FUNCTION, "erro do sistema 1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(systemErrorText(std::error_code(static_cast<int>(c.code), std::system_category())), c.text)
+            << c.code;
+}
+#endif
 
 } // namespace
 } // namespace kestros::platform

@@ -1,5 +1,8 @@
 #include "support/HostEnvironment.h"
 
+#include "data/platform/Utf8Path.h"
+#include "support/Environment.h"
+
 #include <cstdlib>
 #include <fstream>
 
@@ -15,9 +18,9 @@ bool save(const char* name, std::string& into) {
 
 void restore(const char* name, bool had, const std::string& value) {
     if (had)
-        ::setenv(name, value.c_str(), 1);
+        setEnv(name, value);
     else
-        ::unsetenv(name);
+        unsetEnv(name);
 }
 
 } // namespace
@@ -27,9 +30,9 @@ HostEnvironment::HostEnvironment() {
     hadHost_ = save("QNV_HOST_DIR", savedHost_);
     hadConfig_ = save("XDG_CONFIG_HOME", savedConfig_);
     std::filesystem::create_directories(hostDir());
-    ::setenv("QNV_INI", iniPath().c_str(), 1);
-    ::setenv("QNV_HOST_DIR", hostDir().c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", userSettingsDir().c_str(), 1);
+    setEnv("QNV_INI", platform::utf8FromPath(iniPath()));
+    setEnv("QNV_HOST_DIR", platform::utf8FromPath(hostDir()));
+    setEnv("XDG_CONFIG_HOME", platform::utf8FromPath(userSettingsDir()));
 }
 
 HostEnvironment::~HostEnvironment() {

@@ -52,12 +52,15 @@ TEST_F(QtTranslations, GiveTheFileAndPrintDialogsPortugueseButtons) {
     save.setAcceptMode(QFileDialog::AcceptSave);
     EXPECT_TRUE(buttonTexts(save).contains(QStringLiteral("Salvar"))) << buttonTexts(save).join(u'|').toStdString();
 
+#ifndef _WIN32
+    // Windows' print dialog is the system's own, in the system's language.
     QPrinter printer;
     QPrintDialog print(&printer);
     const QStringList printButtons = buttonTexts(print);
     EXPECT_TRUE(printButtons.contains(QStringLiteral("Imprimir"))) << printButtons.join(u'|').toStdString();
     EXPECT_TRUE(printButtons.contains(QStringLiteral("Cancelar"))) << printButtons.join(u'|').toStdString();
     EXPECT_FALSE(printButtons.contains(QStringLiteral("Print")));
+#endif
 }
 
 TEST_F(QtTranslations, ALanguageQtNeedsNoTranslationForChangesNothing) {
