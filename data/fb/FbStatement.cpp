@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <stdexcept>
+#include <system_error>
 
 namespace kestros::fb {
 namespace {
@@ -74,8 +75,13 @@ TableData Statement::fetchAll(const Transaction& transaction, const std::vector<
             into = decoding->next();
         } else {
             decoder.appendRow(into, data, *att_, *transaction.get());
-            if (data.rowCount == kRowsBeforeHandOff && !decoder.hasBlobs())
-                into = decoding.emplace(decoder, data).message();
+            if (data.rowCount == kRowsBeforeHandOff && !decoder.hasBlobs()) {
+                try {
+                    into = decoding.emplace(decoder, data).message();
+                } catch (const std::system_error&) {
+                    // No thread to be had: the rows are decoded here, as before.
+                }
+            }
         }
         if (++rows % kRowProgressStep == 0 && progress)
             progress(rows);
