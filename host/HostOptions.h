@@ -1,11 +1,10 @@
 #pragma once
 
+#include "data/table/Error.h"
 #include "module/StartupSettings.h"
 
 #include <QString>
 #include <QStringList>
-
-#include <stdexcept>
 
 namespace kestros {
 
@@ -13,9 +12,9 @@ class IniFile;
 
 namespace host {
 
-class HostUsageError : public std::runtime_error {
+class HostUsageError : public Error {
 public:
-    using std::runtime_error::runtime_error;
+    using Error::Error;
 };
 
 // How qnv-host runs: the main database and the user it hands to the modules,

@@ -8,6 +8,8 @@
 #include "data/platform/PlatformPaths.h"
 #include "data/tavik/QnvConsts.h"
 #include "data/tavik/TTavikIBDatabase.h"
+#include "data/ui/ErrorBoxes.h"
+#include "data/ui/UserMessages.h"
 #include "data/widgets/BusyCursor.h"
 #include "data/widgets/QtTranslations.h"
 #include "host/HostOptions.h"
@@ -47,6 +49,7 @@ QString writeStartSnapshots(const host::HostOptions& options, const IniFile& ini
     try {
         cache::writeHostSnapshots(mainDb, supportDb);
     } catch (const std::exception& e) {
+        showCausesOf(e, userMessages());
         return QStringLiteral("Arquivos de cache incompletos: ") + QString::fromStdString(e.what());
     }
     return {};

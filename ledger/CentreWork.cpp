@@ -13,7 +13,7 @@ namespace {
 std::vector<double> firstRowNumbers(TTavikIBQuery& q, const std::string& sql) {
     q.close();
     q.setSQLText(sql);
-    q.open();
+    q.openRaisingServerPages(); // off the window's thread: the page is the failure
     std::vector<double> row;
     if (!q.isEmpty())
         for (std::size_t c = 0; c < q.fieldCount(); ++c)
@@ -23,7 +23,7 @@ std::vector<double> firstRowNumbers(TTavikIBQuery& q, const std::string& sql) {
 }
 
 std::shared_ptr<const TableData> opened(TTavikIBQuery& q) {
-    q.open();
+    q.openRaisingServerPages(); // off the window's thread: the page is the failure
     std::shared_ptr<const TableData> rows = q.sharedData();
     q.close();
     return rows;
@@ -68,7 +68,6 @@ CentreAnswer askCentre(TTavikIBDatabase& connection, const CentreAsk& ask, const
     TTavikIBQuery q;
     q.setDatabase(&connection);
     q.setTransaction(&tr);
-    q.setServerErrors(TQNVAppDataSet::ServerErrors::Raise);
 
     if (ask.payees) {
         q.setSQLText(kCentrePayeesStatement);

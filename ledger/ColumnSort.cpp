@@ -1,11 +1,8 @@
 #include "ledger/ColumnSort.h"
 
-#include "data/ui/UserMessages.h"
 #include "ledger/ControlsDisabled.h"
 #include "ledger/FixedWidth.h"
 #include "ledger/RunningBalance.h"
-
-#include <exception>
 
 namespace kestros {
 namespace {
@@ -35,16 +32,6 @@ void sortByField(MemTable& table, const std::string& fieldName, bool descending)
     table.addIndex(name, sortIndexFields(fieldName), IndexOptions{.descending = descending});
     table.setIndexName(name);
     table.first();
-}
-
-bool sortByFieldOrTell(MemTable& table, const std::string& fieldName, bool descending) {
-    try {
-        sortByField(table, fieldName, descending);
-        return true;
-    } catch (const std::exception& e) {
-        userMessages().showMessage(MessageKind::Information, "Informação", kSortFailedMessage + std::string(e.what()));
-        return false;
-    }
 }
 
 } // namespace kestros

@@ -6,9 +6,6 @@
 
 namespace kestros {
 
-// The message a failed sort shows, before the error's own text.
-inline constexpr const char* kSortFailedMessage = "Não é possível ordenar por essa coluna: ";
-
 // "IDX_" followed by the first 26 characters of the field name.
 std::string sortIndexName(const std::string& fieldName);
 
@@ -24,9 +21,5 @@ std::string sortIndexFields(const std::string& fieldName);
 // Errors (an unknown field, say) are raised and leave the table as the
 // failing step left it. The table's views hear of it once, at the end.
 void sortByField(MemTable& table, const std::string& fieldName, bool descending = false);
-
-// sortByField, showing a failure in an information box as kSortFailedMessage
-// followed by the error's message. Returns whether the sort succeeded.
-bool sortByFieldOrTell(MemTable& table, const std::string& fieldName, bool descending = false);
 
 } // namespace kestros

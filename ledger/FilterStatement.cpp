@@ -9,37 +9,6 @@
 namespace kestros {
 namespace {
 
-enum class ValueKind { Text, Integer, Decimal, Date, Time, DateAndTime, Other };
-
-ValueKind valueKind(DataType type) {
-    switch (type) {
-    case DataType::String:
-    case DataType::FixedChar:
-    case DataType::WideString:
-        return ValueKind::Text;
-    case DataType::SmallInt:
-    case DataType::Integer:
-    case DataType::Word:
-    case DataType::LargeInt:
-    case DataType::AutoInc:
-        return ValueKind::Integer;
-    case DataType::Float:
-    case DataType::Currency:
-    case DataType::BCD:
-    case DataType::FMTBcd:
-        return ValueKind::Decimal;
-    case DataType::Date:
-        return ValueKind::Date;
-    case DataType::Time:
-        return ValueKind::Time;
-    case DataType::DateTime:
-    case DataType::TimeStamp:
-        return ValueKind::DateAndTime;
-    default:
-        return ValueKind::Other;
-    }
-}
-
 std::string upperAscii(std::string_view text) {
     std::string out(text);
     std::transform(out.begin(), out.end(), out.begin(),

@@ -75,8 +75,6 @@ public:
         transaction_.setDefaultDatabase(database_.get());
         query_.setDatabase(database_.get());
         query_.setTransaction(&transaction_);
-        // Whoever calls decides what the user sees of a failure.
-        query_.setServerErrors(TQNVAppDataSet::ServerErrors::Raise);
         begin();
     }
     ~SupportSession() {
@@ -105,7 +103,8 @@ public:
     std::set<std::string> presentObjects() {
         query_.close();
         query_.setSQLText(kPresentObjects);
-        query_.open();
+        // Whoever calls decides what the user sees of a failure.
+        query_.openRaisingServerPages();
         std::set<std::string> names;
         for (query_.first(); !query_.eof(); query_.next())
             names.insert(query_.field(0).asString());
@@ -150,7 +149,7 @@ std::vector<IssuedStatement> readAll(SupportSession& session, const std::string&
     TTavikIBQuery& q = session.query();
     q.close();
     q.setSQLText(sql);
-    q.open();
+    q.openRaisingServerPages();
     std::vector<IssuedStatement> found;
     for (q.first(); !q.eof(); q.next())
         found.push_back(currentRecord(q));

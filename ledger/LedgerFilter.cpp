@@ -31,7 +31,7 @@ FilterOutcome LedgerFilter::apply(TTavikIBQuery& q, const FilterChoice& choice, 
     try {
         filtered = filteredStatement(statement, choice, format, thisYear);
     } catch (const FilterValueError& e) {
-        return {false, e.what()};
+        return {false, e.what(), nullptr};
     }
 
     q.close();
@@ -42,16 +42,16 @@ FilterOutcome LedgerFilter::apply(TTavikIBQuery& q, const FilterChoice& choice, 
     try {
         q.open();
     } catch (const std::exception& e) {
-        FilterOutcome refused{false, e.what()};
+        FilterOutcome refused{false, e.what(), std::current_exception()};
         replaceStatement(q, saved_);
         q.open();
-        q.setTag(0);
+        forget(q);
         return refused;
     }
-    q.setTag(1);
+    q.setTag(kApplied);
     description_ = describeFilter(choice);
     setting_ = filterSettingOf(choice);
-    return {true, {}};
+    return {true, {}, nullptr};
 }
 
 FilterOutcome LedgerFilter::apply(TTavikIBQuery& q, const FilterChoice& choice, const WorkstationFormat& format) {
@@ -64,7 +64,7 @@ void LedgerFilter::remove(TTavikIBQuery& q) {
     q.close();
     replaceStatement(q, saved_);
     q.open();
-    q.setTag(0);
+    forget(q);
     description_.clear();
     setting_.reset();
 }

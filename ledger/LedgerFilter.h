@@ -4,6 +4,7 @@
 #include "data/tavik/TTavikIBQuery.h"
 #include "ledger/FilterStatement.h"
 
+#include <exception>
 #include <optional>
 #include <string>
 
@@ -13,18 +14,24 @@ namespace kestros {
 struct FilterOutcome {
     bool applied = false;
     std::string reason; // why not, when not applied: the database's message or the value's fault
+    // The database's refusal itself, for the window to show what stands behind
+    // it (the web server's error page); null otherwise.
+    std::exception_ptr refusal;
 };
 
 // The ledger query's filter: one condition on one field, on and off in turn.
-// The flag is the query's tag (0: no filter, 1: applied); the statement from
+// The flag is kept in the query's tag (0: no filter, 1: applied), where the
+// window reads it; only this class reads and writes it. The statement from
 // just before the filter is kept here, for the press that removes it. The
-// ledger query itself clears the flag whenever it writes a new statement.
+// ledger query forgets the flag whenever it writes a new statement.
 //
 // Parameter values survive every change of the statement text: each parameter
 // of the new text gets the value of the one of the same name before.
 class LedgerFilter {
 public:
-    static bool isApplied(const TTavikIBQuery& q) { return q.tag() != 0; }
+    static bool isApplied(const TTavikIBQuery& q) { return q.tag() != kNotApplied; }
+    // A statement written anew carries no filter.
+    static void forget(TTavikIBQuery& q) { q.setTag(kNotApplied); }
 
     // Narrows the open query by the choice and runs it again. Every value is
     // read and checked before the query is touched: a date or time that cannot
@@ -51,6 +58,9 @@ public:
     const std::optional<FilterSetting>& setting() const { return setting_; }
 
 private:
+    static constexpr int kNotApplied = 0;
+    static constexpr int kApplied = 1;
+
     std::string saved_;
     std::string description_;
     std::optional<FilterSetting> setting_;

@@ -2,6 +2,8 @@
 
 #include "data/format/NumberFormat.h"
 #include "ledger/LedgerError.h"
+#include "ledger/LedgerFilter.h"
+#include "ledger/PayeeCode.h"
 
 #include <algorithm>
 #include <array>
@@ -58,18 +60,7 @@ TableData emptyLedgerTable() {
 }
 
 bool isPlainPayeeCode(std::string_view code) {
-    const bool negative = !code.empty() && code.front() == '-';
-    if (negative)
-        code.remove_prefix(1);
-    if (code.empty() || !std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return false;
-    // CODIGO_FAVORECIDO is a 32-bit integer: a longer run of digits names no payee.
-    while (code.size() > 1 && code.front() == '0')
-        code.remove_prefix(1);
-    if (code.size() > 10)
-        return false;
-    const long long value = std::stoll(std::string(code));
-    return negative ? value <= 2147483648LL : value <= 2147483647LL;
+    return PayeeCode::parse(code, PayeeCode::Sign::Allowed).has_value();
 }
 
 void prepareLedgerStatement(TTavikIBQuery& q, int payeeIndex, const std::string& payeeCode, DateTime first,
@@ -78,7 +69,7 @@ void prepareLedgerStatement(TTavikIBQuery& q, int payeeIndex, const std::string&
     if (onePayee && !isPlainPayeeCode(payeeCode))
         throw LedgerError("Código de favorecido inválido: '" + payeeCode + "'");
     q.close();
-    q.setTag(0);
+    LedgerFilter::forget(q);
     q.sqlClear();
     q.sqlAdd("select * from kestros");
     q.sqlAdd("where (data between :xdata1 and :xdata2)");

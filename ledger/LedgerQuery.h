@@ -46,7 +46,7 @@ TableData emptyLedgerTable();
 void prepareLedgerStatement(TTavikIBQuery& q, int payeeIndex, const std::string& payeeCode, DateTime first,
                             DateTime last);
 
-// An optional "-" and one or more digits, within the 32 bits of the column.
+// Whether the payee list's code is one (PayeeCode, a minus allowed).
 bool isPlainPayeeCode(std::string_view code);
 
 } // namespace kestros

@@ -104,6 +104,21 @@ std::uint32_t firstBytesMask(std::size_t length) {
     return mask;
 }
 
+// One byte that sums up the first `length` bytes of a text (zero-padded
+// past its end): a multiply of each eight-byte word, folded to the top byte.
+std::uint8_t fingerprint(std::string_view text, std::size_t length) {
+    static constexpr std::uint64_t kMix[] = {0x9E3779B97F4A7C15, 0xC2B2AE3D27D4EB4F, 0x165667B19E3779F9,
+                                             0xD6E8FEB86659FD93};
+    std::uint64_t h = 0;
+    for (std::size_t i = 0; i < length; i += 8) {
+        std::uint64_t word = 0;
+        if (i < text.size())
+            std::memcpy(&word, text.data() + i, std::min<std::size_t>(8, text.size() - i));
+        h += word * kMix[i / 8];
+    }
+    return static_cast<std::uint8_t>(h >> 56);
+}
+
 bool beginsWith(const CellColumn& cells, std::size_t pos, std::string_view prefix) {
     const std::string_view text = cells.textOrEmpty(pos);
     return text.size() >= prefix.size() && std::memcmp(text.data(), prefix.data(), prefix.size()) == 0 &&
@@ -152,13 +167,33 @@ public:
         }
         if (ordered)
             return remember(prefix, scanTexts(table_, cells, prefix, from, to));
-        const std::uint32_t mask = firstBytesMask(prefix.size());
-        const std::uint32_t key = firstBytes(prefix) & mask;
         const ColumnData& column = table_.data().columns[column_];
         const std::uint32_t* const first = firstBytesOfRows(column);
+        // The longest beginning summed up that the typed text covers, if any.
+        std::size_t level = std::size(QuickSearchMemory::kFingerprinted);
+        while (level > 0 && prefix.size() < QuickSearchMemory::kFingerprinted[level - 1])
+            --level;
+        const std::uint8_t* const printed = level > 0 ? fingerprintsOfRows(column, level - 1) : nullptr;
+        const std::uint8_t print = level > 0 ? fingerprint(prefix, QuickSearchMemory::kFingerprinted[level - 1]) : 0;
+        const std::uint32_t mask = firstBytesMask(prefix.size());
+        const std::uint32_t key = firstBytes(prefix) & mask;
+        const auto mayMatch = [&](std::size_t row) {
+            return (!printed || printed[row] == print) && (first[row] & mask) == key;
+        };
         if (m_.storedOrder_) { // positions are rows
+            if (printed) { // a byte a row: the library's search for a byte goes fastest
+                for (std::size_t pos = from; pos < to; ++pos) {
+                    const void* next = std::memchr(printed + pos, print, to - pos);
+                    if (!next)
+                        break;
+                    pos = static_cast<std::size_t>(static_cast<const std::uint8_t*>(next) - printed);
+                    if ((first[pos] & mask) == key && beginsWith(cells, pos, prefix))
+                        return remember(prefix, pos);
+                }
+                return remember(prefix, std::nullopt);
+            }
             for (std::size_t pos = from; pos < to; ++pos)
-                if ((first[pos] & mask) == key && beginsWith(cells, pos, prefix))
+                if (mayMatch(pos) && beginsWith(cells, pos, prefix))
                     return remember(prefix, pos);
             return remember(prefix, std::nullopt);
         }
@@ -168,7 +203,7 @@ public:
         std::vector<std::uint64_t> marked((rows + 63) / 64);
         bool any = false;
         for (std::size_t row = 0; row < rows; ++row)
-            if ((first[row] & mask) == key) {
+            if (mayMatch(row)) {
                 marked[row >> 6] |= std::uint64_t{1} << (row & 63);
                 any = true;
             }
@@ -197,6 +232,8 @@ private:
         if (m_.column_ != column_ || m_.data_.owner_before(table_.sharedData()) ||
             table_.sharedData().owner_before(m_.data_) || m_.data_.expired()) {
             m_.firstBytes_.reset();
+            for (auto& printed : m_.fingerprints_)
+                printed.reset();
             m_.rows_ = 0;
         }
         m_.data_ = table_.sharedData();
@@ -213,21 +250,42 @@ private:
         return at;
     }
 
+    // The first bytes of every row, made once for the data (on several threads).
     const std::uint32_t* firstBytesOfRows(const ColumnData& column) {
         if (!m_.firstBytes_ || m_.rows_ != column.size()) {
             const std::size_t rows = column.size();
             auto first = std::make_unique_for_overwrite<std::uint32_t[]>(rows);
-            constexpr std::size_t kRowsPerItem = 65536;
-            forEachInParallel((rows + kRowsPerItem - 1) / kRowsPerItem, workThreads(rows, 2 * kRowsPerItem),
-                              [&](std::size_t item) {
-                                  const std::size_t end = std::min(rows, (item + 1) * kRowsPerItem);
-                                  for (std::size_t row = item * kRowsPerItem; row < end; ++row)
-                                      first[row] = firstBytes(column.textAt(row));
-                              });
+            forEachRow(rows, [&](std::size_t row) { first[row] = firstBytes(column.textAt(row)); });
+            for (auto& printed : m_.fingerprints_)
+                printed.reset();
             m_.firstBytes_ = std::move(first);
             m_.rows_ = rows;
         }
         return m_.firstBytes_.get();
+    }
+
+    // The fingerprints of one length, made when a text that long is first
+    // typed: each costs a pass over the texts, which most searches never need.
+    const std::uint8_t* fingerprintsOfRows(const ColumnData& column, std::size_t level) {
+        auto& printed = m_.fingerprints_[level];
+        if (!printed) {
+            const std::size_t rows = column.size();
+            const std::size_t length = QuickSearchMemory::kFingerprinted[level];
+            auto made = std::make_unique_for_overwrite<std::uint8_t[]>(rows);
+            forEachRow(rows, [&](std::size_t row) { made[row] = fingerprint(column.textAt(row), length); });
+            printed = std::move(made);
+        }
+        return printed.get();
+    }
+
+    template <typename Work> static void forEachRow(std::size_t rows, const Work& work) {
+        constexpr std::size_t kRowsPerItem = 65536;
+        forEachInParallel((rows + kRowsPerItem - 1) / kRowsPerItem, workThreads(rows, 2 * kRowsPerItem),
+                          [&](std::size_t item) {
+                              const std::size_t end = std::min(rows, (item + 1) * kRowsPerItem);
+                              for (std::size_t row = item * kRowsPerItem; row < end; ++row)
+                                  work(row);
+                          });
     }
 
     MemTable& table_;
@@ -256,7 +314,7 @@ QuickSearchMemory::QuickSearchMemory() = default;
 QuickSearchMemory::~QuickSearchMemory() = default;
 
 std::size_t QuickSearchMemory::memoryBytes() const {
-    return sizeof(*this) + rows_ * sizeof(std::uint32_t) + text_.capacity();
+    return sizeof(*this) + rows_ * (sizeof(std::uint32_t) + std::size(fingerprints_)) + text_.capacity();
 }
 
 void quickSearchKey(MemTable& table, const Value& key, const Field* field, QuickSearchMemory* memory) noexcept {

@@ -6,6 +6,7 @@
 #include "data/table/Value.h"
 
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,11 +23,15 @@ namespace kestros {
 // text found at a position is not found before it. It also keeps the first
 // four bytes of every row's text, packed in stored order and made once for
 // those rows (on several threads): a search reads them in one sequential pass
-// and the texts themselves only where those bytes match. In a sort order, the rows whose
-// bytes match are marked first (a text nowhere is then known at once) and the
-// order is walked for the first marked row, where the search would otherwise
-// read every row's text wherever it lies. Text fields only; one memory per
-// window, used on its thread.
+// and the texts themselves only where those bytes match. Texts of one kind
+// share far more than four bytes ("FRETE ENTREGA ..."), so for a longer text
+// typed it also keeps one byte a row that sums up the first 8, 16 or 32 bytes
+// (a fingerprint): a text that begins with the typed one has the typed one's
+// fingerprint, and only those rows' texts are read. In a sort order, the rows
+// that may match are marked first (a text nowhere is then known at once) and
+// the order is walked for the first marked row, where the search would
+// otherwise read every row's text wherever it lies. Text fields only; one
+// memory per window, used on its thread.
 class QuickSearchMemory {
 public:
     QuickSearchMemory();
@@ -46,6 +51,8 @@ private:
     std::string text_;                  // empty: nothing remembered
     std::optional<std::size_t> foundAt_; // position of text_, or nowhere
     std::unique_ptr<std::uint32_t[]> firstBytes_; // the first four bytes of each data row's text
+    static constexpr std::size_t kFingerprinted[] = {8, 16, 32}; // lengths of the texts' beginnings summed up
+    std::unique_ptr<std::uint8_t[]> fingerprints_[std::size(kFingerprinted)]; // a byte per data row for each
     std::size_t rows_ = 0;
 };
 

@@ -44,11 +44,10 @@ std::string issueText(const CheckedIssue& c, const WorkstationFormat& f) {
 std::string ledgerCodeToday(const TTavikIBDatabase& centreDb, const StatementScope& scope) {
     cache::PrivateQuery q(centreDb);
     TTavikIBQuery& ledger = q.query();
-    ledger.setServerErrors(TQNVAppDataSet::ServerErrors::Raise);
     defineLedgerFields(ledger);
     prepareLedgerStatement(ledger, scope.payee ? 1 : 0, scope.payee ? std::to_string(*scope.payee) : std::string(),
                            scope.firstDay, scope.lastDay);
-    ledger.open();
+    ledger.openRaisingServerPages();
     return statementCode(scope, ledger);
 }
 

@@ -43,14 +43,18 @@ KESTROS_ABI_EXPORT void NewPosition() { kestros::newPosition(); }
 KESTROS_ABI_EXPORT void CallProc(const char* caption, std::uintptr_t parentWindow, std::int32_t instance,
                                  std::int32_t /*reserved*/, const char* databaseName, const char* userName,
                                  const char* password, const char* /*reserved2*/) {
-    // A host that is no Qt program gets an application that lives in its loop.
+    // A host that is no Qt program gets an application that lives in its loop;
+    // without one, CallProc can only say so on standard error.
     try {
         kestros::ensureQtApplication();
     } catch (...) {
-        // Without one, CallProc can only say so on standard error.
     }
     // The module's messages appear as dialogs of the host's application.
-    if (QApplication::instance() != nullptr)
-        installQtSinks();
+    try {
+        if (QApplication::instance() != nullptr)
+            installQtSinks();
+    } catch (...) {
+        // Without the dialogs the messages go to standard error; the module still opens.
+    }
     kestros::callProc({caption, parentWindow, instance, databaseName, userName, password});
 }

@@ -10,7 +10,7 @@
 namespace kestros {
 
 void showListReport(const MainWindowState& window, const WorkstationFormat& workstation, const LedgerGrid& grid,
-                    const MemTable& ledger, std::string modelFile, bool design, QWidget* parent) {
+                    const MemTable& ledger, std::string modelFile, ListReportAction action, QWidget* parent) {
     reports::ListReportSpec spec;
     spec.title = window.caption;
     spec.subtitle = reports::listReportSubtitle(window, workstation);
@@ -27,7 +27,7 @@ void showListReport(const MainWindowState& window, const WorkstationFormat& work
                                 }});
         }
     spec.modelFile = std::move(modelFile);
-    spec.design = design;
+    spec.design = action == ListReportAction::Design;
     const reports::ListReportSetUp setUp{workstation, [](const std::exception& e) { handleModuleError(e); }};
     reports::runListReport(spec, ledger, setUp, parent, std::move(computed));
 }

@@ -17,8 +17,12 @@ class MemTable;
 // subtitle the period and the payee; the ledger's rows as they stand; the
 // workstation's formats; errors of the preview to the module's error handler.
 // `modelFile` empty prints the layout made from the grid.
+enum class ListReportAction {
+    Preview, // prepares the report and shows it in the preview
+    Design,  // opens the layout in the report designer
+};
 void showListReport(const MainWindowState& window, const WorkstationFormat& workstation, const LedgerGrid& grid,
-                    const MemTable& ledger, std::string modelFile, bool design, QWidget* parent);
+                    const MemTable& ledger, std::string modelFile, ListReportAction action, QWidget* parent);
 
 // The open-file dialog of "Abrir a Partir de Modelo" (UTF-8); empty when the
 // user cancelled.

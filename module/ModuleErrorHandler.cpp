@@ -2,6 +2,7 @@
 
 #include "data/format/DateTimeFormat.h"
 #include "data/platform/LocalClock.h"
+#include "data/ui/ErrorBoxes.h"
 #include "data/ui/SecretText.h"
 #include "data/ui/UserMessages.h"
 #include "data/widgets/WorkstationCapture.h"
@@ -42,6 +43,11 @@ void installModuleErrorHandler(TFormPrincipal& window) {
 
 void handleModuleError(const std::exception& error) noexcept {
     try {
+        // What the data layer raised behind the error is told first; a refused
+        // login is told in its own box, and is no error to log.
+        showCausesOf(error, userMessages());
+        if (showOwnBox(error, userMessages()))
+            return;
         HandlerTarget& t = target();
         ErrorLogEntry entry;
         // The local date and time as the workstation writes them.

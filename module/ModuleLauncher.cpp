@@ -1,6 +1,7 @@
 #include "module/ModuleLauncher.h"
 
 #include "data/platform/NativeWindow.h"
+#include "data/ui/ErrorBoxes.h"
 #include "data/ui/SecretText.h"
 #include "data/ui/UserMessages.h"
 #include "data/widgets/QtTranslations.h"
@@ -78,6 +79,10 @@ void callProc(const CallProcArguments& args) noexcept {
     } catch (const std::exception& e) {
         userMessages().showMessage(MessageKind::Information, "Information", e.what());
         return;
+    } catch (...) {
+        // Whatever is thrown must stop here: beyond this call is the host.
+        userMessages().showMessage(MessageKind::Information, "Information", "Erro desconhecido");
+        return;
     }
     state().window = form;
     state().instance = args.instance;
@@ -93,8 +98,10 @@ void callProc(const CallProcArguments& args) noexcept {
     } catch (const std::exception& e) {
         // Start-up errors are shown as they are, without the log and the
         // administrator hint of the error handler; only the passwords go.
-        userMessages().showMessage(MessageKind::Information, "Information",
-                                   withoutSecrets(e.what(), form->sessionSecrets()));
+        showCausesOf(e, userMessages());
+        if (!showOwnBox(e, userMessages()))
+            userMessages().showMessage(MessageKind::Information, "Information",
+                                       withoutSecrets(e.what(), form->sessionSecrets()));
     } catch (...) {
         userMessages().showMessage(MessageKind::Information, "Information", "Erro desconhecido");
     }
@@ -104,11 +111,15 @@ void newPosition() noexcept {
     TFormPrincipal* form = state().window;
     if (form == nullptr)
         return;
-    form->hide();
-    fillHost(*form);
-    form->show();
-    form->raise();
-    form->activateWindow();
+    try {
+        form->hide();
+        fillHost(*form);
+        form->show();
+        form->raise();
+        form->activateWindow();
+    } catch (...) {
+        // The window stays where it was; nothing may reach the host.
+    }
 }
 
 TFormPrincipal* currentModuleWindow() { return state().window; }

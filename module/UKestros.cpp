@@ -49,6 +49,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -410,7 +411,7 @@ void TFormPrincipal::startUp(const StartParameters& start) {
     grade_->setGridColumns(
         recallGridColumns(ledgerWindowColumns(), grade_->columnRecordSubkey(), grade_->columnLayoutSubkey()));
 
-    if (!aibqnv_.isMultiTier())
+    if (aibqnv_.readsEagerly())
         ledgerQuery();
 
     fillFieldList(*ccampos_, qryKestros_);
@@ -644,14 +645,18 @@ void TFormPrincipal::BtLancarClick() {
         context.centre = state().centre;
         context.format = format_;
         context.reportError = [](const std::exception& e) { handleModuleError(e); };
-        std::unique_ptr<TFormLancamentos> window;
+        // The posting window is this window's child, and its one owner is
+        // this window; it is deleted as soon as it has closed.
+        QPointer<TFormLancamentos> window;
         {
             BusyCursor busy; // the snapshots and the cost-centre tree
-            window = openPostingWindow(context, this);
+            window = openPostingWindow(context, this).release();
         }
+        const int result = window->exec();
+        delete window.data();
         // Entries posted while "Continuar Lançando" kept the window open end
         // with Cancel: only a window closed by OK refreshes the grid.
-        if (window->exec() != QDialog::Accepted)
+        if (result != QDialog::Accepted)
             return;
         ledgerQuery();
         grade_->setFocus();
@@ -696,18 +701,18 @@ void TFormPrincipal::Extrato1Click() {
 }
 
 void TFormPrincipal::Imprimir1Click() {
-    runGuarded([this] { showListReport(state(), format_, *grade_, qryKestros_, {}, false, this); });
+    runGuarded([this] { showListReport(state(), format_, *grade_, qryKestros_, {}, ListReportAction::Preview, this); });
 }
 
 void TFormPrincipal::EditarModelo1Click() {
-    runGuarded([this] { showListReport(state(), format_, *grade_, qryKestros_, {}, true, this); });
+    runGuarded([this] { showListReport(state(), format_, *grade_, qryKestros_, {}, ListReportAction::Design, this); });
 }
 
 void TFormPrincipal::AbrirapartirdeModelo1Click() {
     runGuarded([this] {
         std::string model = chooseListReportModel(this);
         if (!model.empty())
-            showListReport(state(), format_, *grade_, qryKestros_, std::move(model), false, this);
+            showListReport(state(), format_, *grade_, qryKestros_, std::move(model), ListReportAction::Preview, this);
     });
 }
 

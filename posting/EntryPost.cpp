@@ -9,11 +9,11 @@
 #include "data/tavik/TTavikIBQuery.h"
 #include "data/tavik/TTavikIBTransaction.h"
 #include "ledger/FixedWidth.h"
+#include "ledger/PayeeCode.h"
 #include "posting/CostCentreCode.h"
 #include "posting/EntryClock.h"
 #include "posting/PostingStatements.h"
 
-#include <charconv>
 
 namespace kestros {
 namespace {
@@ -75,71 +75,6 @@ void rollbackQuietly(TTavikIBTransaction& transaction) noexcept {
     }
 }
 
-// Switches the query's placeholder reading off for a scope.
-class NoParamCheck {
-public:
-    explicit NoParamCheck(TTavikIBQuery& q) : q_(q) { q_.setParamCheck(false); }
-    ~NoParamCheck() { q_.setParamCheck(true); }
-    NoParamCheck(const NoParamCheck&) = delete;
-    NoParamCheck& operator=(const NoParamCheck&) = delete;
-
-private:
-    TTavikIBQuery& q_;
-};
-
-void writeLocally(const LedgerEntry& entry, const std::optional<CashBookRecord>& cashBook, PostingTarget& t) {
-    t.transaction.setActive(false);
-    t.transaction.startTransaction();
-    try {
-        TTavikIBQuery& q = t.query;
-        q.close();
-        q.sqlClear();
-        for (const std::string& line : posting::ledgerInsert())
-            q.sqlAdd(line);
-        posting::assignByName(q.params(), posting::ledgerInsertValues(entry));
-        q.execSQL();
-        if (cashBook) {
-            // The record's text carries its values, quotes and all: it runs as
-            // it stands, as nothing in it is a placeholder.
-            NoParamCheck literal(q);
-            q.close();
-            q.setSQLText(posting::cashBookInsert(*cashBook));
-            q.execSQL();
-        }
-        t.transaction.commit();
-    } catch (...) {
-        rollbackQuietly(t.transaction);
-        throw;
-    }
-}
-
-// Restores the shared query's way with server error pages when the post is done.
-class RaisedServerErrors {
-public:
-    explicit RaisedServerErrors(TTavikIBQuery& q) : q_(q), saved_(q.serverErrors()) {
-        q_.setServerErrors(TQNVAppDataSet::ServerErrors::Raise);
-    }
-    ~RaisedServerErrors() { q_.setServerErrors(saved_); }
-    RaisedServerErrors(const RaisedServerErrors&) = delete;
-    RaisedServerErrors& operator=(const RaisedServerErrors&) = delete;
-
-private:
-    TTavikIBQuery& q_;
-    TQNVAppDataSet::ServerErrors saved_;
-};
-
-void writeRemotely(const LedgerEntry& entry, const std::optional<CashBookRecord>& cashBook, PostingTarget& t) {
-    const posting::RemotePost post = posting::remotePost(entry, cashBook);
-    TTavikIBQuery& q = t.query;
-    q.close();
-    q.setSQL(post.lines);
-    posting::assignByName(q.params(), post.values);
-    // A failed write comes back as the server's error page; raised, it keeps
-    // the window from taking the entry as written.
-    RaisedServerErrors raised(q);
-    q.execSQL();
-}
-
 // How many times a post goes again after another workstation took its stamp
 // first; each time it takes the next one, so only a burst of posts from many
 // workstations in the same milliseconds gets this far.
@@ -156,16 +91,6 @@ bool identifierTaken(const std::exception& e) {
 }
 
 } // namespace
-
-std::optional<std::int32_t> payeeCodeOf(std::string_view typed) {
-    if (typed.empty() || typed.find_first_not_of("0123456789") != std::string_view::npos)
-        return std::nullopt;
-    std::int32_t code = 0;
-    const auto [end, error] = std::from_chars(typed.data(), typed.data() + typed.size(), code);
-    if (error != std::errc() || end != typed.data() + typed.size())
-        return std::nullopt;
-    return code;
-}
 
 double signedAmount(const EntryFields& f) { return f.debCre == kDebit ? -f.valor : f.valor; }
 
@@ -210,10 +135,9 @@ void pointAtMainDatabase(PostingTarget& t) {
 }
 
 void writePost(const LedgerEntry& entry, const std::optional<CashBookRecord>& cashBook, PostingTarget& t) {
-    if (t.mainDb.isMultiTier())
-        writeRemotely(entry, cashBook, t);
-    else
-        writeLocally(entry, cashBook, t);
+    // Both records or neither; a failed write reaches the window, which then
+    // does not take the entry as written.
+    t.query.runAtomically(posting::postStatements(entry, cashBook));
 }
 
 LedgerEntry writeStamped(LedgerEntry entry, std::optional<CashBookRecord> cashBook, PostingTarget& t) {
@@ -240,17 +164,17 @@ std::optional<CheckFailure> postEntry(const EntryFields& fields, PostingTarget& 
     pointAtMainDatabase(t);
 
     const CheckFailure unknownPayee{EntryControl::EFavorecido, "Favorecido não encontrado"};
-    const std::optional<std::int32_t> code = payeeCodeOf(fields.favorecido);
+    const std::optional<PayeeCode> code = PayeeCode::parse(fields.favorecido);
     if (!code)
         return unknownPayee;
-    const std::optional<std::int32_t> supplier = supplierOf(*code, t);
+    const std::optional<std::int32_t> supplier = supplierOf(code->value(), t);
     if (!supplier)
         return unknownPayee;
 
     std::optional<CashBookRecord> cashBook;
     if (fields.lancarMovimento)
         cashBook = cashBookRecordOf(fields, *supplier, cashBookDay(t));
-    const LedgerEntry entry = writeStamped(ledgerEntryOf(fields, *code), std::move(cashBook), t);
+    const LedgerEntry entry = writeStamped(ledgerEntryOf(fields, code->value()), std::move(cashBook), t);
     if (written)
         *written = entry;
     return std::nullopt;

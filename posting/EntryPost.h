@@ -63,9 +63,6 @@ void writePost(const LedgerEntry& entry, const std::optional<CashBookRecord>& ca
 // again with the next one, up to 20 times. The entry as written.
 LedgerEntry writeStamped(LedgerEntry entry, std::optional<CashBookRecord> cashBook, PostingTarget& target);
 
-// The payee code of the payee box: digits only and within a 32-bit integer.
-std::optional<std::int32_t> payeeCodeOf(std::string_view typed);
-
 // The two records of an entry, without their identifiers: writeStamped
 // gives both the same stamp.
 LedgerEntry ledgerEntryOf(const EntryFields& fields, std::int32_t payeeCode);

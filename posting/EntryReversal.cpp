@@ -84,9 +84,8 @@ std::optional<std::string> whyNotReversible(const TTavikIBDatabase& mainDb, std:
         return whyNot(std::nullopt, historico, format);
     cache::PrivateQuery pq(mainDb);
     TTavikIBQuery& q = pq.query();
-    q.setServerErrors(TQNVAppDataSet::ServerErrors::Raise);
     q.setSQLText(reversalsOfStatement(coddh, payee));
-    q.open();
+    q.openRaisingServerPages();
     std::optional<Value> reversedOn;
     if (!q.isEmpty())
         reversedOn = q.field(0).value();

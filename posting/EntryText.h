@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/tavik/TextRoute.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -12,13 +14,10 @@ namespace kestros {
 // goes to. A text that breaks one of these is refused as a whole, never cut or
 // cleaned, so what is stored is always exactly what was typed.
 
-// How a post reaches the database. Through the application web server every
-// text travels in the Windows-1252 code page, so a character outside it would
-// arrive as "?": such a text is refused rather than stored changed.
-enum class TextRoute { Direct, WebServer };
-
 // Why the text cannot be stored as it stands; nullopt when it can. maxChars
-// counts characters, not bytes.
+// counts characters, not bytes. Through the web server (TextRoute::WebServer)
+// a character outside Windows-1252 would arrive as "?": such a text is refused
+// rather than stored changed.
 std::optional<std::string> unstorableText(std::string_view text, std::size_t maxChars,
                                           TextRoute route = TextRoute::Direct);
 

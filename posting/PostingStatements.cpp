@@ -2,13 +2,12 @@
 
 #include "data/sql/SqlLiterals.h"
 #include "data/tavik/ParamInlining.h"
-#include "data/table/TextCollation.h"
+#include "ledger/PayeeCode.h"
 #include "posting/EntryText.h"
 #include "posting/PostingError.h"
 
 #include <algorithm>
 #include <array>
-#include <limits>
 
 namespace kestros::posting {
 namespace {
@@ -51,18 +50,19 @@ std::string quotedText(std::string_view text) {
 }
 
 // The cash book's columns in statement order. A column with a fixed text is
-// written as that text; the others take the record's value, as a literal or as
-// the placeholder of the same name.
+// written as that text; the others take the record's value of that name,
+// written as a literal.
 struct CashBookColumn {
     const char* name;
-    const char* fixedText;   // nullptr when the value comes from the record
-    const char* placeholder; // the parameter carrying it in a remote post
+    const char* fixedText; // nullptr when the value comes from the record
+    const char* valueName; // the record's value, in cashBookValues
 };
 
 constexpr std::array<CashBookColumn, 23> kCashBookColumns = {{
     {"DATA", nullptr, "xcb_data"},
     {"DATA_HORA", "current_timestamp", nullptr},
-    {"USUARIO", "current_user", nullptr},
+    // The statement writes these two as the one piece "current_timestamp, current_user".
+    {"USUARIO", " current_user", nullptr},
     {"DEB_CRE", nullptr, "xcb_deb_cre"},
     {"DESPESA", nullptr, "xcb_despesa"},
     {"VALOR", nullptr, "xcb_valor"},
@@ -106,40 +106,11 @@ std::vector<Param> cashBookValues(const CashBookRecord& r) {
     };
 }
 
-// "insert into caixaempresarial(...) values(...)" with each value written by
-// `valueOf`. The literal form writes each typed value by the rule that writes
-// parameter values into remote statements, so both forms send the same text.
-template <typename ValueOf>
-std::string cashBookText(ValueOf&& valueOf) {
-    std::string text = "insert into caixaempresarial(";
-    for (std::size_t i = 0; i < kCashBookColumns.size(); ++i) {
-        if (i > 0)
-            text += ", ";
-        text += kCashBookColumns[i].name;
-    }
-    text += ") values(";
-    text += valueOf(kCashBookColumns[0]);
-    text += ",current_timestamp, current_user,";
-    for (std::size_t i = 3; i < kCashBookColumns.size(); ++i) {
-        if (i > 3)
-            text += ",";
-        const CashBookColumn& c = kCashBookColumns[i];
-        text += c.fixedText != nullptr ? std::string(c.fixedText) : valueOf(c);
-    }
-    text += ")";
-    return text;
-}
-
 } // namespace
 
 std::optional<std::string> payeeByCodeStatement(std::string_view typed) {
-    if (!std::all_of(typed.begin(), typed.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return std::nullopt;
-    // Codes are 32-bit integers: a longer text names no payee, and the
-    // database would refuse the number rather than say so.
-    const std::string_view significant = typed.substr(std::min(typed.find_first_not_of('0'), typed.size()));
-    if (significant.size() > 10 ||
-        (significant.size() == 10 && significant > std::to_string(std::numeric_limits<std::int32_t>::max())))
+    // An empty box asks for 0, the digit the statement puts before the code.
+    if (!typed.empty() && !PayeeCode::parse(typed))
         return std::nullopt;
     return "select nome from favorecidos_kestros where codigo = 0" + std::string(typed);
 }
@@ -194,39 +165,33 @@ std::vector<Param> ledgerInsertValues(const LedgerEntry& e) {
 }
 
 std::string cashBookInsert(const CashBookRecord& record) {
+    // Each value is written by the rule that writes parameter values into
+    // statement text: quoted texts, four decimals with a point, 'mm/dd/yyyy'.
     const std::vector<Param> values = cashBookValues(record);
-    return cashBookText([&values](const CashBookColumn& c) {
-        const auto it = std::find_if(values.begin(), values.end(),
-                                     [&c](const Param& p) { return p.name() == c.placeholder; });
-        return remote::paramLiteral(*it);
-    });
+    std::string names;
+    std::string literals;
+    for (const CashBookColumn& c : kCashBookColumns) {
+        if (!names.empty()) {
+            names += ", ";
+            literals += ",";
+        }
+        names += c.name;
+        if (c.fixedText != nullptr) {
+            literals += c.fixedText;
+            continue;
+        }
+        const auto value = std::find_if(values.begin(), values.end(),
+                                        [&c](const Param& p) { return p.name() == c.valueName; });
+        literals += remote::paramLiteral(*value);
+    }
+    return "insert into caixaempresarial(" + names + ") values(" + literals + ")";
 }
 
-RemotePost remotePost(const LedgerEntry& entry, const std::optional<CashBookRecord>& cashBook) {
-    RemotePost post;
-    post.values = ledgerInsertValues(entry);
-    if (!cashBook) {
-        post.lines = ledgerInsert();
-        return post;
-    }
-    for (Param& p : cashBookValues(*cashBook))
-        post.values.push_back(std::move(p));
-    post.lines = {"execute block as", "begin", ledgerInsert()[0], ledgerInsert()[1] + ";",
-                  cashBookText([](const CashBookColumn& c) { return ":" + std::string(c.placeholder); }) + ";",
-                  "end"};
-    return post;
-}
-
-void assignByName(ParamList& target, const std::vector<Param>& values) {
-    for (std::size_t i = 0; i < target.count(); ++i) {
-        Param& p = target[i];
-        const auto it = std::find_if(values.begin(), values.end(),
-                                     [&p](const Param& v) { return textEquals(v.name(), p.name(), true); });
-        if (it == values.end())
-            throw PostingError("Sem valor para o parâmetro " + p.name());
-        p.setDataType(it->dataType());
-        p.setValue(it->value());
-    }
+std::vector<SqlStatement> postStatements(const LedgerEntry& entry, const std::optional<CashBookRecord>& cashBook) {
+    std::vector<SqlStatement> statements{{ledgerInsert(), ledgerInsertValues(entry)}};
+    if (cashBook)
+        statements.push_back({{cashBookInsert(*cashBook)}, {}});
+    return statements;
 }
 
 } // namespace kestros::posting

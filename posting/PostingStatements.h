@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/tavik/Params.h"
+#include "data/tavik/SqlStatement.h"
 #include "posting/PostingRecords.h"
 
 #include <cstdint>
@@ -50,21 +51,9 @@ std::vector<Param> ledgerInsertValues(const LedgerEntry& entry);
 // The cash-book insert as one text with every value written in.
 std::string cashBookInsert(const CashBookRecord& record);
 
-// A whole post as one statement for the application web server, which runs
-// each statement in one transaction: the ledger insert alone, or both inserts
-// in one execute block. Every value that comes from the entry is a parameter,
-// so that writing the values into the text (as the remote protocol does) never
-// reads one of them as part of the statement. `values` holds one parameter for
-// each placeholder name of `lines`.
-struct RemotePost {
-    std::vector<std::string> lines;
-    std::vector<Param> values;
-};
-RemotePost remotePost(const LedgerEntry& entry, const std::optional<CashBookRecord>& cashBook);
-
-// Gives every parameter of `target` the type and value of the parameter of
-// the same name (compared without regard to case) in `values`. A parameter
-// without a value raises PostingError.
-void assignByName(ParamList& target, const std::vector<Param>& values);
+// The statements of a whole post, to run all or nothing: the ledger insert
+// with its values, then, when there is a record, the cash-book insert, which
+// carries its values in its text.
+std::vector<SqlStatement> postStatements(const LedgerEntry& entry, const std::optional<CashBookRecord>& cashBook);
 
 } // namespace kestros::posting

@@ -29,9 +29,8 @@ std::optional<LikeEntry> findLikeEntry(const TTavikIBDatabase& mainDb, std::int3
                                        std::string_view documento) {
     cache::PrivateQuery pq(mainDb);
     TTavikIBQuery& q = pq.query();
-    q.setServerErrors(TQNVAppDataSet::ServerErrors::Raise);
     q.setSQLText(likeEntryStatement(payee, valor, documento));
-    q.open();
+    q.openRaisingServerPages();
     if (q.isEmpty())
         return std::nullopt;
     return LikeEntry{q.field(0).asDateTime().dateOnly(), q.field(1).asString()};

@@ -1,6 +1,7 @@
 // kestros-demo-data: writes the demo databases, or a main database with a
 // large generated ledger for measurements.
 #include "data/fb/DatabaseError.h"
+#include "data/table/Error.h"
 #include "schema/DemoData.h"
 
 #include <charconv>
@@ -28,9 +29,9 @@ constexpr const char* kUsage =
     "  --rows N               quantos lançamentos\n"
     "  --help, -h             mostra este texto\n";
 
-class UsageError : public std::runtime_error {
+class UsageError : public Error {
 public:
-    using std::runtime_error::runtime_error;
+    using Error::Error;
 };
 
 struct Arguments {

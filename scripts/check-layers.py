@@ -1,26 +1,37 @@
 #!/usr/bin/env python3
 """Checks that every source file includes only what the map of the layers allows.
 
-    check-layers.py [--root DIR] [--layers FILE]
+    check-layers.py [--root DIR] [--layers FILE] [--qt-headers DIR]
 
 The map (scripts/layers.txt by default) has one line per folder: the folder,
-a colon, and the folders or headers it may include besides its own. A folder
-may name only folders listed above it, so the map has no cycles; a folder
-without a line belongs to its nearest listed parent; "*" allows anything.
+a colon, the folders or headers it may include besides its own, and, after
+"| Qt", the Qt modules it may use. A folder may name only folders listed
+above it, so the map has no cycles; a folder without a line belongs to its
+nearest listed parent; "*" allows anything, Qt included.
 
 Every quoted include of every source file under the root is resolved (from
-the root, then from the including file's folder) and checked against the
-line of the including file's folder. Exits 0 when all is allowed, 1 with one
-line per fault otherwise, 2 when the map itself cannot be read.
+the root, then from the including file's folder), and so is every include in
+angle brackets that names a file under the root (from the root only); each is
+checked against the line of the including file's folder. An include in angle
+brackets of a Qt header (<QtWidgets/QWidget>, <QWidget>) is checked against
+the line's Qt modules; the module of a bare class header is found among the
+Qt headers (--qt-headers, or where qtpaths6 or the usual folders say).
+Exits 0 when all is allowed, 1 with one line per fault otherwise, 2 when the
+map itself cannot be read.
 """
 
 import argparse
+import glob
 import os
 import re
+import shutil
+import subprocess
 import sys
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".cxx", ".h.in", ".cpp.in")
-INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
+QT_MODULE_FOLDER = re.compile(r"^Qt([A-Z][A-Za-z0-9]*)$")
+QT_CLASS_HEADER = re.compile(r"^(Q[A-Za-z0-9]+|q[a-z0-9_]+\.h)$")
 
 
 class MapError(Exception):
@@ -32,6 +43,7 @@ class LayerMap:
         self.path = path
         self.order = []     # folders in the order of their lines
         self.allowed = {}   # folder -> set of entries
+        self.qt = {}        # folder -> set of Qt modules
         self._read()
 
     def _read(self):
@@ -44,7 +56,11 @@ class LayerMap:
                     raise MapError(f"{self.path}:{number}: falta o dois-pontos depois da pasta: {raw.strip()}")
                 folder, rest = line.split(":", 1)
                 folder = folder.strip().strip("/")
+                rest, _, qt = rest.partition("|")
                 entries = rest.split()
+                modules = qt.split()
+                if modules and modules[0] != "Qt":
+                    raise MapError(f"{self.path}:{number}: depois de \"|\" vem \"Qt\" e os módulos: {raw.strip()}")
                 if not folder:
                     raise MapError(f"{self.path}:{number}: linha sem pasta")
                 if folder in self.allowed:
@@ -60,6 +76,7 @@ class LayerMap:
                             f"(uma pasta só pode incluir as camadas abaixo dela)")
                 self.order.append(folder)
                 self.allowed[folder] = set(entries)
+                self.qt[folder] = set(modules[1:])
 
     @staticmethod
     def _is_header(entry):
@@ -84,6 +101,52 @@ class LayerMap:
         target_group = self.group_of(target_folder)
         return target_group == group or target_group in entries or target_path in entries
 
+    def may_use_qt(self, group, module):
+        return "*" in self.allowed[group] or module in self.qt[group]
+
+
+class QtHeaders:
+    """Which Qt module a header of Qt belongs to."""
+
+    def __init__(self, folder):
+        self.folder = folder
+        self.modules = {}  # header -> module, as found
+
+    @staticmethod
+    def find():
+        """The folder of Qt 6's headers, where qtpaths6 or qmake6 say, or a usual one."""
+        for tool, query in (("qtpaths6", ["--query", "QT_INSTALL_HEADERS"]), ("qmake6", ["-query", "QT_INSTALL_HEADERS"])):
+            if shutil.which(tool):
+                try:
+                    found = subprocess.run([tool] + query, capture_output=True, text=True, timeout=30).stdout.strip()
+                except (OSError, subprocess.SubprocessError):
+                    found = ""
+                if found and os.path.isdir(os.path.join(found, "QtCore")):
+                    return found
+        for candidate in sorted(glob.glob("/usr/include/*/qt6")) + ["/usr/include/qt6"]:
+            if os.path.isdir(os.path.join(candidate, "QtCore")):
+                return candidate
+        return None
+
+    def module_of(self, name):
+        """The module of an include in angle brackets; None when it is no Qt header,
+        "?" when it looks like one whose module cannot be told."""
+        parts = name.split("/")
+        prefix = QT_MODULE_FOLDER.match(parts[0])
+        if prefix:
+            return prefix.group(1)
+        if len(parts) != 1 or not QT_CLASS_HEADER.match(name):
+            return None
+        if name not in self.modules:
+            self.modules[name] = "?"
+            if self.folder:
+                for module_folder in sorted(os.listdir(self.folder)):
+                    match = QT_MODULE_FOLDER.match(module_folder)
+                    if match and os.path.isfile(os.path.join(self.folder, module_folder, name)):
+                        self.modules[name] = match.group(1)
+                        break
+        return self.modules[name]
+
 
 def source_files(root):
     for folder, dirs, files in os.walk(root):
@@ -99,7 +162,7 @@ def source_files(root):
                 yield os.path.normpath(os.path.join(relative, name))
 
 
-def check(root, layers):
+def check(root, layers, qt):
     faults = []
     files = 0
     includes = 0
@@ -116,11 +179,25 @@ def check(root, layers):
                 if not match:
                     continue
                 includes += 1
-                name = match.group(1)
+                quoted, angled = match.group(1), match.group(2)
+                name = quoted or angled
                 if os.path.isfile(os.path.join(root, name)):
                     target = os.path.normpath(name)
-                elif os.path.isfile(os.path.join(root, folder, name)):
+                elif quoted and os.path.isfile(os.path.join(root, folder, name)):
                     target = os.path.normpath(os.path.join(folder, name))
+                elif angled:
+                    # Not ours: a Qt header is checked against the line's modules, the rest is the system's.
+                    module = qt.module_of(name)
+                    if module is None or layers.may_use_qt(group, module):
+                        continue
+                    if module == "?":
+                        if layers.qt[group]:
+                            continue  # some Qt is allowed here, and which module this is cannot be told
+                        faults.append(f"{path}:{number}: inclui <{name}>, do Qt, que {group} não pode usar")
+                    else:
+                        faults.append(f"{path}:{number}: inclui <{name}>, do módulo {module} do Qt, "
+                                      f"que {group} não pode usar")
+                    continue
                 elif "*" in layers.allowed[group]:
                     continue
                 else:
@@ -128,7 +205,8 @@ def check(root, layers):
                     continue
                 target_folder = os.path.dirname(target)
                 if not layers.may_include(group, target_folder, target):
-                    faults.append(f'{path}:{number}: inclui "{name}" ({target_folder}), '
+                    written = f'"{name}"' if quoted else f"<{name}>"
+                    faults.append(f"{path}:{number}: inclui {written} ({target_folder}), "
                                   f"que {group} não pode incluir")
     return faults, files, includes
 
@@ -138,6 +216,7 @@ def main():
     parser = argparse.ArgumentParser(description="Checks the includes against the map of the layers.")
     parser.add_argument("--root", default=os.path.dirname(here), help="the source tree (default: this checkout)")
     parser.add_argument("--layers", help="the map (default: ROOT/scripts/layers.txt)")
+    parser.add_argument("--qt-headers", help="the folder of Qt's headers (default: where qtpaths6 says)")
     args = parser.parse_args()
     root = os.path.abspath(args.root)
     try:
@@ -145,7 +224,7 @@ def main():
     except (MapError, OSError) as e:
         print(f"check-layers: {e}", file=sys.stderr)
         return 2
-    faults, files, includes = check(root, layers)
+    faults, files, includes = check(root, layers, QtHeaders(args.qt_headers or QtHeaders.find()))
     for fault in faults:
         print(fault)
     if faults:

@@ -1,21 +1,21 @@
 #pragma once
 
 #include "data/table/DateTime.h"
+#include "data/table/Error.h"
 #include "reports/export/Exporter.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace kestros::statements {
 
 // A command line that cannot be run: the message says what is wrong.
-class UsageError : public std::runtime_error {
+class UsageError : public Error {
 public:
-    using std::runtime_error::runtime_error;
+    using Error::Error;
 };
 
 // What kestros-statements was asked to do.

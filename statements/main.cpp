@@ -7,6 +7,8 @@
 #include "data/platform/LocalClock.h"
 #include "data/platform/PlatformPaths.h"
 #include "data/tavik/TTavikIBDatabase.h"
+#include "data/ui/ErrorBoxes.h"
+#include "data/ui/UserMessages.h"
 #include "data/widgets/WorkstationCapture.h"
 #include "ledger/IssuedStatements.h"
 #include "reports/batch/StatementBatch.h"
@@ -134,6 +136,7 @@ int main(int argc, char** argv) {
     } catch (const reports::UnknownPayeesError& e) {
         return usageError(e.what());
     } catch (const std::exception& e) {
+        showCausesOf(e, userMessages()); // the web server's error page behind a query, on standard error
         return failure(e.what());
     }
 }

@@ -1,16 +1,16 @@
 #pragma once
 
+#include "data/table/Error.h"
 #include "webserver/ServerConfig.h"
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace kestros::webserver {
 
-class UsageError : public std::runtime_error {
+class UsageError : public Error {
 public:
-    using std::runtime_error::runtime_error;
+    using Error::Error;
 };
 
 extern const char* const kUsage;

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "data/table/Error.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -74,9 +75,9 @@ void validate(const ServerConfig& config);
 // loopback, allowed by --insecure-http.
 std::optional<std::string> startupWarning(const ServerConfig& config);
 
-class ConfigError : public std::runtime_error {
+class ConfigError : public Error {
 public:
-    using std::runtime_error::runtime_error;
+    using Error::Error;
 };
 
 } // namespace kestros::webserver

@@ -135,7 +135,7 @@ void radixSort(std::vector<KeyedRow>& rows) {
 }
 
 template <typename Same, typename Then>
-void eachGroup(const std::vector<RowSorter::Entry>& entries, std::size_t lo, std::size_t hi, Same same, Then then) {
+void eachGroup(const ColumnBuffer<RowSorter::Entry>& entries, std::size_t lo, std::size_t hi, Same same, Then then) {
     for (std::size_t i = lo; i < hi;) {
         std::size_t j = i + 1;
         while (j < hi && same(entries[i], entries[j]))
@@ -154,6 +154,8 @@ template <typename Iter, typename Less> void sortUnlessSorted(Iter first, Iter l
 }
 
 constexpr std::size_t kPassBytes = 16;
+// The rows a thread takes at a time in the passes over every entry.
+constexpr std::size_t kRowsPerPiece = 16384;
 constexpr std::uint32_t kContinues = kPassBytes + 2;
 // Runs this long are worth a wave of their own.
 constexpr std::size_t kLongRun = 8192;
@@ -164,47 +166,48 @@ constexpr std::size_t kLongRun = 8192;
 // (writePrimaryWeights), made once per sort rather than once per comparison,
 // on several threads. A row's weights start at twice its text's offset: they
 // are never longer than twice the text, so each row has its room, and the
-// threads write apart.
+// threads write apart. Where a row's weights are and how long they are sit
+// side by side, so that a row read out of order costs one cache line there.
 class TextWeights {
 public:
-    explicit TextWeights(const ColumnData& c) : offsets_(c.offsets().data()) {
+    explicit TextWeights(const ColumnData& c) {
         const std::size_t n = c.size();
         // Left uninitialised: only what the weights fill is ever read.
         capacity_ = 2 * c.chars().size() + 1;
         bytes_ = std::make_unique_for_overwrite<char[]>(capacity_);
-        lengths_ = std::make_unique_for_overwrite<std::uint32_t[]>(n);
+        places_ = std::make_unique_for_overwrite<Place[]>(n);
         constexpr std::size_t kRowsPerItem = 16384;
         forEachInParallel((n + kRowsPerItem - 1) / kRowsPerItem, workThreads(n, 4 * kRowsPerItem),
                           [&](std::size_t item) {
                               const std::size_t to = std::min(n, (item + 1) * kRowsPerItem);
                               for (std::size_t row = item * kRowsPerItem; row < to; ++row) {
-                                  char* const begin = bytes_.get() + 2 * std::size_t{offsets_[row]};
-                                  lengths_[row] = c.isNull(row)
-                                                      ? 0
-                                                      : static_cast<std::uint32_t>(
-                                                            writePrimaryWeights(c.textAt(row), begin) - begin);
+                                  const auto [start, end] = c.offsets().span(row);
+                                  char* const begin = bytes_.get() + 2 * std::size_t{start};
+                                  const std::string_view text(c.chars().data() + start, end - start);
+                                  places_[row] = Place{
+                                      start, c.isNull(row) ? 0
+                                                           : static_cast<std::uint32_t>(
+                                                                 writePrimaryWeights(text, begin) - begin)};
                               }
                           });
     }
 
-    std::size_t size(std::size_t row) const { return lengths_[row]; }
+    std::size_t size(std::size_t row) const { return places_[row].length; }
 
-    void prefetchOffset(std::size_t row) const {
-        prefetch(&offsets_[row]);
-        prefetch(&lengths_[row]);
-    }
+    void prefetchOffset(std::size_t row) const { prefetch(&places_[row]); }
     void prefetchChunk(std::size_t row, std::size_t from) const {
-        prefetch(bytes_.get() + std::min(2 * std::size_t{offsets_[row]} + from, capacity_ - 1));
+        prefetch(bytes_.get() + std::min(2 * std::size_t{places_[row].offset} + from, capacity_ - 1));
     }
 
     // Bytes [from, from + 8) of a row's weights as a big-endian number,
     // zero-padded past the row's end.
     std::uint64_t chunk(std::size_t row, std::size_t from) const {
-        const std::size_t length = lengths_[row];
-        if (from >= length)
+        const Place place = places_[row];
+        if (from >= place.length)
             return 0;
         unsigned char b[8] = {};
-        std::memcpy(b, bytes_.get() + 2 * std::size_t{offsets_[row]} + from, std::min<std::size_t>(length - from, 8));
+        std::memcpy(b, bytes_.get() + 2 * std::size_t{place.offset} + from,
+                    std::min<std::size_t>(place.length - from, 8));
         std::uint64_t v = 0;
         for (const unsigned char x : b)
             v = (v << 8) | x;
@@ -212,10 +215,13 @@ public:
     }
 
 private:
-    const std::uint32_t* offsets_; // the column's
+    struct Place {
+        std::uint32_t offset; // the text's, in the column
+        std::uint32_t length; // of the weights
+    };
     std::unique_ptr<char[]> bytes_;
     std::size_t capacity_ = 0;
-    std::unique_ptr<std::uint32_t[]> lengths_;
+    std::unique_ptr<Place[]> places_;
 };
 
 RowSorter::RowSorter(std::vector<Key> keys) : keys_(std::move(keys)), weights_(keys_.size()) {
@@ -226,10 +232,20 @@ RowSorter::RowSorter(std::vector<Key> keys) : keys_(std::move(keys)), weights_(k
 
 RowSorter::~RowSorter() = default;
 
+// Runs work(from, to) over [0, n) in pieces of kRowsPerPiece on several
+// threads: the passes over every entry, whose first writes also take the
+// fresh memory's page faults, which one thread would take one by one.
+template <typename Work> void forEachPiece(std::size_t n, const Work& work) {
+    forEachInParallel((n + kRowsPerPiece - 1) / kRowsPerPiece, workThreads(n, 4 * kRowsPerPiece),
+                      [&](std::size_t piece) { work(piece * kRowsPerPiece, std::min(n, (piece + 1) * kRowsPerPiece)); });
+}
+
 void RowSorter::sort(std::vector<std::uint32_t>& rows) {
-    entries_.resize(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        entries_[i] = Entry{0, 0, 0, rows[i]};
+    entries_.resizeForOverwrite(rows.size());
+    forEachPiece(rows.size(), [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i)
+            entries_[i] = Entry{0, 0, 0, rows[i]};
+    });
     if (!keys_.empty()) { // without keys, the stored order it is
         if (weights_[0])
             sortFirstKeyByText();
@@ -238,8 +254,10 @@ void RowSorter::sort(std::vector<std::uint32_t>& rows) {
         else
             sortRange(0, entries_.size(), 0, 0);
     }
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        rows[i] = entries_[i].row;
+    forEachPiece(rows.size(), [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i)
+            rows[i] = entries_[i].row;
+    });
 }
 
 // Key and row pairs, radix sorted: the NULLs aside in row order, before the
@@ -285,50 +303,129 @@ void RowSorter::sortFirstKeyByNumber() {
 // stretch sorted on its own, several at once.
 void RowSorter::sortFirstKeyByText() {
     const std::size_t n = entries_.size();
-    constexpr std::size_t kRowsPerItem = 16384;
-    forEachInParallel((n + kRowsPerItem - 1) / kRowsPerItem, workThreads(n, 4 * kRowsPerItem), [&](std::size_t item) {
-        loadChunks(item * kRowsPerItem, std::min(n, (item + 1) * kRowsPerItem), 0, 0);
-    });
-
-    const bool descending = keys_[0].descending;
-    const auto bucketOf = [descending](const Entry& e) {
-        const auto top = static_cast<std::size_t>(e.chunk >> 48);
-        return descending ? 0xFFFF - top : top;
-    };
-    std::vector<std::size_t> starts(0x10001, 0);
-    for (const Entry& e : entries_)
-        ++starts[bucketOf(e) + 1];
-    for (std::size_t b = 1; b < starts.size(); ++b)
-        starts[b] += starts[b - 1];
-    {
-        std::vector<std::size_t> at(starts.begin(), starts.end() - 1);
-        std::vector<Entry> split(n);
-        for (const Entry& e : entries_)
-            split[at[bucketOf(e)]++] = e;
-        entries_.swap(split);
-    }
+    const unsigned threads = workThreads(n, 4 * kRowsPerPiece);
+    std::vector<Stretch> wave;
+    splitBig(Stretch{0, n, 0, false, 0}, n, threads, wave); // one split, by the first two bytes
     // The stretches go to the threads in waves: a wave sorts its stretches,
     // and the long runs they leave tied, to be sorted on the next sixteen
     // bytes, make the next wave, so that one long run does not keep a thread
-    // busy while the others wait.
-    std::vector<Stretch> wave;
-    for (std::size_t b = 0; b + 1 < starts.size(); ++b)
-        if (starts[b + 1] - starts[b] > 1)
-            wave.push_back(Stretch{starts[b], starts[b + 1], 0, true});
-    const unsigned threads = workThreads(n, 4 * kRowsPerItem);
+    // busy while the others wait. A stretch too long for one thread to sort
+    // in the time the others sort the rest is split further first, each
+    // split on all the threads.
     while (!wave.empty()) {
+        std::size_t total = 0;
+        for (const Stretch& st : wave)
+            total += st.hi - st.lo;
+        const std::size_t big = std::max<std::size_t>(kLongRun, total / (2 * threads));
+        std::vector<Stretch> ready;
+        for (const Stretch& st : wave) {
+            if (threads > 1 && st.hi - st.lo > big)
+                splitBig(st, big, threads, ready);
+            else
+                ready.push_back(st);
+        }
         // The longest first, so that no thread is left with a long one at the end.
-        std::sort(wave.begin(), wave.end(), [](const Stretch& a, const Stretch& b) { return a.hi - a.lo > b.hi - b.lo; });
-        std::vector<std::vector<Stretch>> left(wave.size());
-        forEachInParallel(wave.size(), threads, [&](std::size_t s) {
-            const Stretch& st = wave[s];
+        std::sort(ready.begin(), ready.end(), [](const Stretch& a, const Stretch& b) { return a.hi - a.lo > b.hi - b.lo; });
+        std::vector<std::vector<Stretch>> left(ready.size());
+        forEachInParallel(ready.size(), threads, [&](std::size_t i) {
+            const Stretch& st = ready[i];
             if (!st.loaded)
                 loadChunks(st.lo, st.hi, 0, st.depth);
-            sortLoaded(st.lo, st.hi, 0, st.depth, threads > 1 ? &left[s] : nullptr);
+            sortLoaded(st.lo, st.hi, 0, st.depth, threads > 1 ? &left[i] : nullptr);
         });
         wave.clear();
         for (const auto& l : left)
             wave.insert(wave.end(), l.begin(), l.end());
+    }
+}
+
+// Loads a stretch's chunks (on several threads) if they are not in, and
+// splits it by the next two bytes of its chunks, and its pieces longer than
+// `big` again, while bytes are left: a stable counting sort, each on several
+// threads. Pieces of one row are in place already.
+void RowSorter::splitBig(Stretch st, std::size_t big, unsigned threads, std::vector<Stretch>& pieces) {
+    if (!st.loaded) {
+        forEachInParallel((st.hi - st.lo + kRowsPerPiece - 1) / kRowsPerPiece, threads, [&](std::size_t piece) {
+            loadChunks(st.lo + piece * kRowsPerPiece, std::min(st.hi, st.lo + (piece + 1) * kRowsPerPiece), 0,
+                       st.depth);
+        });
+        st.loaded = true;
+    }
+    // The first two bytes on which the rows differ: the stretch is split on
+    // those, at once (texts often share whole words).
+    constexpr unsigned kDigits = 8; // two bytes each, of chunk and chunk2
+    const Entry& front = entries_[st.lo];
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> differ(
+        (st.hi - st.lo + kRowsPerPiece - 1) / kRowsPerPiece);
+    forEachInParallel(differ.size(), threads, [&](std::size_t piece) {
+        std::uint64_t d = 0, d2 = 0;
+        for (std::size_t i = st.lo + piece * kRowsPerPiece; i < std::min(st.hi, st.lo + (piece + 1) * kRowsPerPiece); ++i) {
+            d |= entries_[i].chunk ^ front.chunk;
+            d2 |= entries_[i].chunk2 ^ front.chunk2;
+        }
+        differ[piece] = {d, d2};
+    });
+    std::uint64_t inChunk = 0, inChunk2 = 0;
+    for (const auto& [x, y] : differ) {
+        inChunk |= x;
+        inChunk2 |= y;
+    }
+    const unsigned digit = inChunk != 0    ? static_cast<unsigned>(std::countl_zero(inChunk)) / 16
+                           : inChunk2 != 0 ? kDigits / 2 + static_cast<unsigned>(std::countl_zero(inChunk2)) / 16
+                                           : kDigits;
+    if (digit == kDigits) { // the same sixteen bytes throughout
+        pieces.push_back(st);
+        return;
+    }
+    const bool descending = keys_[0].descending;
+    const auto bucketOf = [digit, descending](const Entry& e) {
+        const std::uint64_t word = digit < kDigits / 2 ? e.chunk : e.chunk2;
+        const auto d = static_cast<std::size_t>((word >> (48 - 16 * (digit % (kDigits / 2)))) & 0xFFFF);
+        return descending ? 0xFFFF - d : d;
+    };
+    // Each part of the stretch is counted on its own, then written after the
+    // parts before it, bucket by bucket.
+    constexpr std::size_t kBuckets = 0x10000;
+    const std::size_t m = st.hi - st.lo;
+    const unsigned parts = std::min(threads, workThreads(m, 4 * kRowsPerPiece));
+    const std::size_t perPart = (m + parts - 1) / parts;
+    const auto partBounds = [&](std::size_t p) {
+        return std::pair{st.lo + std::min(m, p * perPart), st.lo + std::min(m, (p + 1) * perPart)};
+    };
+    std::vector<std::vector<std::uint32_t>> at(parts, std::vector<std::uint32_t>(kBuckets, 0));
+    forEachInParallel(parts, parts, [&](std::size_t p) {
+        const auto [from, to] = partBounds(p);
+        for (std::size_t i = from; i < to; ++i)
+            ++at[p][bucketOf(entries_[i])];
+    });
+    std::vector<std::size_t> starts(kBuckets + 1, 0);
+    for (std::size_t b = 0; b < kBuckets; ++b) {
+        std::size_t next = starts[b];
+        for (auto& part : at)
+            next += std::exchange(part[b], static_cast<std::uint32_t>(next));
+        starts[b + 1] = next;
+    }
+    Entries split;
+    split.resizeForOverwrite(m);
+    forEachInParallel(parts, parts, [&](std::size_t p) {
+        std::vector<std::uint32_t>& into = at[p];
+        const auto [from, to] = partBounds(p);
+        for (std::size_t i = from; i < to; ++i)
+            split[into[bucketOf(entries_[i])]++] = entries_[i];
+    });
+    if (m == entries_.size()) {
+        entries_ = std::move(split);
+    } else {
+        forEachPiece(m, [&](std::size_t from, std::size_t to) {
+            std::copy(split.begin() + from, split.begin() + to, entries_.begin() + st.lo + from);
+        });
+    }
+    for (std::size_t b = 0; b < kBuckets; ++b) {
+        const Stretch piece{st.lo + starts[b], st.lo + starts[b + 1], st.depth, true, digit + 1};
+        if (piece.hi - piece.lo > big)
+            splitBig(piece, big, threads, pieces);
+        else if (piece.hi - piece.lo > 1)
+            pieces.push_back(piece);
     }
 }
 
@@ -404,7 +501,7 @@ void RowSorter::sortLoaded(std::size_t lo, std::size_t hi, std::size_t key, std:
         [&](std::size_t i, std::size_t j) {
             const std::uint32_t rest = entries_[i].rest;
             if (rest == kContinues && later && j - i >= kLongRun)
-                later->push_back(Stretch{i, j, depth + 1, false});
+                later->push_back(Stretch{i, j, depth + 1, false, 0});
             else if (rest == kContinues)
                 sortRange(i, j, key, depth + 1);
             else if (rest == 0) // NULLs: equal here

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/table/ColumnBuffer.h"
 #include "data/table/TableData.h"
 
 #include <cstdint>
@@ -50,7 +51,8 @@ public:
     };
 
 private:
-    using Iter = std::vector<Entry>::iterator;
+    using Entries = ColumnBuffer<Entry>; // filled on several threads, so not zeroed first
+    using Iter = Entry*;
 
     void sortFirstKeyByNumber();
     void sortFirstKeyByText();
@@ -61,14 +63,16 @@ private:
         std::size_t lo;
         std::size_t hi;
         std::size_t depth;
-        bool loaded; // their chunks for that pass are in
+        bool loaded;     // their chunks for that pass are in
+        unsigned digits; // of those chunks, the two-byte digits known equal
     };
+    void splitBig(Stretch st, std::size_t big, unsigned threads, std::vector<Stretch>& pieces);
     void sortLoaded(std::size_t lo, std::size_t hi, std::size_t key, std::size_t depth, std::vector<Stretch>* later);
     template <typename Compare> void sortBy(Iter first, Iter last, std::size_t key, Compare cmp);
 
     std::vector<Key> keys_;
     std::vector<std::unique_ptr<TextWeights>> weights_;
-    std::vector<Entry> entries_;
+    Entries entries_;
 };
 
 } // namespace kestros

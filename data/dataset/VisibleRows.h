@@ -91,7 +91,7 @@ public:
     // first the row's place in the column, a few rows later its bytes.
     void prefetchRow(std::size_t position) const {
         if (cells_->isVariable())
-            prefetch(cells_->offsets().data() + row(position));
+            prefetch(cells_->offsets().whereIs(row(position)));
         else
             prefetch(cells_->fixedBytes().data() + row(position) * cells_->width());
     }

@@ -123,9 +123,21 @@ RowDecoder::RowDecoder(Status& st, Firebird::IStatement& statement) {
     }
     meta_ = Ref<Firebird::IMessageMetadata>(builder->getMetadata(&st));
     length_ = meta_->getMessageLength(&st);
-    for (unsigned i = 0; i < count; ++i)
-        columns_.push_back(
-            Column{kinds[i], meta_->getOffset(&st, i), meta_->getNullOffset(&st, i), meta_->getLength(&st, i)});
+    maxPacked_ = (count + 7) / 8;
+    for (unsigned i = 0; i < count; ++i) {
+        const Column c{kinds[i], meta_->getOffset(&st, i), meta_->getNullOffset(&st, i), meta_->getLength(&st, i)};
+        columns_.push_back(c);
+        if (c.kind == Kind::Blob)
+            continue;
+        if (isText(c.kind)) {
+            const unsigned blocks = (c.length + 15) / 16 * 16;
+            packedTexts_.push_back({c, i, std::min(blocks, 64u)});
+            maxPacked_ += 2 + blocks;
+        } else {
+            packedFixed_.push_back({c, i, 0});
+            maxPacked_ += 8;
+        }
+    }
 }
 
 TableData RowDecoder::emptyTable() const {
@@ -135,59 +147,118 @@ TableData RowDecoder::emptyTable() const {
     return t;
 }
 
+void RowDecoder::appendFixedValue(Kind kind, const unsigned char* p, ColumnData& out) {
+    switch (kind) {
+    case Kind::Date: {
+        ISC_DATE d;
+        std::memcpy(&d, p, 4);
+        const std::int32_t days = DateTime::fromFirebird(d, 0).days;
+        out.appendFixed(&days);
+        return;
+    }
+    case Kind::Timestamp: {
+        ISC_DATE d;
+        std::memcpy(&d, p, 4);
+        const std::int32_t days = DateTime::fromFirebird(d, 0).days;
+        unsigned char bytes[8];
+        std::memcpy(bytes, &days, 4);
+        std::memcpy(bytes + 4, p + 4, 4);
+        out.appendFixed(bytes);
+        return;
+    }
+    default:
+        out.appendFixed(p);
+        return;
+    }
+}
+
 void RowDecoder::appendRow(const unsigned char* row, TableData& table, Firebird::IAttachment& att,
                               Firebird::ITransaction& tra) {
     for (std::size_t i = 0; i < columns_.size(); ++i) {
         const Column& c = columns_[i];
         ColumnData& out = table.columns[i];
-        short isNull;
-        std::memcpy(&isNull, row + c.nullOffset, sizeof isNull);
-        if (isNull) {
+        if (isNullIn(row, c)) {
             out.appendNull();
             continue;
         }
         const unsigned char* p = row + c.offset;
-        switch (c.kind) {
-        case Kind::Fixed:
-            out.appendFixed(p);
-            break;
-        case Kind::Varying: {
-            std::uint16_t len;
-            std::memcpy(&len, p, 2);
-            out.appendText(reinterpret_cast<const char*>(p + 2), len);
-            break;
-        }
-        case Kind::FixedChar: {
-            // CHAR values come padded to the column's byte length; the blanks are no data.
-            std::size_t len = c.length;
-            while (len > 0 && p[len - 1] == ' ')
-                --len;
-            out.appendText(reinterpret_cast<const char*>(p), len);
-            break;
-        }
-        case Kind::Date: {
-            ISC_DATE d;
-            std::memcpy(&d, p, 4);
-            const std::int32_t days = DateTime::fromFirebird(d, 0).days;
-            out.appendFixed(&days);
-            break;
-        }
-        case Kind::Timestamp: {
-            ISC_DATE d;
-            std::memcpy(&d, p, 4);
-            const std::int32_t days = DateTime::fromFirebird(d, 0).days;
-            unsigned char bytes[8];
-            std::memcpy(bytes, &days, 4);
-            std::memcpy(bytes + 4, p + 4, 4);
-            out.appendFixed(bytes);
-            break;
-        }
-        case Kind::Blob:
+        if (isText(c.kind)) {
+            const Text text = textIn(p, c);
+            out.appendText(reinterpret_cast<const char*>(text.bytes), text.length);
+        } else if (c.kind == Kind::Blob) {
             appendBlob(out, p, att, tra);
-            break;
+        } else {
+            appendFixedValue(c.kind, p, out);
         }
     }
     ++table.rowCount;
+}
+
+std::size_t RowDecoder::packRow(const unsigned char* message, unsigned char* out) const {
+    // A NULL bitmap, then the values that are not NULL: first those of fixed
+    // width as their bytes in the message, then the texts as their length
+    // (16 bits) and bytes.
+    //
+    // This runs on the fetching thread for every row, so it avoids branches
+    // that depend on the values (a NULL, a text's length), which the processor
+    // would guess wrong every few cells: every value is copied, and a NULL
+    // simply does not move the end forward; a text is copied in a constant
+    // first stretch, which holds most texts, and loops only past it.
+    const Column* const columns = columns_.data(); // locals: the stores below could alias members
+    const std::size_t count = columns_.size();
+    unsigned char* at = out;
+    for (std::size_t i = 0; i < count; i += 8) {
+        unsigned bits = 0;
+        for (std::size_t k = 0; k < 8 && i + k < count; ++k)
+            bits |= (isNullIn(message, columns[i + k]) ? 1u : 0u) << k;
+        *at++ = static_cast<unsigned char>(bits);
+    }
+    for (const PackedField& f : packedFixed_) {
+        std::memcpy(at, message + f.column.offset, 8); // no fixed value is wider; the slack allows the rest
+        at += isNullIn(message, f.column) ? 0 : f.column.length;
+    }
+    for (const PackedField& f : packedTexts_) {
+        const Text text = textIn(message + f.column.offset, f.column);
+        const auto length = static_cast<std::uint16_t>(text.length);
+        std::memcpy(at, &length, 2);
+        if (f.head == 64) {
+            std::memcpy(at + 2, text.bytes, 64);
+        } else {
+            for (std::size_t k = 0; k < f.head; k += 16)
+                std::memcpy(at + 2 + k, text.bytes + k, 16);
+        }
+        for (std::size_t k = f.head; k < length; k += 16)
+            std::memcpy(at + 2 + k, text.bytes + k, 16);
+        at += isNullIn(message, f.column) ? 0 : 2 + length;
+    }
+    return static_cast<std::size_t>(at - out);
+}
+
+const unsigned char* RowDecoder::appendPackedRow(const unsigned char* packed, TableData& table) const {
+    const auto isNull = [packed](std::size_t i) { return (packed[i >> 3] >> (i & 7)) & 1u; };
+    const unsigned char* at = packed + (columns_.size() + 7) / 8;
+    for (const PackedField& f : packedFixed_) {
+        ColumnData& out = table.columns[f.index];
+        if (isNull(f.index)) {
+            out.appendNull();
+            continue;
+        }
+        appendFixedValue(f.column.kind, at, out);
+        at += f.column.length;
+    }
+    for (const PackedField& f : packedTexts_) {
+        ColumnData& out = table.columns[f.index];
+        if (isNull(f.index)) {
+            out.appendNull();
+            continue;
+        }
+        std::uint16_t length;
+        std::memcpy(&length, at, 2);
+        out.appendText(reinterpret_cast<const char*>(at + 2), length);
+        at += 2 + length;
+    }
+    ++table.rowCount;
+    return at;
 }
 
 void RowDecoder::appendBlob(ColumnData& column, const unsigned char* blobId, Firebird::IAttachment& att,

@@ -1,13 +1,23 @@
 #include "data/fb/FbStatement.h"
 
+#include "data/fb/FbDecodingThread.h"
 #include "data/fb/FbMessages_p.h"
 #include "data/fb/FbRowDecoder.h"
 
 #include <ibase.h>
 
+#include <optional>
 #include <stdexcept>
+#include <system_error>
 
 namespace kestros::fb {
+namespace {
+
+// Below this many rows a fetch decodes on its own thread: starting another
+// one would cost more than it saves.
+constexpr std::size_t kRowsBeforeHandOff = 4096;
+
+} // namespace
 
 Statement Statement::prepare(const Attachment& attachment, const Transaction& transaction, const std::string& sql) {
     if (!attachment.isAttached() || !transaction.isActive())
@@ -61,21 +71,35 @@ TableData Statement::fetchAll(const Transaction& transaction, const std::vector<
     Status st;
     InputMessage in(st, *stmt_.get(), *att_, *transaction.get(), params);
     RowDecoder decoder(st, *stmt_.get());
-    std::vector<unsigned char> message(decoder.messageLength());
+    std::vector<unsigned char> message(decoder.messageLength() + RowDecoder::kPackSlack);
     TableData data = decoder.emptyTable();
+    // A result that goes on past its first rows is decoded on a second thread
+    // from there on (blobs aside, which are read on this one's attachment).
+    std::optional<DecodingThread> decoding;
     Ref<Firebird::IResultSet> cursor(
         stmt_->openCursor(&st, transaction.get(), in.metadata(), in.buffer(), decoder.metadata(), 0));
-    std::size_t untilReport = kRowProgressStep;
-    while (cursor->fetchNext(&st, message.data()) == Firebird::IStatus::RESULT_OK) {
-        decoder.appendRow(message.data(), data, *att_, *transaction.get());
-        if (--untilReport == 0) {
-            untilReport = kRowProgressStep;
-            if (progress)
-                progress(data.rowCount);
+    std::size_t rows = 0;
+    unsigned char* into = message.data();
+    while (cursor->fetchNext(&st, into) == Firebird::IStatus::RESULT_OK) {
+        if (decoding) {
+            into = decoding->next();
+        } else {
+            decoder.appendRow(into, data, *att_, *transaction.get());
+            if (data.rowCount == kRowsBeforeHandOff && !decoder.hasBlobs()) {
+                try {
+                    into = decoding.emplace(decoder, data).message();
+                } catch (const std::system_error&) {
+                    // No thread to be had: the rows are decoded here, as before.
+                }
+            }
         }
+        if (++rows % kRowProgressStep == 0 && progress)
+            progress(rows);
     }
     cursor->close(&st); // releases the interface on success
     cursor.releaseOwnership();
+    if (decoding)
+        decoding->finish();
     data.shrinkToFit();
     return data;
 }

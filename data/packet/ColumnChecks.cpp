@@ -45,23 +45,26 @@ template <typename T> std::size_t firstNullWithValueOf(std::string_view bitmap, 
 
 } // namespace
 
-std::size_t firstOffsetOutOfOrder(const std::uint32_t* offsets, std::size_t rows) {
+std::size_t firstOffsetOutOfOrder(const char* offsets, std::size_t rows) {
+    const auto at = [offsets](std::size_t i) { return load<std::uint32_t>(offsets + 4 * i); };
     std::size_t i = 0;
     for (; i + kBlock <= rows; i += kBlock) {
         unsigned bad = 0;
         for (std::size_t k = 0; k < kBlock; ++k)
-            bad |= static_cast<unsigned>(offsets[i + k + 1] < offsets[i + k]);
+            bad |= static_cast<unsigned>(at(i + k + 1) < at(i + k));
         if (bad)
             break;
     }
     for (; i < rows; ++i)
-        if (offsets[i + 1] < offsets[i])
+        if (at(i + 1) < at(i))
             return i;
     return kNone;
 }
 
-std::size_t firstNullWithText(std::string_view bitmap, const std::uint32_t* offsets, std::size_t rows) {
-    return firstNullWhere(bitmap, rows, [offsets](std::size_t row) { return offsets[row + 1] != offsets[row]; });
+std::size_t firstNullWithText(std::string_view bitmap, const char* offsets, std::size_t rows) {
+    return firstNullWhere(bitmap, rows, [offsets](std::size_t row) {
+        return load<std::uint32_t>(offsets + 4 * (row + 1)) != load<std::uint32_t>(offsets + 4 * row);
+    });
 }
 
 std::size_t firstNullWithValue(std::string_view bitmap, const char* values, std::size_t width, std::size_t rows) {

@@ -11,11 +11,14 @@ namespace kestros::packet::checks {
 
 inline constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
+// Text offsets are rows + 1 32-bit little-endian numbers, as the packet has
+// them, at any alignment.
+
 // The first i with offsets[i + 1] < offsets[i] (reported as row i), or kNone.
-std::size_t firstOffsetOutOfOrder(const std::uint32_t* offsets, std::size_t rows);
+std::size_t firstOffsetOutOfOrder(const char* offsets, std::size_t rows);
 
 // The first NULL row whose text is not empty, or kNone.
-std::size_t firstNullWithText(std::string_view bitmap, const std::uint32_t* offsets, std::size_t rows);
+std::size_t firstNullWithText(std::string_view bitmap, const char* offsets, std::size_t rows);
 
 // The first NULL row whose `width` value bytes are not all zero, or kNone.
 std::size_t firstNullWithValue(std::string_view bitmap, const char* values, std::size_t width, std::size_t rows);

@@ -47,7 +47,7 @@ void checkBitmap(const ByteReader& in, std::size_t start, std::string_view bits,
 struct Section {
     std::string_view bitmap; // empty when no row is NULL
     std::string_view values; // fixed width
-    ColumnData::Offsets offsets;        // text: rows + 1 of them
+    std::string_view offsets; // text: rows + 1 of them, as the packet has them
     std::string_view chars;             // text
 };
 
@@ -69,22 +69,25 @@ void readText(ByteReader& in, Section& s, std::size_t rows, const FieldDef& f) {
     const std::size_t start = in.offset();
     const std::string_view block = in.bytes((rows + 1) * sizeof(std::uint32_t), what);
 
-    ColumnData::Offsets offsets;
-    offsets.resizeForOverwrite(rows + 1);
-    std::memcpy(offsets.data(), block.data(), block.size());
-    if (offsets[0] != 0)
-        in.failAt(start, "a primeira posição de texto da " + columnLabel(f) + " é " + std::to_string(offsets[0]) + ", não 0");
-    if (const std::size_t row = checks::firstOffsetOutOfOrder(offsets.data(), rows); row != checks::kNone)
+    const char* const offsets = block.data();
+    const auto offsetAt = [offsets](std::size_t i) {
+        std::uint32_t v;
+        std::memcpy(&v, offsets + 4 * i, 4);
+        return v;
+    };
+    if (offsetAt(0) != 0)
+        in.failAt(start, "a primeira posição de texto da " + columnLabel(f) + " é " + std::to_string(offsetAt(0)) + ", não 0");
+    if (const std::size_t row = checks::firstOffsetOutOfOrder(offsets, rows); row != checks::kNone)
         in.failAt(start + (row + 1) * sizeof(std::uint32_t),
                   "posições de texto fora de ordem na " + columnLabel(f) + " na linha " + std::to_string(row) + " (" +
-                      std::to_string(offsets[row]) + " e depois " + std::to_string(offsets[row + 1]) + ")");
+                      std::to_string(offsetAt(row)) + " e depois " + std::to_string(offsetAt(row + 1)) + ")");
     if (!s.bitmap.empty())
-        if (const std::size_t row = checks::firstNullWithText(s.bitmap, offsets.data(), rows); row != checks::kNone)
+        if (const std::size_t row = checks::firstNullWithText(s.bitmap, offsets, rows); row != checks::kNone)
             in.failAt(start + (row + 1) * sizeof(std::uint32_t),
                       "a linha " + std::to_string(row) + " da " + columnLabel(f) + " é NULL mas tem texto");
 
-    s.chars = in.bytes(offsets[rows], "texto da " + columnLabel(f));
-    s.offsets = std::move(offsets);
+    s.chars = in.bytes(offsetAt(rows), "texto da " + columnLabel(f));
+    s.offsets = block;
 }
 
 Section readSectionParts(ByteReader& in, const FieldDef& f, std::size_t rows) {
@@ -113,7 +116,7 @@ ColumnData readSection(ByteReader& in, const FieldDef& f, std::size_t rows) {
     Section s = readSectionParts(in, f, rows);
     ColumnData c(f.type);
     if (c.isVariable()) {
-        c.offsets() = std::move(s.offsets);
+        c.offsets().assign(s.offsets.data(), rows + 1);
         c.chars().assign(s.chars.begin(), s.chars.end());
     } else {
         c.fixedBytes().assign(s.values.begin(), s.values.end());

@@ -21,6 +21,19 @@ void putShortString(std::string& out, const std::string& s, const FieldDef& fiel
 
 bool isNullAt(const ColumnData::NullBits& bits, std::size_t row) { return (bits[row >> 3] >> (row & 7)) & 1u; }
 
+// Whether any of rows + 1 positions, as written into a packet, is below the one before.
+bool outOfOrder(const char* positions, std::size_t rows) {
+    bool out = false;
+    std::uint32_t last = 0;
+    for (std::size_t i = 0; i <= rows; ++i) {
+        std::uint32_t p;
+        std::memcpy(&p, positions + i * sizeof p, sizeof p);
+        out |= p < last;
+        last = p;
+    }
+    return out;
+}
+
 // The table's own invariants, checked so that a table broken by a caller fails
 // here, with its column named, instead of producing a packet nobody can load.
 void checkColumn(const FieldDef& field, const ColumnData& column, std::size_t rows) {
@@ -40,13 +53,9 @@ void checkColumn(const FieldDef& field, const ColumnData& column, std::size_t ro
         return;
     }
     const auto& offsets = column.offsets();
-    if (offsets.size() != rows + 1 || offsets.front() != 0 || offsets.back() > column.chars().size())
+    if (offsets.size() != rows + 1 || offsets[0] != 0 || offsets.back() > column.chars().size())
         broken("as posições de texto dela não conferem com as linhas e os bytes");
-    bool outOfOrder = false;
-    for (std::size_t i = 0; i < rows; ++i)
-        outOfOrder |= offsets[i + 1] < offsets[i];
-    if (outOfOrder)
-        broken("as posições de texto dela estão fora de ordem");
+    // Their order is checked as they are written (putSection).
 }
 
 // Whether any row is NULL. Bits past the last row are not rows; the writer
@@ -88,7 +97,11 @@ void putSection(std::string& out, const FieldDef& field, const ColumnData& c, st
             if (isNullAt(bits, row) && offsets[row + 1] != offsets[row])
                 throw DataSetError("não é possível gravar a coluna " + field.name + " num pacote: a linha " + std::to_string(row) +
                                    " é NULL e tem texto");
-    out.append(reinterpret_cast<const char*>(offsets.data()), offsets.size() * sizeof(std::uint32_t));
+    const std::size_t start = out.size();
+    out.resize(start + offsets.size() * sizeof(std::uint32_t));
+    offsets.copyTo(0, offsets.size(), out.data() + start);
+    if (outOfOrder(out.data() + start, rows))
+        throw DataSetError("não é possível gravar a coluna " + field.name + " num pacote: as posições de texto dela estão fora de ordem");
     out.append(c.chars().data(), offsets.back());
 }
 

@@ -7,9 +7,11 @@ void appendSectionPieces(const ColumnData& c, std::size_t rows, std::vector<Pack
     if (!c.isVariable()) {
         pieces.push_back({{}, std::string_view(c.fixedBytes().data(), rows * c.width())});
     } else {
-        const auto& offsets = c.offsets();
-        pieces.push_back({{}, std::string_view(reinterpret_cast<const char*>(offsets.data()), (rows + 1) * 4)});
-        pieces.push_back({{}, std::string_view(c.chars().data(), offsets[rows])});
+        // The column keeps its positions compact; the packet has them as 32-bit numbers.
+        std::string offsets((rows + 1) * 4, '\0');
+        c.offsets().copyTo(0, rows + 1, offsets.data());
+        pieces.push_back({std::move(offsets), {}});
+        pieces.push_back({{}, std::string_view(c.chars().data(), c.offsets()[rows])});
     }
 }
 

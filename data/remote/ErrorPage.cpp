@@ -1,5 +1,6 @@
 #include "data/remote/ErrorPage.h"
 
+#include "data/format/MarkupText.h"
 #include "data/table/Blanks.h"
 
 namespace kestros::remote {
@@ -41,21 +42,7 @@ std::string decodeHtmlEntities(std::string_view text) {
 std::string escapeHtml(std::string_view text) {
     std::string out;
     out.reserve(text.size() + 16);
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        default:
-            out += c;
-        }
-    }
+    appendMarkupEscaped(out, text, MarkupEscape::Content);
     return out;
 }
 

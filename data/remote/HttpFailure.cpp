@@ -1,4 +1,4 @@
-#include "data/remote/HttpFailure.h"
+#include "data/remote/HttpFailure_p.h"
 
 #include <curl/curl.h>
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <stdexcept>
+#include "data/table/Error.h"
+
 #include <string>
 
 namespace kestros::remote {
@@ -8,9 +9,9 @@ namespace kestros::remote {
 // Something went wrong in an exchange with the application web server. The
 // message is written for the person who has to fix it, in Portuguese: what
 // failed, where, and which setting of QNV.ini is involved.
-class RemoteError : public std::runtime_error {
+class RemoteError : public Error {
 public:
-    using std::runtime_error::runtime_error;
+    using Error::Error;
 };
 
 // The request did not get an answer that counts.
@@ -44,10 +45,20 @@ public:
     using RemoteError::RemoteError;
 };
 
-// The server ran the statement and it failed: the message is the server's own,
-// from its error page. Raised only for callers that ask for it; the others see
-// the page in an error box.
+// The server answered a statement with its error page (the statement failed
+// there), or answered a query with text that is no result packet: the message
+// is the server's own text, passwords removed. A query that meets one fails
+// with the ServerError as its cause, which the windows show in an error box
+// before they report the failure.
 class ServerError : public RemoteError {
+public:
+    using RemoteError::RemoteError;
+};
+
+// The web server answered a login with "false" (in any case): the message says
+// that user and password were refused, followed by the answer as it came. The
+// connection stays down. The windows show it in an error box, and nothing more.
+class LoginRefused : public RemoteError {
 public:
     using RemoteError::RemoteError;
 };

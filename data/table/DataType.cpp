@@ -59,6 +59,30 @@ bool isTemporal(DataType type) noexcept {
            type == DataType::TimeStamp;
 }
 
+ValueKind valueKind(DataType type) noexcept {
+    if (isIntegral(type))
+        return ValueKind::Integer;
+    if (isFloating(type))
+        return ValueKind::Decimal;
+    switch (type) {
+    case DataType::String:
+    case DataType::FixedChar:
+    case DataType::WideString:
+        return ValueKind::Text;
+    case DataType::Date:
+        return ValueKind::Date;
+    case DataType::Time:
+        return ValueKind::Time;
+    case DataType::DateTime:
+    case DataType::TimeStamp:
+        return ValueKind::DateAndTime;
+    case DataType::Boolean:
+        return ValueKind::Boolean;
+    default:
+        return ValueKind::Other;
+    }
+}
+
 std::string_view dataTypeName(DataType type) noexcept {
     switch (type) {
     case DataType::Unknown: return "Unknown";

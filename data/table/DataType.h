@@ -49,6 +49,12 @@ bool isIntegral(DataType type) noexcept;     // read as a whole number
 bool isFloating(DataType type) noexcept;     // double, currency, scaled numeric
 bool isTemporal(DataType type) noexcept;     // date, time or both
 
+// What a value of a type is to code that reads or writes it by its kind: a
+// short text, a whole number, a number with decimals, a date, a time of day,
+// both, a Boolean; Other for memos, blobs and the rest.
+enum class ValueKind : std::uint8_t { Text, Integer, Decimal, Date, Time, DateAndTime, Boolean, Other };
+ValueKind valueKind(DataType type) noexcept;
+
 std::string_view dataTypeName(DataType type) noexcept;
 
 } // namespace kestros

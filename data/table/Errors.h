@@ -1,15 +1,16 @@
 #pragma once
 
-#include <stdexcept>
+#include "data/table/Error.h"
+
 #include <string>
 
 namespace kestros {
 
 // Raised by the in-memory table for misuse (a closed table, a missing field) and
 // by conversions of values; the message is the one the user is shown.
-class DataSetError : public std::runtime_error {
+class DataSetError : public Error {
 public:
-    using std::runtime_error::runtime_error;
+    using Error::Error;
 };
 
 class ConversionError : public DataSetError {

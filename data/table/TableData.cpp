@@ -86,7 +86,7 @@ void ColumnData::appendText(const char* data, std::size_t length) {
 }
 
 void ColumnData::appendPacked(std::size_t rows, std::string_view nullBits, std::string_view values,
-                              const std::uint32_t* offsets, std::string_view chars) {
+                              const char* offsets, std::string_view chars) {
     if (rows == 0)
         return;
     const std::size_t total = rows_ + rows;
@@ -112,15 +112,13 @@ void ColumnData::appendPacked(std::size_t rows, std::string_view nullBits, std::
         fixed_.append(values.data(), rows * width_);
     } else {
         const std::uint32_t base = offsets_.back();
-        const std::uint32_t added = offsets[rows];
+        std::uint32_t added;
+        std::memcpy(&added, offsets + 4 * rows, 4);
         if (std::uint64_t{base} + added > std::numeric_limits<std::uint32_t>::max())
             throw DataSetError("uma coluna de texto com mais de 4 GiB");
         chars_.resize(base);
         chars_.append(chars.data(), added);
-        const std::size_t from = offsets_.size();
-        offsets_.resize(from + rows);
-        for (std::size_t r = 0; r < rows; ++r)
-            offsets_[from + r] = base + offsets[r + 1];
+        offsets_.appendShifted(offsets, rows, base);
     }
     rows_ = total;
 }
@@ -242,15 +240,14 @@ void ColumnData::truncate(std::size_t rows) {
     if (width_ != 0) {
         fixed_.resize(rows * width_);
     } else {
-        offsets_.resize(rows + 1);
+        offsets_.truncate(rows + 1);
         chars_.resize(offsets_.back());
     }
     rows_ = rows;
 }
 
 std::size_t ColumnData::memoryBytes() const {
-    return sizeof(*this) + nulls_.capacity() + fixed_.capacity() + offsets_.capacity() * sizeof(std::uint32_t) +
-           chars_.capacity();
+    return sizeof(*this) + nulls_.capacity() + fixed_.capacity() + offsets_.memoryBytes() + chars_.capacity();
 }
 
 void TableData::addField(FieldDef def) {

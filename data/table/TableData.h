@@ -3,6 +3,7 @@
 #include "data/table/ColumnBuffer.h"
 #include "data/table/DataType.h"
 #include "data/table/DateTime.h"
+#include "data/table/TextPositions.h"
 #include "data/table/Value.h"
 
 #include <cstddef>
@@ -34,13 +35,14 @@ struct FieldDef {
 //
 // Fixed-width types keep their values packed in `fixed` (little-endian, host
 // order on every platform we build for). Texts and blobs keep their bytes back
-// to back in `chars`, with `offsets` holding rowCount + 1 positions. NULLs are a
-// bitmap, a set bit meaning NULL; a NULL text has an empty stretch of bytes.
-// Each part is one ColumnBuffer, which grows without copying what it holds.
+// to back in `chars`, with `offsets` holding rowCount + 1 positions (kept
+// compact, see TextPositions). NULLs are a bitmap, a set bit meaning NULL; a
+// NULL text has an empty stretch of bytes. Each part grows without copying
+// what it holds (ColumnBuffer).
 class ColumnData {
 public:
     using Bytes = ColumnBuffer<char>;
-    using Offsets = ColumnBuffer<std::uint32_t>;
+    using Offsets = TextPositions;
     using NullBits = ColumnBuffer<std::uint8_t>;
 
     ColumnData() = default;
@@ -59,7 +61,8 @@ public:
         return v;
     }
     std::string_view textAt(std::size_t row) const {
-        return {chars_.data() + offsets_[row], offsets_[row + 1] - offsets_[row]};
+        const auto [start, end] = offsets_.span(row);
+        return {chars_.data() + start, end - start};
     }
 
     // The cell as a Value, for callers that do not care about speed.
@@ -128,13 +131,14 @@ public:
     void appendFixed(const void* bytes); // width() bytes
     void appendText(const char* data, std::size_t length);
     void appendValue(const Value& v, std::int16_t scale); // converts; throws ConversionError
-    // Appends `rows` rows laid out as the result packet and this column keep
-    // them: their NULL bitmap (empty when no row is NULL), and either their
-    // values (fixed width) or their rows + 1 text offsets, counting from 0, and
-    // their text bytes. The parts must be consistent (the packet reader checks
-    // them). Throws DataSetError when the text would pass 4 GiB.
-    void appendPacked(std::size_t rows, std::string_view nullBits, std::string_view values,
-                      const std::uint32_t* offsets, std::string_view chars);
+    // Appends `rows` rows laid out as the result packet keeps them: their NULL
+    // bitmap (empty when no row is NULL), and either their values (fixed
+    // width) or their rows + 1 text offsets, counting from 0 (32-bit
+    // little-endian numbers, at any alignment), and their text bytes. The parts
+    // must be consistent (the packet reader checks them). Throws DataSetError
+    // when the text would pass 4 GiB.
+    void appendPacked(std::size_t rows, std::string_view nullBits, std::string_view values, const char* offsets,
+                      std::string_view chars);
     void shrinkToFit();
     void truncate(std::size_t rows); // drops the rows from `rows` on
 
@@ -159,7 +163,7 @@ private:
     std::size_t rows_ = 0;
     NullBits nulls_;
     Bytes fixed_;
-    Offsets offsets_{0};
+    Offsets offsets_;
     Bytes chars_;
 };
 

@@ -8,7 +8,6 @@
 #include "data/table/TextCollation.h"
 #include "data/tavik/ParamInlining.h"
 #include "data/ui/SecretText.h"
-#include "data/ui/UserMessages.h"
 #include "data/ui/WaitIndicator.h"
 
 #include <memory>
@@ -83,11 +82,7 @@ void TQNVAppDataSet::remoteStatement(const std::string& statementText, bool show
         std::vector<std::string> secrets = secretForms(settings_.password);
         for (std::string& form : secretForms(settings_.proxyPass))
             secrets.push_back(std::move(form));
-        std::string message = withoutSecrets(outcome.message, secrets);
-        if (serverErrors_ == ServerErrors::Raise)
-            throw remote::ServerError(std::move(message));
-        userMessages().showMessage(MessageKind::Error, "Error", message);
-        break;
+        throw remote::ServerError(withoutSecrets(outcome.message, secrets));
     }
     case remote::ReplyOutcome::Kind::Nothing:
         break;

@@ -47,18 +47,10 @@ public:
     ParamList& params() { return params_; }
     const ParamList& params() const { return params_; }
 
-    // What a reply that is the server's error page does to a remote statement:
-    // it is shown in an error box and the statement ends normally (the default),
-    // or it is raised as remote::ServerError, for a caller that has to know the
-    // statement did not run (a write whose failure must leave the window as it was).
-    enum class ServerErrors { Show, Raise };
-    ServerErrors serverErrors() const { return serverErrors_; }
-    void setServerErrors(ServerErrors mode) { serverErrors_ = mode; }
-
     // Closes the table, sends the statement and, when it is a query answered
-    // with rows, loads them (the table is then open). Server error pages are
-    // shown to the user or raised, as serverErrors() says; transport failures
-    // are raised.
+    // with rows, loads them (the table is then open). The server's error page,
+    // and a reply to a query that is no result packet, raise
+    // remote::ServerError; transport failures raise remote::HttpError.
     void remoteStatement(const std::string& statementText, bool showWait);
 
     // Told how many rows have arrived while a query's rows arrive, locally and
@@ -68,7 +60,6 @@ public:
 
 private:
     QNVAppSettings settings_;
-    ServerErrors serverErrors_ = ServerErrors::Show;
     ParamList params_;
     std::unique_ptr<remote::HttpClient> http_;
     RowProgress progress_;

@@ -4,9 +4,9 @@
 #include "data/platform/PlatformPaths.h"
 #include "data/remote/FormEncoding.h"
 #include "data/remote/LoginRequest.h"
+#include "data/remote/RemoteErrors.h"
 #include "data/table/Errors.h"
 #include "data/tavik/TTavikIBTransaction.h"
-#include "data/ui/UserMessages.h"
 
 #include <algorithm>
 #include <cctype>
@@ -83,8 +83,7 @@ void TTavikIBDatabase::connectStep() {
     const std::string lower = lowered(answer);
     multiTierConnected_ = lower == "true";
     if (lower == "false")
-        userMessages().showMessage(MessageKind::Error, "Error",
-                                   "Não foi possível conectar. Usuário/Senha inválidos\r" + answer);
+        throw remote::LoginRefused("Não foi possível conectar. Usuário/Senha inválidos\r" + answer);
 }
 
 void TTavikIBDatabase::disconnectStep() {

@@ -3,6 +3,7 @@
 #include "data/fb/ConnectionLoss.h"
 #include "data/fb/FbAttachment.h"
 #include "data/tavik/ConnectionParams.h"
+#include "data/tavik/TextRoute.h"
 #include "data/tavik/TTavikMultiTierProps.h"
 
 #include <functional>
@@ -46,6 +47,14 @@ public:
     TTavikMultiTierProps& tavikMultiTierProps() { return props_; }
     const TTavikMultiTierProps& tavikMultiTierProps() const { return props_; }
     bool isMultiTier() const { return props_.active; }
+
+    // What the connection's mode means to the code above it, which never asks
+    // for the mode itself. Through the web server every read is a request over
+    // the network while the window waits, so reads the user did not ask for
+    // (the first ledger query at start, the balances' lookups after a query)
+    // wait for the user's click; locally they run at once.
+    bool readsEagerly() const { return !props_.active; }
+    TextRoute textRoute() const { return props_.active ? TextRoute::WebServer : TextRoute::Direct; }
 
     bool connected() const;
     void setConnected(bool value);

@@ -1,8 +1,11 @@
 #include "data/tavik/TTavikIBQuery.h"
 
+#include "data/remote/RemoteErrors.h"
 #include "data/table/Errors.h"
 #include "data/tavik/TTavikIBDatabase.h"
 #include "data/tavik/TTavikIBTransaction.h"
+
+#include <exception>
 
 namespace kestros {
 namespace {
@@ -15,6 +18,46 @@ std::string joinLines(const std::vector<std::string>& lines) {
     }
     return text;
 }
+
+// Rolls back what a scope leaves uncommitted, also when the scope ends by an
+// error; a broken connection takes its transaction with it.
+class UncommittedRollsBack {
+public:
+    explicit UncommittedRollsBack(TTavikIBTransaction& t) : t_(t) {}
+    ~UncommittedRollsBack() {
+        try {
+            if (t_.inTransaction())
+                t_.rollback();
+        } catch (...) {
+            // Nothing is left to undo over a dead attachment.
+        }
+    }
+    UncommittedRollsBack(const UncommittedRollsBack&) = delete;
+    UncommittedRollsBack& operator=(const UncommittedRollsBack&) = delete;
+
+private:
+    TTavikIBTransaction& t_;
+};
+
+// Puts the query's placeholder reading back as it was when the scope ends.
+class ParamCheckRestored {
+public:
+    explicit ParamCheckRestored(TTavikIBQuery& q) : q_(q), was_(q.paramCheck()) {}
+    ~ParamCheckRestored() {
+        try {
+            if (q_.paramCheck() != was_)
+                q_.setParamCheck(was_);
+        } catch (...) {
+            // Reading the last statement for placeholders again cannot fail but by memory.
+        }
+    }
+    ParamCheckRestored(const ParamCheckRestored&) = delete;
+    ParamCheckRestored& operator=(const ParamCheckRestored&) = delete;
+
+private:
+    TTavikIBQuery& q_;
+    bool was_;
+};
 
 } // namespace
 
@@ -114,9 +157,15 @@ void TTavikIBQuery::prepareLocal() {
 void TTavikIBQuery::open() {
     if (isRemote()) {
         copyRemoteSettings();
-        remoteStatement(sqlText(), database_->tavikMultiTierProps().showWait);
+        std::exception_ptr serverPage;
+        try {
+            remoteStatement(sqlText(), database_->tavikMultiTierProps().showWait);
+        } catch (const remote::ServerError&) {
+            serverPage = std::current_exception();
+        }
+        // Nothing loaded: the server refused the statement, or it is no query.
         if (!isActive())
-            throw DataSetError("Missing data provider or data packet");
+            throw DataSetError("Missing data provider or data packet", serverPage);
         return;
     }
     prepareLocal();
@@ -128,6 +177,47 @@ void TTavikIBQuery::open() {
     loadData(std::move(rows));
     // A local open ends its transaction: whatever else the caller did in it is committed too.
     transaction_->baseCommit();
+}
+
+void TTavikIBQuery::openRaisingServerPages() {
+    try {
+        open();
+    } catch (const DataSetError& e) {
+        if (e.cause())
+            std::rethrow_exception(e.cause());
+        throw;
+    }
+}
+
+void TTavikIBQuery::setStatement(const SqlStatement& statement) {
+    close();
+    setSQL(statement.lines);
+    // A statement that carries its values is read for no placeholders: it runs as it stands.
+    const bool literal = statement.values.empty();
+    if (paramCheck() == literal)
+        setParamCheck(!literal);
+    assignByName(params(), statement.values);
+}
+
+void TTavikIBQuery::runAtomically(const std::vector<SqlStatement>& statements) {
+    if (statements.empty())
+        return;
+    const ParamCheckRestored restored(*this);
+    if (isRemote()) {
+        setStatement(asOneStatement(statements));
+        execSQL();
+        return;
+    }
+    if (!transaction_)
+        throw DataSetError("Transação não atribuída");
+    transaction_->setActive(false);
+    transaction_->startTransaction();
+    const UncommittedRollsBack scope(*transaction_);
+    for (const SqlStatement& s : statements) {
+        setStatement(s);
+        execSQL();
+    }
+    transaction_->commit();
 }
 
 void TTavikIBQuery::execSQL() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/fb/FbStatement.h"
+#include "data/tavik/SqlStatement.h"
 #include "data/tavik/TQNVAppDataSet.h"
 
 #include <string>
@@ -52,9 +53,24 @@ public:
     bool isRemote() const;
     void open();
     void execSQL();
+    // open() for a caller whose user reads the web server's own words as the
+    // failure: when the server answered with its error page, the failure is
+    // that page (remote::ServerError), not a query that had no rows.
+    void openRaisingServerPages();
+
+    // Runs the statements all or nothing on the query's database, which
+    // decides how. Locally they run in one transaction of the query's
+    // transaction component, started afresh (what it had open is rolled back
+    // first), committed at the end and rolled back when one fails; through
+    // the web server they go as one statement (asOneStatement), which the
+    // server runs in one transaction. A statement's failure reaches the
+    // caller: DatabaseError, or remote::ServerError with the server's page.
+    // The query is left with the last statement it ran.
+    void runAtomically(const std::vector<SqlStatement>& statements);
 
 private:
     void rebuildParams();
+    void setStatement(const SqlStatement& statement);
     void copyRemoteSettings();
     std::vector<fb::BoundParam> boundParams() const;
     void prepareLocal();

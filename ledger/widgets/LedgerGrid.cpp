@@ -4,6 +4,7 @@
 #include "ledger/ColumnSort.h"
 #include "ledger/GridColumnRecord.h"
 #include "ledger/RunningBalance.h"
+#include "ledger/widgets/GridSort.h"
 #include "ledger/widgets/TitleHeader.h"
 
 #include <QFontMetrics>

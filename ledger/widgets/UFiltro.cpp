@@ -2,6 +2,7 @@
 
 #include "data/format/WorkstationFormat.h"
 #include "data/tavik/TTavikIBQuery.h"
+#include "data/ui/ErrorBoxes.h"
 #include "data/ui/UserMessages.h"
 #include "data/widgets/BusyCursor.h"
 #include "data/widgets/EnterMovesFocus.h"
@@ -191,8 +192,10 @@ void runFilterBuilder(LedgerFilter& filter, TTavikIBQuery& q, const WorkstationF
         BusyCursor busy;
         outcome = filter.apply(q, choice, format);
     }
-    if (!outcome.applied)
+    if (!outcome.applied) {
+        showCausesOf(outcome.refusal, userMessages());
         userMessages().showMessage(MessageKind::Information, "Informação", filterNotAppliedMessage(outcome.reason));
+    }
 }
 
 void markFilterButton(QPushButton& button, const std::string& description) {

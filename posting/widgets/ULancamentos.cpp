@@ -7,9 +7,11 @@
 #include "data/tavik/TTavikIBDatabase.h"
 #include "data/tavik/TTavikIBQuery.h"
 #include "data/tavik/TTavikIBTransaction.h"
+#include "data/ui/ErrorBoxes.h"
 #include "data/ui/UserMessages.h"
 #include "data/widgets/EnterMovesFocus.h"
 #include "data/widgets/WheelNeedsFocus.h"
+#include "ledger/PayeeCode.h"
 #include "posting/EntryClock.h"
 #include "posting/EntryPost.h"
 #include "posting/PostingLookups.h"
@@ -126,10 +128,12 @@ bool TFormLancamentos::guarded(Work&& work) {
         std::forward<Work>(work)();
         return true;
     } catch (const std::exception& e) {
-        if (context_.reportError)
+        if (context_.reportError) {
             context_.reportError(e);
-        else
+        } else {
+            showCausesOf(e, userMessages());
             userMessages().showMessage(MessageKind::Error, "Error", e.what());
+        }
     } catch (...) {
         const std::runtime_error unknown("Erro desconhecido");
         if (context_.reportError)
@@ -299,8 +303,8 @@ void TFormLancamentos::refreshBalance() {
     if (balance_ && balance_->payee == typed)
         return;
     balance_.reset();
-    if (const std::optional<std::int32_t> code = payeeCodeOf(typed))
-        guarded([&] { balance_ = PayeeBalance{typed, posting::payeeBalance(*context_.mainDb, *code)}; });
+    if (const std::optional<PayeeCode> code = PayeeCode::parse(typed))
+        guarded([&] { balance_ = PayeeBalance{typed, posting::payeeBalance(*context_.mainDb, code->value())}; });
     showBalance();
 }
 
@@ -316,16 +320,16 @@ void TFormLancamentos::showBalance() {
 }
 
 bool TFormLancamentos::confirmedDespiteWarnings(const EntryFields& f, posting::AlteredStatements& altered) {
-    const std::optional<std::int32_t> code = payeeCodeOf(f.favorecido);
+    const std::optional<PayeeCode> code = PayeeCode::parse(f.favorecido);
     if (!code)
         return true; // no payee has it: the post itself refuses it
     if (const std::optional<posting::LikeEntry> like =
-            posting::findLikeEntry(*context_.mainDb, *code, signedAmount(f), f.documento)) {
+            posting::findLikeEntry(*context_.mainDb, code->value(), signedAmount(f), f.documento)) {
         if (userMessages().ask(kConfirmationTitle, posting::likeEntryQuestion(*like, context_.format),
                                QuestionButtons::YesNoDefaultNo) != Answer::Yes)
             return false;
     }
-    altered = posting::statementsAlteredToday(*context_.supportDb, context_.centre, *code, context_.format);
+    altered = posting::statementsAlteredToday(*context_.supportDb, context_.centre, code->value(), context_.format);
     if (!altered.statements.empty() &&
         userMessages().ask(kConfirmationTitle, altered.warning + "\n\nLançar mesmo assim?",
                            QuestionButtons::YesNoDefaultNo) != Answer::Yes)
@@ -338,9 +342,9 @@ bool TFormLancamentos::postIfValid(LedgerEntry& written) {
     posting::AlteredStatements altered;
     guarded([this, &posted, &written, &altered] {
         const EntryFields f = fields();
-        const TextRoute route = context_.mainDb->isMultiTier() ? TextRoute::WebServer : TextRoute::Direct;
         std::optional<CheckFailure> failure = firstFailedCheck(
-            f, [this](const std::string& code) { return posting::leafCount(*context_.supportDb, code); }, route);
+            f, [this](const std::string& code) { return posting::leafCount(*context_.supportDb, code); },
+            context_.mainDb->textRoute());
         if (!failure) {
             if (!confirmedDespiteWarnings(f, altered))
                 return; // the window stays as the user left it

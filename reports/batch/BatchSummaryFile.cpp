@@ -1,6 +1,6 @@
 #include "reports/batch/BatchSummaryFile.h"
+#include "reports/output/FileOutput.h"
 
-#include "reports/export/ExportPages.h"
 
 #include <QSaveFile>
 #include <QString>

@@ -8,9 +8,6 @@ namespace kestros::reports {
 
 PayeeLedger::PayeeLedger(const TTavikIBDatabase& model) : model_(model) {
     defineLedgerFields(ledger_);
-    // A worker shows nothing: the web server's error page is the payee's error.
-    for (TTavikIBQuery* q : {&ledger_, &lookup_})
-        q->setServerErrors(TTavikIBQuery::ServerErrors::Raise);
 }
 
 PayeeLedger::~PayeeLedger() {
@@ -46,12 +43,13 @@ void PayeeLedger::read(std::int32_t code, DateTime firstDay, DateTime lastDay) {
     transaction_.setActive(false);
     transaction_.setActive(true);
     prepareLedgerStatement(ledger_, 1, listCode, firstDay, lastDay);
-    ledger_.open();
+    // A worker shows nothing: the web server's error page is the payee's error.
+    ledger_.openRaisingServerPages();
 
     balances_ = sumLedgerRows(ledger_);
     lookup_.close();
     lookup_.setSQLText(generalBalanceStatement(1, listCode));
-    lookup_.open();
+    lookup_.openRaisingServerPages();
     balances_.general = lookup_.isEmpty() || lookup_.field(0).isNull() ? 0.0 : lookup_.field(0).asFloat();
     lookup_.close();
 }

@@ -1,6 +1,7 @@
 #include "reports/batch/StagingFolder.h"
 
 #include "reports/model/ReportErrors.h"
+#include "reports/output/ExportError.h"
 
 #include <QDir>
 #include <QFile>

@@ -59,7 +59,7 @@ std::vector<BatchPayee> readPayees(TTavikIBQuery& q, const std::vector<std::int3
 } // namespace
 
 UnknownPayeesError::UnknownPayeesError(const std::vector<std::int32_t>& codes)
-    : std::runtime_error([&codes] {
+    : ReportError([&codes] {
           std::string text = codes.size() == 1 ? "Nenhum favorecido tem o código" : "Nenhum favorecido tem os códigos";
           for (std::size_t i = 0; i < codes.size(); ++i)
               text += (i ? ", " : " ") + std::to_string(codes[i]);

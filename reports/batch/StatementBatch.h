@@ -1,10 +1,10 @@
 #pragma once
 
 #include "data/table/DateTime.h"
+#include "reports/model/ReportErrors.h"
 
 #include <cstdint>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -45,7 +45,7 @@ struct StatementBatch {
 };
 
 // Codes asked for that no payee has.
-class UnknownPayeesError : public std::runtime_error {
+class UnknownPayeesError : public ReportError {
 public:
     explicit UnknownPayeesError(const std::vector<std::int32_t>& codes);
     const std::vector<std::int32_t>& codes() const { return codes_; }

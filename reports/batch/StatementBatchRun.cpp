@@ -11,6 +11,7 @@
 #include "reports/engine/QtTextMeasurer.h"
 #include "reports/engine/ReportPreparation.h"
 #include "reports/model/ReportErrors.h"
+#include "reports/output/ExportError.h"
 #include "reports/statement/StatementLayout.h"
 
 #include <QString>

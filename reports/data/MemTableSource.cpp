@@ -6,23 +6,24 @@ namespace kestros::reports {
 namespace {
 
 CellKind kindOf(DataType type) {
-    if (type == DataType::Boolean)
+    switch (valueKind(type)) {
+    case ValueKind::Boolean:
         return CellKind::Boolean;
-    if (isIntegral(type))
+    case ValueKind::Integer:
         return CellKind::Integer;
-    if (isFloating(type))
+    case ValueKind::Decimal:
         return CellKind::Number;
-    switch (type) {
-    case DataType::Date:
+    case ValueKind::Date:
         return CellKind::Date;
-    case DataType::Time:
+    case ValueKind::Time:
         return CellKind::Time;
-    case DataType::DateTime:
-    case DataType::TimeStamp:
+    case ValueKind::DateAndTime:
         return CellKind::DateTime;
-    default:
-        return CellKind::Text;
+    case ValueKind::Text:
+    case ValueKind::Other:
+        break;
     }
+    return CellKind::Text;
 }
 
 CellValue cellOf(const CellColumn& column, CellKind kind, std::size_t position) {

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "reports/model/ReportErrors.h"
+
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,10 +25,10 @@ struct TextPart {
 };
 
 // A text that cannot be split into parts; position counts bytes from 0.
-class TextSyntaxError : public std::runtime_error {
+class TextSyntaxError : public ReportError {
 public:
     TextSyntaxError(std::size_t position, const std::string& message)
-        : std::runtime_error(message), position_(position) {}
+        : ReportError(message), position_(position) {}
     std::size_t position() const { return position_; }
 
 private:

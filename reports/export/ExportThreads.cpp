@@ -1,6 +1,6 @@
 #include "reports/export/ExportThreads.h"
 
-#include "reports/export/ExportPages.h"
+#include "reports/output/FileOutput.h"
 
 #include <algorithm>
 #include <atomic>

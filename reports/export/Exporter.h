@@ -1,5 +1,8 @@
 #pragma once
 
+#include "reports/output/ExportProgress.h"
+#include "reports/pages/PageRange.h"
+
 #include <QString>
 
 #include <cstddef>
@@ -15,12 +18,6 @@ class TextMeasurer;
 
 enum class ExportFormat : std::uint8_t { Text, Html, Spreadsheet, Pdf, Tiff, Jpeg, Bmp, Rtf, Xml };
 
-// Pages 1-based and inclusive; last 0 means to the end.
-struct PageRange {
-    std::size_t first = 1;
-    std::size_t last = 0;
-};
-
 // How a TIFF's pages are compressed. Automatic: CCITT Group 4 for the pages
 // drawn in black and white only, LZW for pages in grey or colour, each page
 // as it is drawn.
@@ -34,20 +31,6 @@ struct ExportOptions {
     unsigned threads = 0;  // for the exports that split their pages among threads; 0: one per core
     TiffCompression tiffCompression = TiffCompression::Automatic;
 };
-
-// Told after each page; answering false stops the export, which then leaves
-// no file behind.
-class ExportProgress {
-public:
-    virtual ~ExportProgress() = default;
-    virtual bool pageWritten(std::size_t done, std::size_t total) = 0;
-    // Something the user should know about the file just written, in their
-    // words (a workbook that went on to further sheets). Told at most once,
-    // before the export returns Written.
-    virtual void note(const std::string& message) { (void)message; }
-};
-
-enum class ExportResult : std::uint8_t { Written, Cancelled };
 
 // One output format. Exporters work on prepared pages, never on the data:
 // they wait for the preparation to end and refuse a report that did not

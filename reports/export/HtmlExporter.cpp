@@ -1,9 +1,9 @@
 #include "reports/export/HtmlExporter.h"
 
 #include "reports/engine/PageComposer.h"
-#include "reports/export/ExportPages.h"
-#include "reports/export/PageStream.h"
 #include "reports/export/XmlText.h"
+#include "reports/output/FileOutput.h"
+#include "reports/pages/PageRange.h"
 #include "reports/pages/PreparedReport.h"
 
 #include <QSaveFile>

@@ -3,6 +3,7 @@
 #include "reports/engine/PageComposer.h"
 #include "reports/model/ReportErrors.h"
 #include "reports/model/Units.h"
+#include "reports/output/ExportError.h"
 #include "reports/pages/PreparedReport.h"
 #include "reports/render/PagePainter.h"
 

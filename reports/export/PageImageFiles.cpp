@@ -1,8 +1,10 @@
 #include "reports/export/PageImageFiles.h"
 
-#include "reports/export/ExportPages.h"
 #include "reports/export/PageImage.h"
 #include "reports/model/ReportErrors.h"
+#include "reports/output/ExportError.h"
+#include "reports/output/FileOutput.h"
+#include "reports/pages/PageRange.h"
 
 #include <QFile>
 #include <QFileInfo>

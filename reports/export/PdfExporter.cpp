@@ -2,10 +2,12 @@
 
 #include "reports/engine/PageComposer.h"
 #include "reports/engine/TextMeasurer.h"
-#include "reports/export/ExportPages.h"
 #include "reports/export/ExportThreads.h"
 #include "reports/export/PdfJoin.h"
 #include "reports/model/ReportErrors.h"
+#include "reports/output/ExportError.h"
+#include "reports/output/FileOutput.h"
+#include "reports/pages/PageRange.h"
 #include "reports/pages/PreparedReport.h"
 #include "reports/render/PagePainter.h"
 

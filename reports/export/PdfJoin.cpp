@@ -1,6 +1,6 @@
 #include "reports/export/PdfJoin.h"
 
-#include "reports/model/ReportErrors.h"
+#include "reports/output/ExportError.h"
 
 #include <QIODevice>
 

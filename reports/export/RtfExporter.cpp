@@ -1,9 +1,9 @@
 #include "reports/export/RtfExporter.h"
 
 #include "reports/engine/PageComposer.h"
-#include "reports/export/ExportPages.h"
-#include "reports/export/PageStream.h"
 #include "reports/model/Units.h"
+#include "reports/output/FileOutput.h"
+#include "reports/pages/PageRange.h"
 #include "reports/pages/PreparedReport.h"
 
 #include <QSaveFile>

@@ -3,6 +3,7 @@
 #include "data/platform/SystemErrorText.h"
 #include "reports/model/FileErrorText.h"
 #include "reports/model/ReportErrors.h"
+#include "reports/output/ExportError.h"
 
 #include <QFile>
 #include <QFileInfo>

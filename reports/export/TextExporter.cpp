@@ -1,8 +1,9 @@
 #include "reports/export/TextExporter.h"
 
 #include "reports/engine/PageComposer.h"
-#include "reports/export/ExportPages.h"
 #include "reports/export/TextGrid.h"
+#include "reports/output/FileOutput.h"
+#include "reports/pages/PageRange.h"
 #include "reports/pages/PreparedReport.h"
 
 #include <QSaveFile>

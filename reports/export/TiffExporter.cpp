@@ -2,13 +2,15 @@
 
 #include "reports/engine/PageComposer.h"
 #include "reports/engine/TextMeasurer.h"
-#include "reports/export/ExportPages.h"
 #include "reports/export/ExportThreads.h"
 #include "reports/export/PageImage.h"
 #include "reports/export/PageTone.h"
 #include "reports/export/StagedFile.h"
 #include "reports/export/TiffPage.h"
 #include "reports/model/ReportErrors.h"
+#include "reports/output/ExportError.h"
+#include "reports/output/FileOutput.h"
+#include "reports/pages/PageRange.h"
 
 #include <tiffio.h>
 

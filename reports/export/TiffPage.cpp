@@ -1,6 +1,6 @@
 #include "reports/export/TiffPage.h"
 
-#include "reports/model/ReportErrors.h"
+#include "reports/output/ExportError.h"
 
 #include <tiffio.h>
 

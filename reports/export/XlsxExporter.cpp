@@ -1,9 +1,10 @@
 #include "reports/export/XlsxExporter.h"
 
-#include "reports/export/ExportPages.h"
 #include "reports/export/FlatTable.h"
 #include "reports/export/StagedFile.h"
 #include "reports/model/ReportErrors.h"
+#include "reports/output/ExportError.h"
+#include "reports/pages/PageRange.h"
 
 #include <xlsxwriter.h>
 

@@ -1,9 +1,11 @@
 #include "reports/export/XmlSpreadsheetExporter.h"
 
-#include "reports/export/ExportPages.h"
 #include "reports/export/FlatTable.h"
 #include "reports/export/XmlText.h"
 #include "reports/model/ReportErrors.h"
+#include "reports/output/ExportError.h"
+#include "reports/output/FileOutput.h"
+#include "reports/pages/PageRange.h"
 
 #include <QSaveFile>
 #include <QTemporaryFile>

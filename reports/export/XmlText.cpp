@@ -1,42 +1,14 @@
 #include "reports/export/XmlText.h"
 
+#include "data/format/MarkupText.h"
+
 #include <charconv>
 #include <cmath>
 
 namespace kestros::reports {
 
 void appendXmlEscaped(std::string& out, std::string_view text) {
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&apos;";
-            break;
-        case '\n':
-            out += "&#10;";
-            break;
-        case '\r':
-            break;
-        case '\t':
-            out += "&#9;";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) >= 0x20)
-                out += c;
-            break;
-        }
-    }
+    appendMarkupEscaped(out, text, MarkupEscape::Anywhere);
 }
 
 std::string xmlEscaped(std::string_view text) {

@@ -1,15 +1,16 @@
 #pragma once
 
-#include <stdexcept>
+#include "data/table/Error.h"
+
 #include <string>
 
 namespace kestros::reports {
 
 // Errors of the report engine and its files. The messages are the ones a user
 // is shown; the windows catch them at their boundary.
-class ReportError : public std::runtime_error {
+class ReportError : public Error {
 public:
-    using std::runtime_error::runtime_error;
+    using Error::Error;
 };
 
 // A text object's expression that cannot be evaluated: a field the data source
@@ -53,11 +54,6 @@ public:
 
 private:
     std::string fileName_;
-};
-
-class ExportError : public ReportError {
-public:
-    using ReportError::ReportError;
 };
 
 } // namespace kestros::reports

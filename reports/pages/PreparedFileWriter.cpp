@@ -2,9 +2,10 @@
 #include "reports/pages/PreparedReportFile.h"
 
 #include "data/packet/ByteWriter.h"
-#include "reports/export/ExportPages.h"
-#include "reports/export/PageStream.h"
 #include "reports/model/ReportErrors.h"
+#include "reports/output/ExportError.h"
+#include "reports/output/FileOutput.h"
+#include "reports/pages/PageRange.h"
 
 #include <QSaveFile>
 

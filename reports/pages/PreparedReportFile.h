@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/export/Exporter.h"
+#include "reports/output/ExportProgress.h"
 #include "reports/pages/PreparedReport.h"
 
 #include <QIODevice>

@@ -1,8 +1,9 @@
 #include "reports/widgets/ReportPrinter.h"
 
 #include "reports/engine/PageComposer.h"
-#include "reports/export/ExportPages.h"
 #include "reports/model/ReportErrors.h"
+#include "reports/output/FileOutput.h"
+#include "reports/pages/PageRange.h"
 #include "reports/pages/PreparedReport.h"
 #include "reports/render/PagePainter.h"
 

@@ -8,6 +8,7 @@
 #include "ledger/PayeeList.h"
 #include "reports/batch/StatementBatchRun.h"
 #include "reports/model/ReportErrors.h"
+#include "reports/output/ExportError.h"
 #include "reports/widgets/BatchProgressDialog.h"
 
 #include <QString>

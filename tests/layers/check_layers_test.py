@@ -10,6 +10,8 @@ import unittest
 
 SOURCE = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", ".."))
 CHECKER = os.path.join(SOURCE, "scripts", "check-layers.py")
+# Where the build found Qt's headers; without it the checker looks for them itself.
+QT_HEADERS = os.environ.get("KESTROS_QT_HEADERS")
 SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".cxx", ".h.in", ".cpp.in")
 
 
@@ -28,7 +30,8 @@ def copy_sources(into):
 
 
 def run_check(root):
-    done = subprocess.run([sys.executable, CHECKER, "--root", root], capture_output=True, text=True)
+    qt = ["--qt-headers", QT_HEADERS] if QT_HEADERS else []
+    done = subprocess.run([sys.executable, CHECKER, "--root", root] + qt, capture_output=True, text=True)
     return done.returncode, done.stdout + done.stderr
 
 
@@ -39,13 +42,18 @@ def write(root, path, text):
         f.write(text)
 
 
-class LayerCheck(unittest.TestCase):
+class CopiedTree(unittest.TestCase):
+    """A test on a copy of the tree, made for it and removed after it."""
+
     def setUp(self):
         self.root = tempfile.mkdtemp(prefix="kestros-layers-")
         copy_sources(self.root)
 
     def tearDown(self):
         shutil.rmtree(self.root)
+
+
+class LayerCheck(CopiedTree):
 
     def test_a_planted_include_fails_and_names_its_line(self):
         code, out = run_check(self.root)
@@ -66,7 +74,11 @@ class LayerCheck(unittest.TestCase):
              'host/Planted.cpp:2: inclui "module/UKestros.h" (module), que host não pode incluir'),
             ("a report stage reaching for a window", "reports/engine/Planted.cpp",
              '#include "reports/model/Nothing.h"\n#include "data/widgets/BusyCursor.h"\n',
-             'reports/engine/Planted.cpp:2: inclui "data/widgets/BusyCursor.h" (data/widgets), que reports não pode incluir'),
+             'reports/engine/Planted.cpp:2: inclui "data/widgets/BusyCursor.h" (data/widgets), que reports/engine não pode '
+             'incluir'),
+            ("a storage class speaking to the user", "data/tavik/Planted.cpp",
+             '#include "data/ui/WaitIndicator.h"\n#include "data/ui/UserMessages.h"\n',
+             'data/tavik/Planted.cpp:2: inclui "data/ui/UserMessages.h" (data/ui), que data/tavik não pode incluir'),
             ("a folder the map does not know", "billing/Planted.cpp", '#include "data/table/Value.h"\n',
              "billing/Planted.cpp: a pasta billing não tem linha"),
             ("a header that is not there", "cache/Planted.cpp", '#include "cache/Gone.h"\n',
@@ -98,6 +110,55 @@ class LayerCheck(unittest.TestCase):
                 code, out = run_check(self.root)
                 self.assertEqual(code, 2, out)
                 self.assertIn(fault, out)
+
+
+class PlantedFault(CopiedTree):
+    """One fault planted in a copy of the tree, the check run on it, the fault taken out again."""
+
+    def expect_faults(self, path, lines, faults):
+        full = os.path.join(self.root, path)
+        with open(full, encoding="utf-8") as f:
+            before = f.read()
+        with open(full, "a", encoding="utf-8") as f:
+            f.write("\n" + "".join(line + "\n" for line in lines))
+        code, out = run_check(self.root)
+        self.assertEqual(code, 1, out)
+        for fault in faults:
+            self.assertIn(fault, out)
+        self.assertEqual(len(out.strip().splitlines()), len(faults) + 1, out)  # and the summary line
+        with open(full, "w", encoding="utf-8") as f:
+            f.write(before)
+        code, out = run_check(self.root)
+        self.assertEqual(code, 0, out)
+
+    @staticmethod
+    def line_after(path, root):
+        with open(os.path.join(root, path), encoding="utf-8") as f:
+            return len(f.read().splitlines()) + 2  # the blank line written first, then the include
+
+    def test_an_include_in_angle_brackets_that_names_a_file_of_ours(self):
+        at = self.line_after("ledger/Balances.cpp", self.root)
+        self.expect_faults("ledger/Balances.cpp", ["#include <ledger/widgets/LedgerColumn.h>"],
+                           [f"ledger/Balances.cpp:{at}: inclui <ledger/widgets/LedgerColumn.h> (ledger/widgets), "
+                            "que ledger não pode incluir"])
+
+    def test_a_report_stage_that_includes_a_stage_above_it(self):
+        at = self.line_after("reports/pages/PreparedReportFile.h", self.root)
+        self.expect_faults("reports/pages/PreparedReportFile.h", ['#include "reports/export/Exporter.h"'],
+                           [f'reports/pages/PreparedReportFile.h:{at}: inclui "reports/export/Exporter.h" '
+                            "(reports/export), que reports/pages não pode incluir"])
+
+    def test_a_qt_module_where_none_or_another_may_be_used(self):
+        at = self.line_after("data/table/Value.h", self.root)
+        self.expect_faults("data/table/Value.h", ["#include <QtWidgets/QWidget>", "#include <QString>"],
+                           [f"data/table/Value.h:{at}: inclui <QtWidgets/QWidget>, do módulo Widgets do Qt, "
+                            "que data/table não pode usar",
+                            f"data/table/Value.h:{at + 1}: inclui <QString>, do módulo Core do Qt, "
+                            "que data/table não pode usar"])
+        at = self.line_after("reports/engine/TextLayout.cpp", self.root)
+        self.expect_faults("reports/engine/TextLayout.cpp", ["#include <QFont>", "#include <QPushButton>"],
+                           [f"reports/engine/TextLayout.cpp:{at + 1}: inclui <QPushButton>, do módulo Widgets do "
+                            "Qt, que reports/engine não pode usar"])
 
 
 class ReadmeMap(unittest.TestCase):

@@ -5,6 +5,7 @@
 #include "data/dataset/MemTable.h"
 #include "data/table/TextCollation.h"
 #include "ledger/ColumnSort.h"
+#include "ledger/widgets/GridSort.h"
 
 #include <gtest/gtest.h>
 
@@ -237,36 +238,42 @@ TEST(ColumnSortOrder, AgreesWithTheValuesForEveryKindOfNumberAndDate) {
             }
 }
 
-// Enough rows that the weights and the stretches are sorted on several threads.
+// Enough rows that the weights and the stretches are sorted on several
+// threads; with a long prefix shared by every row, one stretch holds them all
+// past the first sixteen bytes, and is loaded and split on several threads.
 TEST(ColumnSortOrder, AgreesWithTheCollationWhenSortedOnSeveralThreads) {
     const std::vector<std::string> words = {"COMISSÃO", "comissao", "CORREÇÃO", "Ágio", "agio", "PAGAMENTO", "", "Zé"};
-    std::mt19937 rng(3);
-    TableData t;
-    t.addField({"TEXTO", DataType::String, 60, 0, {}});
-    std::vector<std::optional<std::string>> texts;
-    for (int row = 0; row < 150'000; ++row) {
-        std::optional<std::string> text;
-        if (rng() % 50 != 0)
-            text = words[rng() % words.size()] + " " + words[rng() % words.size()] + " " + std::to_string(rng() % 5000);
-        texts.push_back(text);
-        t.appendRow({text ? Value(*text) : Value()});
-    }
-    MemTable table;
-    table.loadData(std::move(t));
-    for (const bool descending : {false, true}) {
-        std::vector<std::size_t> expected(texts.size());
-        std::iota(expected.begin(), expected.end(), std::size_t{0});
-        std::stable_sort(expected.begin(), expected.end(), [&](std::size_t a, std::size_t b) {
-            const auto& x = texts[a];
-            const auto& y = texts[b];
-            const int r = x && y ? compareText(*x, *y, false) : (x ? 1 : 0) - (y ? 1 : 0);
-            return r != 0 && (descending ? r > 0 : r < 0);
-        });
-        table.clearIndexDefs();
-        table.addIndex("ORDER", "TEXTO", IndexOptions{descending, false});
-        table.setIndexName("ORDER");
-        for (std::size_t pos = 0; pos < expected.size(); ++pos)
-            ASSERT_EQ(table.dataRowAt(pos), expected[pos]) << "position " << pos << (descending ? " descending" : "");
+    for (const std::string prefix : {"", "PAGAMENTO DE COMISSÃO "}) {
+        std::mt19937 rng(3);
+        TableData t;
+        t.addField({"TEXTO", DataType::String, 60, 0, {}});
+        std::vector<std::optional<std::string>> texts;
+        for (int row = 0; row < 150'000; ++row) {
+            std::optional<std::string> text;
+            if (rng() % 50 != 0)
+                text = prefix + words[rng() % words.size()] + " " + words[rng() % words.size()] + " " +
+                       std::to_string(rng() % 5000);
+            texts.push_back(text);
+            t.appendRow({text ? Value(*text) : Value()});
+        }
+        MemTable table;
+        table.loadData(std::move(t));
+        for (const bool descending : {false, true}) {
+            std::vector<std::size_t> expected(texts.size());
+            std::iota(expected.begin(), expected.end(), std::size_t{0});
+            std::stable_sort(expected.begin(), expected.end(), [&](std::size_t a, std::size_t b) {
+                const auto& x = texts[a];
+                const auto& y = texts[b];
+                const int r = x && y ? compareText(*x, *y, false) : (x ? 1 : 0) - (y ? 1 : 0);
+                return r != 0 && (descending ? r > 0 : r < 0);
+            });
+            table.clearIndexDefs();
+            table.addIndex("ORDER", "TEXTO", IndexOptions{descending, false});
+            table.setIndexName("ORDER");
+            for (std::size_t pos = 0; pos < expected.size(); ++pos)
+                ASSERT_EQ(table.dataRowAt(pos), expected[pos])
+                    << "prefix \"" << prefix << "\", position " << pos << (descending ? " descending" : "");
+        }
     }
 }
 

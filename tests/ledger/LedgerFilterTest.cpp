@@ -8,6 +8,8 @@
 #include "data/tavik/TTavikIBDatabase.h"
 #include "data/tavik/TTavikIBQuery.h"
 #include "data/tavik/TTavikIBTransaction.h"
+#include "data/ui/ErrorBoxes.h"
+#include "data/ui/UserMessages.h"
 #include "ledger/LedgerFilter.h"
 #include "ledger/LedgerQuery.h"
 #include "schema/DemoData.h"
@@ -363,7 +365,9 @@ TEST_F(RemoteLedgerFilter, ARejectedFilterShowsTheServersMessageAndIsUndone) {
     EXPECT_FALSE(outcome.applied);
     EXPECT_FALSE(outcome.reason.empty());
     EXPECT_EQ(QueryState::of(q), before);
-    // The remote exchange shows the server's own message as it always does.
+    // The window shows the server's own message behind the refusal, as it always does.
+    EXPECT_TRUE(messages.shown.empty()) << "the data layer raises, the window shows";
+    showCausesOf(outcome.refusal, userMessages());
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].title, "Error");
     EXPECT_NE(messages.shown[0].text.find("Token unknown"), std::string::npos) << messages.shown[0].text;

@@ -12,11 +12,15 @@
 #include "WindowHost.h"
 
 #include "data/format/NumberFormat.h"
+#include "data/packet/ResultPacket.h"
+#include "data/remote/ErrorPage.h"
 #include "data/table/TableData.h"
 #include "data/ui/UserMessages.h"
 #include "module/UKestros.h"
 #include "schema/DemoData.h"
 #include "support/FaultRelay.h"
+#include "tests/remote/RecordingServer.h"
+#include "tests/remote/SampleTable.h"
 #include "tests/remote/TinyProxy.h"
 
 #include <QComboBox>
@@ -128,6 +132,52 @@ TEST_F(MultiTierFaults, AProxyThatRefusesAtStartUpIsNamedWithItsSettings) {
     EXPECT_NE(text.find("ProxySenha"), std::string::npos) << text;
     EXPECT_EQ(text.find("Pr0xy-errada"), std::string::npos) << text;
     EXPECT_EQ(relay_->connections(), 0u) << "nothing reached the web server";
+}
+
+// The web server's error page is the server's word on a statement that failed
+// there: the window shows it in an error box of its own first, and then the
+// failure of the query that it left without rows, as it shows any other.
+class ServerErrorPages : public MultiTierFaults {
+protected:
+    void answerWith(const std::string& reply) {
+        pages_.respondWith(test::RecordingServer::reply(200, reply));
+        settings_["URLBase"] = pages_.url();
+        place_.writeSettings(settings_);
+    }
+    void expectThePageFirst() const {
+        ASSERT_GE(messages_.shown.size(), 1u);
+        EXPECT_EQ(messages_.shown[0].kind, MessageKind::Error);
+        EXPECT_EQ(messages_.shown[0].title, "Error");
+        EXPECT_EQ(messages_.shown[0].text, "Table unknown KESTROS");
+    }
+
+    test::RecordingServer pages_;
+};
+
+TEST_F(ServerErrorPages, AtStartUpThePageComesBeforeCallProcsBox) {
+    answerWith(remote::buildErrorPage("Table unknown KESTROS"));
+    open();
+    ASSERT_EQ(messages_.shown.size(), 2u);
+    expectThePageFirst();
+    EXPECT_EQ(messages_.shown[1].kind, MessageKind::Information);
+    EXPECT_EQ(messages_.shown[1].text, "Missing data provider or data packet");
+    EXPECT_FALSE(std::filesystem::exists(place_.errorLog())) << "start-up errors are shown, not logged";
+}
+
+TEST_F(ServerErrorPages, InTheSessionThePageComesBeforeTheErrorHandlersBox) {
+    answerWith(packet::encode(test::sampleTable())); // whatever the opening asks for
+    open();
+    ASSERT_TRUE(messages_.shown.empty()) << messages_.shown.front().text;
+    pages_.respondWith(test::RecordingServer::reply(200, remote::buildErrorPage("Table unknown KESTROS")));
+    consult();
+
+    ASSERT_EQ(messages_.shown.size(), 2u);
+    expectThePageFirst();
+    EXPECT_EQ(messages_.shown[1].kind, MessageKind::Information);
+    EXPECT_EQ(messages_.shown[1].text, std::string("Missing data provider or data packet") + kHint);
+    const std::string log = test::readFileBytes(place_.errorLog());
+    EXPECT_NE(log.find("Descrição............: Missing data provider or data packet"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Table unknown"), std::string::npos) << "the page is shown, not logged";
 }
 
 // In multi-tier mode the balances come with the query too, the period's

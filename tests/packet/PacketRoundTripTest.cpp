@@ -77,7 +77,10 @@ TEST(PacketEncode, RefusesAColumnOutOfStepWithTheTable) {
 
     TableData nullWithText = everyTypeWithNulls();
     nullWithText.columns[2].chars().push_back('x');
-    nullWithText.columns[2].offsets().back() += 1; // the last row (18) is NULL in column 2
+    ColumnData::Offsets& positions = nullWithText.columns[2].offsets();
+    const std::uint32_t end = positions.back();
+    positions.truncate(positions.size() - 1);
+    positions.push_back(end + 1); // the last row (18) is NULL in column 2
     ASSERT_TRUE(nullWithText.columns[2].isNull(18));
     EXPECT_THROW(packet::encode(nullWithText), DataSetError);
 }

@@ -98,7 +98,7 @@ struct TypedBox {
 
 void sweepHostileText(const HostileText& hostile, const PostingWorld& world, PostingRig& rig,
                       const std::function<std::vector<std::string>()>& statements) {
-    const bool web = rig.mainDb.isMultiTier();
+    const bool web = rig.mainDb.textRoute() == TextRoute::WebServer;
     CanaryTable::plant(world.main().connection(), world.main().options());
     CanaryTable::plant(world.support().connection(), world.support().options());
     const bool centrePlanted =

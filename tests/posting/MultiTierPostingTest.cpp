@@ -10,6 +10,7 @@
 
 #include "data/remote/FormDecoding.h"
 #include "data/remote/RemoteErrors.h"
+#include "data/table/Errors.h"
 #include "posting/EntryPost.h"
 #include "posting/PostingStatements.h"
 #include "ledger/IssuedStatements.h"
@@ -330,8 +331,17 @@ TEST_F(PostingRequests, TheServersErrorPageFailsThePost) {
         EXPECT_STREQ(e.what(), "violation of PRIMARY or UNIQUE KEY");
     }
     EXPECT_TRUE(messages.shown.empty());
-    // The shared query shows error pages again for everyone else.
-    EXPECT_EQ(rig->query.serverErrors(), TQNVAppDataSet::ServerErrors::Show);
+    // The shared query meets the next error page as everyone does: a query
+    // that fails with the page behind it, for the window to show.
+    rig->query.close();
+    rig->query.setSQLText("select * from kestros");
+    try {
+        rig->query.open();
+        FAIL() << "an error page counted as rows";
+    } catch (const DataSetError& e) {
+        EXPECT_TRUE(e.cause());
+    }
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 } // namespace

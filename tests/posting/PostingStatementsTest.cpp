@@ -65,7 +65,7 @@ TEST(PostingStatements, RemotePostCarriesTheSameTextsOnceItsValuesAreWrittenIn) 
     // What the web server receives: the query's own parameter rules, then the
     // remote protocol's inlining.
     TTavikIBQuery q;
-    const RemotePost both = remotePost(e, r);
+    const SqlStatement both = asOneStatement(postStatements(e, r));
     q.setSQL(both.lines);
     assignByName(q.params(), both.values);
     const std::string sent = remote::inlineParams(q.sqlText(), q.params());
@@ -76,7 +76,7 @@ TEST(PostingStatements, RemotePostCarriesTheSameTextsOnceItsValuesAreWrittenIn) 
         "current_user, current_time, '2.01.1', 'NF-123456789012345');";
     EXPECT_EQ(sent, "execute block as  begin  " + ledger + "  " + cashBookInsert(r) + ";  end  ");
 
-    const RemotePost alone = remotePost(e, std::nullopt);
+    const SqlStatement alone = asOneStatement(postStatements(e, std::nullopt));
     q.setSQL(alone.lines);
     assignByName(q.params(), alone.values);
     EXPECT_EQ(remote::inlineParams(q.sqlText(), q.params()), ledger.substr(0, ledger.size() - 1) + "  ");

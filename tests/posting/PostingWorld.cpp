@@ -210,7 +210,7 @@ std::optional<CheckFailure> PostingRig::post(const EntryFields& fields) {
 std::optional<CheckFailure> PostingRig::confirm(const EntryFields& fields) {
     const auto failure = firstFailedCheck(
         fields, [this](const std::string& code) { return posting::leafCount(supportDb, code); },
-        mainDb.isMultiTier() ? TextRoute::WebServer : TextRoute::Direct);
+        mainDb.textRoute());
     return failure ? failure : post(fields);
 }
 

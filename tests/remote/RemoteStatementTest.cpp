@@ -11,6 +11,8 @@
 #include "data/tavik/TTavikIBDatabase.h"
 #include "data/tavik/TTavikIBQuery.h"
 #include "data/tavik/TTavikIBTransaction.h"
+#include "data/ui/ErrorBoxes.h"
+#include "data/ui/UserMessages.h"
 #include "data/ui/WaitIndicator.h"
 #include "support/HostEnvironment.h"
 
@@ -93,18 +95,50 @@ TEST_F(RemoteStatement, StatementsThatAreNoQueryAreSentPlainAndTheirReplyIgnored
     EXPECT_TRUE(messages.shown.empty());
 }
 
-TEST_F(RemoteStatement, TheErrorPageShowsTheServersMessageAndLoadsNothing) {
+// What a window does with an error raised behind one of its failures: the
+// failure of a query that loaded nothing, with the remote error as its cause.
+void shownBehindAFailure(const std::exception_ptr& remoteError) {
+    showCausesOf(DataSetError("Missing data provider or data packet", remoteError), userMessages());
+}
+
+TEST_F(RemoteStatement, TheErrorPageRaisesTheServersMessageAndLoadsNothing) {
     server.respondWith(RecordingServer::reply(200, kPacket));
     ds.remoteStatement("select * from t", false);
     ASSERT_TRUE(ds.isActive());
 
     server.respondWith(RecordingServer::reply(200, remote::buildErrorPage("Table unknown\n-T<1> & co")));
-    ds.remoteStatement("select * from t", false);
+    try {
+        ds.remoteStatement("select * from t", false);
+        FAIL() << "an error page counted as rows";
+    } catch (const remote::ServerError&) {
+        EXPECT_TRUE(messages.shown.empty()) << "the data layer raises, the window shows";
+        shownBehindAFailure(std::current_exception());
+    }
     EXPECT_FALSE(ds.isActive());
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].kind, MessageKind::Error);
     EXPECT_EQ(messages.shown[0].title, "Error");
     EXPECT_EQ(messages.shown[0].text, "Table unknown\n-T<1> & co");
+}
+
+// The chain behind an error is told first cause first.
+TEST(ErrorsBehind, AreShownFirstCauseFirst) {
+    test::MessageRecorder messages;
+    const auto page = std::make_exception_ptr(remote::ServerError("Table unknown"));
+    const auto retried = std::make_exception_ptr(DataSetError("Consulta refeita", page));
+    const DataSetError failed("Missing data provider or data packet", retried);
+
+    showCausesOf(failed, userMessages());
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(messages.shown[0].text, "Table unknown");
+    EXPECT_EQ(messages.shown[1].text, "Consulta refeita");
+    EXPECT_EQ(messages.shown[1].kind, MessageKind::Error);
+    EXPECT_FALSE(showOwnBox(failed, userMessages())) << "the failure itself is the window's to report";
+    EXPECT_EQ(messages.shown.size(), 2u);
+
+    showCausesOf(std::runtime_error("sem causa"), userMessages());
+    showCausesOf(std::exception_ptr(), userMessages());
+    EXPECT_EQ(messages.shown.size(), 2u);
 }
 
 // Each failure leaves the table closed, even one that was open with rows before.
@@ -126,6 +160,17 @@ void raises(const std::exception_ptr& e, const char* expectedText, int status) {
         EXPECT_EQ(status, -1) << r.what();
         EXPECT_NE(std::string(r.what()).find(expectedText), std::string::npos) << r.what();
     }
+}
+
+bool isServerError(const std::exception_ptr& e) {
+    try {
+        if (e)
+            std::rethrow_exception(e);
+    } catch (const remote::ServerError&) {
+        return true;
+    } catch (...) {
+    }
+    return false;
 }
 
 class Failures : public RemoteStatement, public ::testing::WithParamInterface<Failure> {};
@@ -165,7 +210,8 @@ INSTANTIATE_TEST_SUITE_P(
                 [](auto& e, auto&) { raises(e, "não traz um pacote de resultado válido", -1); }},
         Failure{"plain no packet", false, [] { return RecordingServer::reply(200, "no packet"); },
                 [](auto& e, auto& m) {
-                    EXPECT_FALSE(e);
+                    EXPECT_TRUE(isServerError(e));
+                    shownBehindAFailure(e);
                     ASSERT_EQ(m.shown.size(), 1u);
                     EXPECT_TRUE(m.shown[0].text.starts_with("Pacote de dados inválido na posição ")) << m.shown[0].text;
                     EXPECT_TRUE(m.shown[0].text.ends_with("\r\r")) << m.shown[0].text;
@@ -173,7 +219,8 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{"error page without closing marker", false,
                 [] { return RecordingServer::reply(200, "<TITLE>QNV.Net</TITLE>" + std::string(remote::kMessageOpen) + "cut"); },
                 [](auto& e, auto& m) {
-                    EXPECT_FALSE(e);
+                    EXPECT_TRUE(isServerError(e));
+                    shownBehindAFailure(e);
                     ASSERT_EQ(m.shown.size(), 1u);
                     EXPECT_EQ(m.shown[0].text, "");
                 }}),
@@ -278,7 +325,12 @@ TEST_P(LoginAnswers, DecideTheConnection) {
     conn.setDatabaseName("C:\\DADOS.FDB");
     conn.params() = {"user_name=ANA"};
     conn.setAlwaysConnected(true);
-    conn.setConnected(true);
+    try {
+        conn.setConnected(true);
+    } catch (const remote::LoginRefused& e) {
+        EXPECT_TRUE(messages.shown.empty()) << "the data layer raises, the window shows";
+        EXPECT_TRUE(showOwnBox(e, userMessages()));
+    }
 
     EXPECT_EQ(conn.connected(), GetParam().connected);
     const auto requests = server.requests();
@@ -347,6 +399,8 @@ TEST(MultiTierQuery, RunsRemotelyWithTheConnectionsSettings) {
         FAIL() << "open without rows";
     } catch (const DataSetError& e) {
         EXPECT_STREQ(e.what(), "Missing data provider or data packet");
+        EXPECT_TRUE(messages.shown.empty()) << "the data layer raises, the window shows";
+        showCausesOf(e, userMessages());
     }
     EXPECT_FALSE(q.isActive());
     ASSERT_EQ(messages.shown.size(), 1u);

@@ -3,6 +3,7 @@
 #include "ExportTestBase.h"
 
 #include "reports/model/ReportErrors.h"
+#include "reports/output/ExportError.h"
 
 #include <filesystem>
 

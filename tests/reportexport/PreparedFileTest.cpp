@@ -5,6 +5,7 @@
 
 #include "reports/engine/PageComposer.h"
 #include "reports/model/ReportErrors.h"
+#include "reports/output/ExportError.h"
 #include "reports/pages/PreparedReportFile.h"
 
 #include <QFile>

@@ -7,6 +7,7 @@
 #include "reports/export/PdfExporter.h"
 #include "reports/export/TextExporter.h"
 #include "reports/model/ReportErrors.h"
+#include "reports/output/ExportError.h"
 #include "support/TempDir.h"
 
 #include <QFile>

@@ -189,6 +189,32 @@ TEST_F(ConnectionModes, AViolatedConstraintCommitsNothing) {
     EXPECT_EQ(countRows(), 0);
 }
 
+// Statements run atomically go in one transaction of the query's own, started
+// afresh: a failure undoes the ones before it and what was open before them.
+TEST_F(ConnectionModes, StatementsRunAtomicallyAllOrNothing) {
+    Param one("id");
+    one.setAsInteger(1);
+    const SqlStatement first{{"insert into t values (:id, 'um')"}, {one}};
+    // Carries its values: the colon and the quote in the text are the name's own.
+    const SqlStatement literal{{"insert into t values (2, 'd'':ois')"}, {}};
+
+    tr.setActive(true);
+    q.setSQLText("insert into t values (9, 'aberta')");
+    q.execSQL(); // left open by someone before: not committed with the statements
+    EXPECT_THROW(q.runAtomically({first, literal, first}), DatabaseError); // the first key again
+    EXPECT_FALSE(tr.inTransaction());
+    EXPECT_EQ(countRows(), 0);
+
+    q.runAtomically({first, literal});
+    EXPECT_FALSE(tr.inTransaction());
+    EXPECT_TRUE(q.paramCheck());
+    q.setSQLText("select name from t order by id");
+    q.open();
+    ASSERT_EQ(q.recordCount(), 2u);
+    q.next();
+    EXPECT_EQ(q.field(0).asString(), "d':ois");
+}
+
 TEST_F(ConnectionModes, TwoTransactionsOnOneConnectionAndDisconnectRollsBack) {
     TTavikIBTransaction other;
     other.setDefaultDatabase(&conn);

@@ -6,6 +6,9 @@
 #include "data/tavik/TTavikIBDatabase.h"
 #include "data/tavik/TTavikIBQuery.h"
 #include "data/tavik/TTavikIBTransaction.h"
+#include "data/remote/RemoteErrors.h"
+#include "data/ui/ErrorBoxes.h"
+#include "data/ui/UserMessages.h"
 #include "support/FirebirdServer.h"
 #include "support/HostEnvironment.h"
 #include "webserver/WebServer.h"
@@ -172,17 +175,47 @@ TEST_P(MultiTier, FirebirdsMessageReachesTheUserThroughTheErrorPage) {
         FAIL() << "opened a missing table";
     } catch (const DataSetError& e) {
         EXPECT_STREQ(e.what(), "Missing data provider or data packet");
+        EXPECT_TRUE(messages.shown.empty()) << "the data layer raises, the window shows";
+        showCausesOf(e, userMessages());
     }
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].title, "Error");
     EXPECT_NE(messages.shown[0].text.find("Table unknown"), std::string::npos) << messages.shown[0].text;
     EXPECT_NE(messages.shown[0].text.find("A<B>&C"), std::string::npos) << messages.shown[0].text;
 
-    // A failed write is reported the same way, and raises nothing.
+    // A failed write raises the page's message: nobody takes it as written.
     q.setSQLText("insert into tipos (id) values (1)");
-    EXPECT_NO_THROW(q.execSQL());
-    ASSERT_EQ(messages.shown.size(), 2u);
-    EXPECT_NE(messages.shown[1].text.find("PRIMARY or UNIQUE KEY"), std::string::npos) << messages.shown[1].text;
+    try {
+        q.execSQL();
+        FAIL() << "a failed write counted as written";
+    } catch (const remote::ServerError& e) {
+        EXPECT_NE(std::string(e.what()).find("PRIMARY or UNIQUE KEY"), std::string::npos) << e.what();
+    }
+    ASSERT_EQ(messages.shown.size(), 1u);
+}
+
+// Through the web server, statements run atomically travel as one execute
+// block, which the server runs in one transaction: all of them or none.
+TEST_P(MultiTier, StatementsRunAtomicallyAllOrNothing) {
+    const std::int32_t code = 300 + GetParam();
+    Param c("c");
+    c.setAsInteger(code);
+    const SqlStatement account{{"insert into contas values (:c, 'junto')"}, {c}};
+    const std::string count = "select count(*) from contas where codigo = " + std::to_string(code);
+    try {
+        q.runAtomically({account, {{"insert into tipos (id) values (1)"}, {}}});
+        FAIL() << "a block with a failed insert counted as written";
+    } catch (const remote::ServerError& e) {
+        EXPECT_NE(std::string(e.what()).find("PRIMARY or UNIQUE KEY"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(db->fetch(count).value(0, 0).asInteger(), 0);
+
+    q.runAtomically({account, {{"update contas set nome = 'x'':y' where codigo = " + std::to_string(code)}, {}}});
+    EXPECT_EQ(db->fetch("select nome from contas where codigo = " + std::to_string(code)).value(0, 0).asString(),
+              "x':y");
+    q.runAtomically({{{"delete from contas where codigo = " + std::to_string(code)}, {}}});
+    EXPECT_EQ(db->fetch(count).value(0, 0).asInteger(), 0);
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 // Row 18000 fails, long after the first rows went out (in either exchange,
@@ -191,7 +224,12 @@ TEST_P(MultiTier, FirebirdsMessageReachesTheUserThroughTheErrorPage) {
 TEST_P(MultiTier, AFailureHalfWayThroughTheRowsStillShowsFirebirdsMessage) {
     const std::size_t logged = log.str().size();
     q.setSQLText("select id, 1 / (id - 18000) from muitos");
-    EXPECT_THROW(q.open(), DataSetError);
+    try {
+        q.open();
+        ADD_FAILURE() << "a failed stream opened";
+    } catch (const DataSetError& e) {
+        showCausesOf(e, userMessages());
+    }
     EXPECT_FALSE(q.isActive());
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_NE(messages.shown[0].text.find("divide by zero"), std::string::npos) << messages.shown[0].text;
@@ -228,7 +266,12 @@ TEST(MultiTierLogin, TrueForGoodCredentialsFalseWithAMessageForBadOnesSilentOthe
         conn.setDatabaseName(c.database);
         conn.params() = {"user_name=SYSDBA", "password=" + c.password};
         conn.setAlwaysConnected(true);
-        conn.setConnected(true);
+        try {
+            conn.setConnected(true);
+        } catch (const remote::LoginRefused& e) {
+            EXPECT_TRUE(messages.shown.empty()) << "the data layer raises, the window shows";
+            EXPECT_TRUE(showOwnBox(e, userMessages()));
+        }
         EXPECT_EQ(conn.connected(), c.connected) << c.password << " " << c.database;
         ASSERT_EQ(messages.shown.size(), c.box ? 1u : 0u);
         if (c.box) {

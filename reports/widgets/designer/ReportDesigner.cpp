@@ -25,7 +25,7 @@ namespace kestros::reports {
 ReportDesigner::ReportDesigner(Report layout, const DataSources& sources, DesignerOptions options, QWidget* parent)
     : QDialog(parent), sources_(sources), options_(std::move(options)),
       document_(std::make_unique<DesignDocument>(std::move(layout))),
-      scene_(new DesignScene(*document_, this)),
+      scene_(std::make_unique<DesignScene>(*document_)),
       edits_(std::make_unique<SelectionEdits>(*document_, *scene_)),
       files_(std::make_unique<ModelFileSession>(*document_, *this, options_.fileName, defaultAlias())) {
     setObjectName(QStringLiteral("reportDesigner"));
@@ -38,27 +38,20 @@ ReportDesigner::ReportDesigner(Report layout, const DataSources& sources, Design
     buildInsertActions();
     buildArrangeActions();
     buildViewActions();
-    connect(&document_->undoStack(), &QUndoStack::cleanChanged, this, &ReportDesigner::updateTitle);
+    // The document outlives the session and the menus, and its undo stack says
+    // it is clean again as it dies: these connections end with what they update.
+    connect(&document_->undoStack(), &QUndoStack::cleanChanged, files_.get(), [this] { updateTitle(); });
     connect(files_.get(), &ModelFileSession::fileNameChanged, this, &ReportDesigner::updateTitle);
-    connect(document_.get(), &DesignDocument::bandsChanged, this, &ReportDesigner::updateBandActions);
-    connect(document_.get(), &DesignDocument::layoutReset, this, &ReportDesigner::updateBandActions);
-    connect(scene_, &DesignScene::objectEditRequested, this, [this] { properties_->editText(); });
-    connect(scene_, &DesignScene::bandEditRequested, this, &ReportDesigner::editBand);
+    connect(document_.get(), &DesignDocument::bandsChanged, window_.get(), [this] { updateBandActions(); });
+    connect(document_.get(), &DesignDocument::layoutReset, window_.get(), [this] { updateBandActions(); });
+    connect(scene_.get(), &DesignScene::objectEditRequested, this, [this] { properties_->editText(); });
+    connect(scene_.get(), &DesignScene::bandEditRequested, this, &ReportDesigner::editBand);
     updateTitle();
     updateBandActions();
     view_->setFocus();
 }
 
-ReportDesigner::~ReportDesigner() {
-    // The document outlives the file session (members go in reverse order),
-    // and its undo stack says it is clean again as it dies: the title must
-    // not be rebuilt from a session already gone.
-    disconnect(&document_->undoStack(), nullptr, this, nullptr);
-    disconnect(document_.get(), nullptr, this, nullptr);
-    // The panels and the canvas follow the document: they go first.
-    delete window_;
-    delete scene_;
-}
+ReportDesigner::~ReportDesigner() = default;
 
 const Report& ReportDesigner::layout() const { return document_->report(); }
 bool ReportDesigner::isModified() const { return document_->isModified(); }
@@ -73,22 +66,22 @@ std::string ReportDesigner::defaultAlias() const {
 }
 
 void ReportDesigner::buildWindow() {
-    window_ = new QMainWindow(this);
+    window_ = std::make_unique<QMainWindow>(this);
     // A main window always starts as a window of its own; this one is the
     // dialog's content, for its menus, tool bars and docks.
     window_->setWindowFlags(Qt::Widget);
     window_->setObjectName(QStringLiteral("designerWindow"));
-    view_ = new DesignView(*scene_, *edits_, window_);
+    view_ = new DesignView(*scene_, *edits_, window_.get());
     window_->setCentralWidget(view_);
 
     properties_ = new PropertiesPanel(*document_, *scene_);
-    auto* propertiesDock = new QDockWidget(QStringLiteral("Propriedades"), window_);
+    auto* propertiesDock = new QDockWidget(QStringLiteral("Propriedades"), window_.get());
     propertiesDock->setObjectName(QStringLiteral("propertiesDock"));
     propertiesDock->setWidget(properties_);
     window_->addDockWidget(Qt::RightDockWidgetArea, propertiesDock);
 
     fields_ = new FieldListPanel(sources_);
-    auto* fieldsDock = new QDockWidget(QStringLiteral("Dados"), window_);
+    auto* fieldsDock = new QDockWidget(QStringLiteral("Dados"), window_.get());
     fieldsDock->setObjectName(QStringLiteral("fieldsDock"));
     fieldsDock->setWidget(fields_);
     window_->addDockWidget(Qt::LeftDockWidgetArea, fieldsDock);
@@ -96,7 +89,7 @@ void ReportDesigner::buildWindow() {
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(window_);
+    layout->addWidget(window_.get());
 }
 
 void ReportDesigner::updateTitle() {

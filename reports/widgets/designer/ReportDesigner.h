@@ -4,6 +4,7 @@
 #include "reports/widgets/designer/ModelFileSession.h"
 
 #include <QDialog>
+#include <QMainWindow>
 
 #include <functional>
 #include <memory>
@@ -12,7 +13,6 @@ class QAction;
 class QComboBox;
 class QKeySequence;
 class QMenu;
-class QMainWindow;
 
 namespace kestros::reports {
 
@@ -76,11 +76,14 @@ private:
 
     const DataSources& sources_;
     DesignerOptions options_;
+    // Each of these stands on the ones above it, and members go in reverse
+    // order: the window's content (canvas, panels, menus) goes first, the
+    // document last, and nothing is left pointing at what has gone.
     std::unique_ptr<DesignDocument> document_;
-    DesignScene* scene_;
+    std::unique_ptr<DesignScene> scene_;
     std::unique_ptr<SelectionEdits> edits_;
     std::unique_ptr<ModelFileSession> files_;
-    QMainWindow* window_;
+    std::unique_ptr<QMainWindow> window_; // the dialog's one child widget; owns the rest below
     DesignView* view_;
     PropertiesPanel* properties_;
     FieldListPanel* fields_;

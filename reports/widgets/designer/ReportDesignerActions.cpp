@@ -131,7 +131,7 @@ void ReportDesigner::buildInsertActions() {
                 scene_->setInsertKind(std::nullopt);
         });
     }
-    connect(scene_, &DesignScene::insertFinished, this, [this] {
+    connect(scene_.get(), &DesignScene::insertFinished, this, [this] {
         for (QAction* a : insertTools_)
             a->setChecked(false);
     });

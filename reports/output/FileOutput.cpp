@@ -1,7 +1,9 @@
-#include "reports/export/PageStream.h"
+#include "reports/output/FileOutput.h"
 
-#include "reports/export/ExportPages.h"
-#include "reports/model/ReportErrors.h"
+#include "reports/model/FileErrorText.h"
+#include "reports/output/ExportError.h"
+
+#include <cerrno>
 
 namespace kestros::reports {
 namespace {
@@ -12,6 +14,24 @@ void put(QSaveFile& file, std::string_view bytes) {
 }
 
 } // namespace
+
+void openForExport(QSaveFile& file) {
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly))
+        throw ExportError("Não foi possível criar o arquivo " + file.fileName().toStdString() + ": " +
+                          fileErrorText(file, errno));
+}
+
+void commitExport(QSaveFile& file) {
+    errno = 0;
+    if (!file.commit())
+        throw ExportError("Não foi possível gravar o arquivo " + file.fileName().toStdString() + ": " +
+                          fileErrorText(file, errno));
+}
+
+bool goOn(ExportProgress* progress, std::size_t done, std::size_t total) {
+    return !progress || progress->pageWritten(done, total);
+}
 
 ExportResult writePageByPage(QSaveFile& file, std::string_view head, std::size_t count,
                              const std::function<std::string(std::size_t i)>& page, std::string_view tail,

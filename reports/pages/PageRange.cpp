@@ -1,10 +1,7 @@
-#include "reports/export/ExportPages.h"
+#include "reports/pages/PageRange.h"
 
-#include "reports/model/FileErrorText.h"
-#include "reports/model/ReportErrors.h"
+#include "reports/output/ExportError.h"
 #include "reports/pages/PreparedReport.h"
-
-#include <cerrno>
 
 namespace kestros::reports {
 
@@ -19,24 +16,6 @@ std::vector<std::size_t> pagesToExport(const PreparedReport& report, const PageR
     for (std::size_t p = range.first; p <= last; ++p)
         pages.push_back(p - 1);
     return pages;
-}
-
-void openForExport(QSaveFile& file) {
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly))
-        throw ExportError("Não foi possível criar o arquivo " + file.fileName().toStdString() + ": " +
-                          fileErrorText(file, errno));
-}
-
-void commitExport(QSaveFile& file) {
-    errno = 0;
-    if (!file.commit())
-        throw ExportError("Não foi possível gravar o arquivo " + file.fileName().toStdString() + ": " +
-                          fileErrorText(file, errno));
-}
-
-bool goOn(ExportProgress* progress, std::size_t done, std::size_t total) {
-    return !progress || progress->pageWritten(done, total);
 }
 
 } // namespace kestros::reports
