@@ -1,22 +1,13 @@
 #include "webserver/TrustedProxies.h"
 
+#include "data/table/Blanks.h"
+
 #include <arpa/inet.h>
 
 #include <algorithm>
 #include <stdexcept>
 
 namespace kestros::webserver {
-namespace {
-
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
-
-} // namespace
 
 std::optional<std::string> canonicalAddress(std::string_view text) {
     const std::string s(text);
@@ -51,7 +42,7 @@ std::string TrustedProxies::clientOf(const std::string& peer, std::string_view f
     while (true) {
         const std::size_t comma = forwardedFor.rfind(',');
         const std::string_view entry =
-            trimmed(comma == std::string_view::npos ? forwardedFor : forwardedFor.substr(comma + 1));
+            trimBlanks(comma == std::string_view::npos ? forwardedFor : forwardedFor.substr(comma + 1));
         const auto address = canonicalAddress(entry);
         if (!address)
             return client;
