@@ -8,6 +8,7 @@
 #include "data/tavik/TTavikIBDatabase.h"
 #include "support/HostEnvironment.h"
 #include "support/ScratchDatabase.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,8 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -33,7 +36,21 @@ std::string fileBytes(const std::filesystem::path& p) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// The child, with its standard output on a pipe the test reads.
+// This process's environment with the embedded engine's lock folder replaced.
+std::vector<std::string> environmentWithLockFolder(const std::filesystem::path& lockFolder) {
+    std::vector<std::string> out;
+    for (char** e = environ; *e != nullptr; ++e)
+        if (std::string_view(*e).rfind("FIREBIRD_LOCK=", 0) != 0)
+            out.emplace_back(*e);
+    out.push_back("FIREBIRD_LOCK=" + lockFolder.string());
+    return out;
+}
+
+// The child, with its standard output on a pipe the test reads. Each child has
+// a lock folder of its own: the embedded engine's shared lock table is guarded
+// by a mutex that a process killed while holding it never gives back, and the
+// next process to share that table would wait for it forever. Only one child
+// runs against the database at a time, so nothing needs the sharing.
 class RefreshChild {
 public:
     RefreshChild(const std::string& database, const std::string& mode) {
@@ -45,8 +62,13 @@ public:
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
         posix_spawn_file_actions_addclose(&actions, out[0]);
         const char* argv[] = {KESTROS_REFRESH_CHILD, database.c_str(), mode.c_str(), nullptr};
+        const std::vector<std::string> environment = environmentWithLockFolder(lockFolder_.path());
+        std::vector<char*> envp;
+        for (const std::string& e : environment)
+            envp.push_back(const_cast<char*>(e.c_str()));
+        envp.push_back(nullptr);
         const int rc = posix_spawn(&pid_, KESTROS_REFRESH_CHILD, &actions, nullptr, const_cast<char* const*>(argv),
-                                   environ);
+                                   envp.data());
         posix_spawn_file_actions_destroy(&actions);
         ::close(out[1]);
         output_ = out[0];
@@ -76,6 +98,7 @@ public:
     bool killedBySignal() const { return killedBySignal_; }
 
 private:
+    test::TempDir lockFolder_;
     pid_t pid_ = -1;
     int output_ = -1;
     bool killedBySignal_ = false;
