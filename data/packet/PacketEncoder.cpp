@@ -1,4 +1,5 @@
 #include "data/packet/ByteWriter.h"
+#include "data/packet/ColumnChecks.h"
 #include "data/packet/PacketFormat.h"
 #include "data/packet/PacketPieces.h"
 #include "data/packet/ResultPacket.h"
@@ -20,19 +21,6 @@ void putShortString(std::string& out, const std::string& s, const FieldDef& fiel
 }
 
 bool isNullAt(const ColumnData::NullBits& bits, std::size_t row) { return (bits[row >> 3] >> (row & 7)) & 1u; }
-
-// Whether any of rows + 1 positions, as written into a packet, is below the one before.
-bool outOfOrder(const char* positions, std::size_t rows) {
-    bool out = false;
-    std::uint32_t last = 0;
-    for (std::size_t i = 0; i <= rows; ++i) {
-        std::uint32_t p;
-        std::memcpy(&p, positions + i * sizeof p, sizeof p);
-        out |= p < last;
-        last = p;
-    }
-    return out;
-}
 
 // The table's own invariants, checked so that a table broken by a caller fails
 // here, with its column named, instead of producing a packet nobody can load.
@@ -100,7 +88,7 @@ void putSection(std::string& out, const FieldDef& field, const ColumnData& c, st
     const std::size_t start = out.size();
     out.resize(start + offsets.size() * sizeof(std::uint32_t));
     offsets.copyTo(0, offsets.size(), out.data() + start);
-    if (outOfOrder(out.data() + start, rows))
+    if (checks::firstOffsetOutOfOrder(out.data() + start, rows) != checks::kNone)
         throw DataSetError("não é possível gravar a coluna " + field.name + " num pacote: as posições de texto dela estão fora de ordem");
     out.append(c.chars().data(), offsets.back());
 }
