@@ -80,15 +80,17 @@ void putSection(std::string& out, const FieldDef& field, const ColumnData& c, st
         return;
     }
     const auto& offsets = c.offsets();
-    if (nulls)
-        for (std::size_t row = 0; row < rows; ++row)
-            if (isNullAt(bits, row) && offsets[row + 1] != offsets[row])
-                throw DataSetError("não é possível gravar a coluna " + field.name + " num pacote: a linha " + std::to_string(row) +
-                                   " é NULL e tem texto");
     const std::size_t start = out.size();
     out.resize(start + offsets.size() * sizeof(std::uint32_t));
     offsets.copyTo(0, offsets.size(), out.data() + start);
-    if (checks::firstOffsetOutOfOrder(out.data() + start, rows) != checks::kNone)
+    const char* const written = out.data() + start;
+    if (nulls) {
+        const std::string_view bitmap(reinterpret_cast<const char*>(bits.data()), format::bitmapBytes(rows));
+        if (const std::size_t row = checks::firstNullWithText(bitmap, written, rows); row != checks::kNone)
+            throw DataSetError("não é possível gravar a coluna " + field.name + " num pacote: a linha " + std::to_string(row) +
+                               " é NULL e tem texto");
+    }
+    if (checks::firstOffsetOutOfOrder(written, rows) != checks::kNone)
         throw DataSetError("não é possível gravar a coluna " + field.name + " num pacote: as posições de texto dela estão fora de ordem");
     out.append(c.chars().data(), offsets.back());
 }
