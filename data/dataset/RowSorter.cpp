@@ -160,6 +160,14 @@ constexpr std::uint32_t kContinues = kPassBytes + 2;
 // Runs this long are worth a wave of their own.
 constexpr std::size_t kLongRun = 8192;
 
+// Runs work(from, to) over [0, n) in pieces of kRowsPerPiece on several
+// threads: the passes over every row, whose first writes also take the
+// fresh memory's page faults, which one thread would take one by one.
+template <typename Work> void forEachPiece(std::size_t n, const Work& work) {
+    forEachInParallel((n + kRowsPerPiece - 1) / kRowsPerPiece, workThreads(n, 4 * kRowsPerPiece),
+                      [&](std::size_t piece) { work(piece * kRowsPerPiece, std::min(n, (piece + 1) * kRowsPerPiece)); });
+}
+
 } // namespace
 
 // The base-letter weights of every row of one text column
@@ -176,20 +184,15 @@ public:
         capacity_ = 2 * c.chars().size() + 1;
         bytes_ = std::make_unique_for_overwrite<char[]>(capacity_);
         places_ = std::make_unique_for_overwrite<Place[]>(n);
-        constexpr std::size_t kRowsPerItem = 16384;
-        forEachInParallel((n + kRowsPerItem - 1) / kRowsPerItem, workThreads(n, 4 * kRowsPerItem),
-                          [&](std::size_t item) {
-                              const std::size_t to = std::min(n, (item + 1) * kRowsPerItem);
-                              for (std::size_t row = item * kRowsPerItem; row < to; ++row) {
-                                  const auto [start, end] = c.offsets().span(row);
-                                  char* const begin = bytes_.get() + 2 * std::size_t{start};
-                                  const std::string_view text(c.chars().data() + start, end - start);
-                                  places_[row] = Place{
-                                      start, c.isNull(row) ? 0
-                                                           : static_cast<std::uint32_t>(
-                                                                 writePrimaryWeights(text, begin) - begin)};
-                              }
-                          });
+        forEachPiece(n, [&](std::size_t from, std::size_t to) {
+            for (std::size_t row = from; row < to; ++row) {
+                const auto [start, end] = c.offsets().span(row);
+                char* const begin = bytes_.get() + 2 * std::size_t{start};
+                const std::string_view text(c.chars().data() + start, end - start);
+                places_[row] = Place{
+                    start, c.isNull(row) ? 0 : static_cast<std::uint32_t>(writePrimaryWeights(text, begin) - begin)};
+            }
+        });
     }
 
     std::size_t size(std::size_t row) const { return places_[row].length; }
@@ -231,14 +234,6 @@ RowSorter::RowSorter(std::vector<Key> keys) : keys_(std::move(keys)), weights_(k
 }
 
 RowSorter::~RowSorter() = default;
-
-// Runs work(from, to) over [0, n) in pieces of kRowsPerPiece on several
-// threads: the passes over every entry, whose first writes also take the
-// fresh memory's page faults, which one thread would take one by one.
-template <typename Work> void forEachPiece(std::size_t n, const Work& work) {
-    forEachInParallel((n + kRowsPerPiece - 1) / kRowsPerPiece, workThreads(n, 4 * kRowsPerPiece),
-                      [&](std::size_t piece) { work(piece * kRowsPerPiece, std::min(n, (piece + 1) * kRowsPerPiece)); });
-}
 
 void RowSorter::sort(std::vector<std::uint32_t>& rows) {
     entries_.resizeForOverwrite(rows.size());
