@@ -155,8 +155,6 @@ public:
     CellColumn column(const Field& field) const;
     std::optional<CellColumn> findColumn(std::string_view fieldName) const;
 
-    // The rows held when kept; null otherwise.
-    const std::shared_ptr<const TableData>& keptData() const { return data_; }
     // Bytes of the kept order (shared with the table while it keeps that order).
     std::size_t memoryBytes() const { return order_ ? order_->capacity() * sizeof(std::uint32_t) : 0; }
 
