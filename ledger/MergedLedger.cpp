@@ -2,10 +2,10 @@
 
 #include "data/dataset/ParallelWork.h"
 #include "ledger/LedgerQuery.h"
+#include "ledger/MomentKeys_p.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <optional>
 
 namespace kestros {
@@ -18,28 +18,12 @@ std::optional<std::size_t> columnNamed(const TableData& t, const std::string& na
     return std::nullopt;
 }
 
-// A row's place in time as one number: the day in the high half, the time of
-// day plus one in the low half, NULL below every value in both (Firebird's
-// ascending order puts NULLs first).
-class MomentKeys {
-public:
-    explicit MomentKeys(const TableData& t) {
-        if (const auto c = columnNamed(t, "DATA"))
-            data_ = &t.columns[*c];
-        if (const auto c = columnNamed(t, "HORA"))
-            hora_ = &t.columns[*c];
-    }
-    std::int64_t at(std::size_t row) const {
-        const std::int64_t day = data_ && !data_->isNull(row) ? data_->dateTimeAt(row).days
-                                                               : std::numeric_limits<std::int32_t>::min();
-        const std::int64_t time = hora_ && !hora_->isNull(row) ? std::int64_t{hora_->dateTimeAt(row).ticks} + 1 : 0;
-        return day * (std::int64_t{1} << 32) + time;
-    }
-
-private:
-    const ColumnData* data_ = nullptr;
-    const ColumnData* hora_ = nullptr;
-};
+// The part's DATA and HORA, those it has.
+MomentKeys momentKeys(const TableData& t) {
+    const auto date = columnNamed(t, "DATA");
+    const auto time = columnNamed(t, "HORA");
+    return MomentKeys(date ? &t.columns[*date] : nullptr, time ? &t.columns[*time] : nullptr);
+}
 
 struct Source {
     std::uint32_t part;
@@ -54,7 +38,7 @@ std::vector<Source> mergedOrder(const std::vector<CentreRows>& parts) {
     std::size_t total = 0;
     for (std::size_t p = 0; p < parts.size(); ++p) {
         static const TableData none;
-        keys.emplace_back(parts[p].rows ? *parts[p].rows : none);
+        keys.push_back(momentKeys(parts[p].rows ? *parts[p].rows : none));
         sizes[p] = parts[p].rows ? parts[p].rows->rowCount : 0;
         total += sizes[p];
     }
@@ -63,7 +47,7 @@ std::vector<Source> mergedOrder(const std::vector<CentreRows>& parts) {
     std::vector<std::int64_t> head(parts.size());
     for (std::size_t p = 0; p < parts.size(); ++p)
         if (sizes[p] > 0)
-            head[p] = keys[p].at(0);
+            head[p] = keys[p](0);
     while (order.size() < total) {
         std::size_t best = parts.size();
         for (std::size_t p = 0; p < parts.size(); ++p)
@@ -71,7 +55,7 @@ std::vector<Source> mergedOrder(const std::vector<CentreRows>& parts) {
                 best = p;
         order.push_back({static_cast<std::uint32_t>(best), static_cast<std::uint32_t>(next[best])});
         if (++next[best] < sizes[best])
-            head[best] = keys[best].at(next[best]);
+            head[best] = keys[best](next[best]);
     }
     return order;
 }

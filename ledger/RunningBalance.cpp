@@ -1,6 +1,7 @@
 #include "ledger/RunningBalance.h"
 
 #include "data/table/Errors.h"
+#include "ledger/MomentKeys_p.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,33 +11,13 @@
 namespace kestros {
 namespace {
 
-// DATA and HORA of a row folded into one number that orders as they do, NULLs
-// first: the day in the high half, the time of day plus one (0 for NULL) in
-// the low half.
-class MomentKeys {
-public:
-    explicit MomentKeys(const MemTable& ledger) {
-        const TableData& data = ledger.data();
-        if (const Field* f = ledger.findField("DATA"))
-            date_ = &data.columns[f->column()];
-        if (const Field* f = ledger.findField("HORA"))
-            time_ = &data.columns[f->column()];
-    }
-
-    std::int64_t operator()(std::size_t row) const {
-        std::int64_t key = 0;
-        if (date_)
-            key = date_->isNull(row) ? std::numeric_limits<std::int32_t>::min() : date_->dateTimeAt(row).days;
-        key *= std::int64_t{1} << 32;
-        if (time_ && !time_->isNull(row))
-            key += std::int64_t{time_->dateTimeAt(row).ticks} + 1;
-        return key;
-    }
-
-private:
-    const ColumnData* date_ = nullptr;
-    const ColumnData* time_ = nullptr;
-};
+// The table's DATA and HORA, those it has.
+MomentKeys momentKeys(const MemTable& ledger) {
+    const TableData& data = ledger.data();
+    const Field* date = ledger.findField("DATA");
+    const Field* time = ledger.findField("HORA");
+    return MomentKeys(date ? &data.columns[date->column()] : nullptr, time ? &data.columns[time->column()] : nullptr);
+}
 
 } // namespace
 
@@ -46,7 +27,7 @@ std::vector<std::uint32_t> timeOrder(const MemTable& ledger) {
     const TableData& data = ledger.data();
     const std::size_t n = data.rowCount;
     std::vector<std::int64_t> keys(n);
-    const MomentKeys moment(ledger);
+    const MomentKeys moment = momentKeys(ledger);
     for (std::size_t row = 0; row < n; ++row)
         keys[row] = moment(row);
     std::vector<std::uint32_t> order(n);
