@@ -55,9 +55,8 @@ struct Workbench {
     QtTextMeasurer measurer;
 
     const Exporter& exporter(ExportFormat format) const {
-        for (const auto& e : exporters)
-            if (e->format() == format)
-                return *e;
+        if (const Exporter* e = findExporter(exporters, format))
+            return *e;
         throw ExportError("Formato de exportação desconhecido");
     }
 };
@@ -226,9 +225,8 @@ std::vector<IssuedStatement> issuedStatementsOf(const StatementBatch& batch, con
     std::vector<std::string> suffixes;
     const std::vector<std::unique_ptr<Exporter>> exporters = makeExporters();
     for (const ExportFormat f : output.formats)
-        for (const auto& e : exporters)
-            if (e->format() == f)
-                suffixes.push_back(e->fileSuffix().toStdString());
+        if (const Exporter* e = findExporter(exporters, f))
+            suffixes.push_back(e->fileSuffix().toStdString());
     const std::string form = batchForm(suffixes);
     std::vector<IssuedStatement> issued;
     for (const PayeeOutcome& p : outcome.payees) {

@@ -56,4 +56,7 @@ protected:
 // on purpose: no exporter registers itself.
 std::vector<std::unique_ptr<Exporter>> makeExporters();
 
+// The one of `exporters` that writes `format`; null when none does.
+const Exporter* findExporter(const std::vector<std::unique_ptr<Exporter>>& exporters, ExportFormat format);
+
 } // namespace kestros::reports

@@ -26,4 +26,11 @@ std::vector<std::unique_ptr<Exporter>> makeExporters() {
     return all;
 }
 
+const Exporter* findExporter(const std::vector<std::unique_ptr<Exporter>>& exporters, ExportFormat format) {
+    for (const auto& e : exporters)
+        if (e->format() == format)
+            return e.get();
+    return nullptr;
+}
+
 } // namespace kestros::reports

@@ -1,5 +1,6 @@
 #include "reports/export/XlsxExporter.h"
 
+#include "data/format/NumberFormat.h"
 #include "reports/export/FlatTable.h"
 #include "reports/export/StagedFile.h"
 #include "reports/model/ReportErrors.h"
@@ -38,14 +39,6 @@ std::string sheetNameOf(const QString& title, std::size_t number) {
         name = QStringLiteral("Relatório");
     const QString suffix = number > 1 ? QStringLiteral(" (%1)").arg(number) : QString();
     return (name.left(31 - suffix.size()).trimmed() + suffix).toStdString();
-}
-
-// "1.048.576"
-std::string grouped(std::uint64_t n) {
-    std::string digits = std::to_string(n);
-    for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3)
-        digits.insert(static_cast<std::size_t>(at), 1, '.');
-    return digits;
 }
 
 // "«a»", "«a» e «b»", "«a», «b» e «c»"
@@ -203,7 +196,8 @@ ExportResult XlsxExporter::writeFile(const PreparedReport& report, const ExportO
         throw ExportError("Não foi possível gravar a planilha " + options.fileName.toStdString() + ".");
     file.commit();
     if (const auto& names = writer.sheetNames(); names.size() > 1 && progress)
-        progress->note("O relatório tem mais linhas do que cabem numa planilha (" + grouped(rowsPerSheet_) +
+        progress->note("O relatório tem mais linhas do que cabem numa planilha (" +
+                       formatNumber(rowsPerSheet_, 0, true, NumberSeparators()) +
                        ") e continua " + (names.size() == 2 ? "na planilha " : "nas planilhas ") +
                        namesList(std::span(names).subspan(1)) + ".");
     return ExportResult::Written;

@@ -50,7 +50,7 @@ Report listReportLayout(const ListReportSpec& spec, const MemTable& table);
 // The layout a run prints or designs: the one made from the grid, or, when
 // `spec` names a model file and does not ask for the designer, the model
 // read from it (it replaces everything made from the grid but the texts of
-// its title and subtitle objects, which take the spec's). Throws
+// its title and subtitle objects, which take those the run gives). Throws
 // ModelFileMissing when the file is not there and ModelFileError when it
 // cannot be read.
 Report listReport(const ListReportSpec& spec, const MemTable& table);

@@ -27,12 +27,7 @@ void ReportSession::bindSource(std::string alias, SourceFactory factory) {
     bindings_.push_back(Binding{std::move(alias), std::move(factory)});
 }
 
-const Exporter* ReportSession::exporter(ExportFormat format) const {
-    for (const auto& e : exporters_)
-        if (e->format() == format)
-            return e.get();
-    return nullptr;
-}
+const Exporter* ReportSession::exporter(ExportFormat format) const { return findExporter(exporters_, format); }
 
 void ReportSession::reportError(const std::exception& error) const noexcept {
     try {
