@@ -138,14 +138,14 @@ void AttachmentPool::giveBack(const Credentials& c, Pooled pooled) {
     // `drop` detaches here, outside the lock: a detach is a network round trip.
 }
 
-std::vector<AttachmentPool::Pooled> AttachmentPool::takeExpired(Clock::time_point now) {
-    std::vector<Pooled> out;
+template <class Pick, class Take>
+void AttachmentPool::takeIdle(Pick pick, Take take) {
     for (auto it = idle_.begin(); it != idle_.end();) {
         auto& list = it->second;
         std::size_t keep = 0;
         for (auto& idle : list) {
-            if (now - idle.since >= options_.idleTimeout)
-                out.push_back(std::move(idle.pooled));
+            if (pick(it->first, idle))
+                take(it->first, std::move(idle));
             else
                 list[keep++] = std::move(idle);
         }
@@ -153,21 +153,19 @@ std::vector<AttachmentPool::Pooled> AttachmentPool::takeExpired(Clock::time_poin
         list.resize(keep);
         it = list.empty() ? idle_.erase(it) : std::next(it);
     }
+}
+
+std::vector<AttachmentPool::Pooled> AttachmentPool::takeExpired(Clock::time_point now) {
+    std::vector<Pooled> out;
+    takeIdle([&](const Key&, const Idle& idle) { return now - idle.since >= options_.idleTimeout; },
+             [&](const Key&, Idle&& idle) { out.push_back(std::move(idle.pooled)); });
     return out;
 }
 
 std::vector<AttachmentPool::Pooled> AttachmentPool::takeIdleOf(const std::string& database) {
     std::vector<Pooled> out;
-    for (auto it = idle_.begin(); it != idle_.end();) {
-        if (std::get<0>(it->first) != database) {
-            ++it;
-            continue;
-        }
-        for (Idle& idle : it->second)
-            out.push_back(std::move(idle.pooled));
-        idleTotal_ -= it->second.size();
-        it = idle_.erase(it);
-    }
+    takeIdle([&](const Key& key, const Idle&) { return std::get<0>(key) == database; },
+             [&](const Key&, Idle&& idle) { out.push_back(std::move(idle.pooled)); });
     return out;
 }
 
@@ -198,19 +196,8 @@ void AttachmentPool::sweep(std::stop_token stop) {
         // Idle attachments with statements past their lifetime leave the pool
         // while those are freed (round trips, made without the lock).
         std::vector<std::pair<Key, Idle>> stale;
-        for (auto it = idle_.begin(); it != idle_.end();) {
-            auto& list = it->second;
-            std::size_t keep = 0;
-            for (auto& idle : list) {
-                if (idle.pooled->statements.nextExpiry() <= now)
-                    stale.emplace_back(it->first, std::move(idle));
-                else
-                    list[keep++] = std::move(idle);
-            }
-            idleTotal_ -= list.size() - keep;
-            list.resize(keep);
-            it = list.empty() ? idle_.erase(it) : std::next(it);
-        }
+        takeIdle([&](const Key&, const Idle& idle) { return idle.pooled->statements.nextExpiry() <= now; },
+                 [&](const Key& key, Idle&& idle) { stale.emplace_back(key, std::move(idle)); });
         lock.unlock();
         expired.clear();
         for (auto& [key, idle] : stale)

@@ -115,6 +115,10 @@ private:
     };
     static Key keyOf(const Credentials& c) { return {c.database, c.user, c.password}; }
     void giveBack(const Credentials& key, Pooled pooled);
+    // Takes out, in their order, the idle attachments `pick(key, idle)`
+    // chooses, handing each to `take(key, idle)`.
+    template <class Pick, class Take>
+    void takeIdle(Pick pick, Take take);
     // Takes out the idle attachments of `database`; the caller detaches them without the lock.
     std::vector<Pooled> takeIdleOf(const std::string& database);
     // Takes expired idle attachments out; the caller detaches them without the lock.

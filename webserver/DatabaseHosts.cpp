@@ -1,8 +1,8 @@
 #include "webserver/DatabaseHosts.h"
 
 #include "webserver/AsciiCase.h"
+#include "webserver/TrustedProxies.h"
 
-#include <arpa/inet.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,14 +12,9 @@ namespace kestros::webserver {
 namespace {
 
 std::string canonical(std::string_view host) {
-    const std::string text(host);
-    in6_addr v6{};
-    if (inet_pton(AF_INET6, text.c_str(), &v6) == 1) {
-        char out[INET6_ADDRSTRLEN] = {};
-        inet_ntop(AF_INET6, &v6, out, sizeof out);
-        return out;
-    }
-    std::string lower = text;
+    if (std::optional<std::string> address = canonicalAddress(host))
+        return std::move(*address);
+    std::string lower(host);
     std::transform(lower.begin(), lower.end(), lower.begin(), asciiLower);
     return lower;
 }

@@ -1,6 +1,7 @@
 #include "webserver/StopSignals.h"
 
 #include "data/fb/SignalShutdown.h"
+#include "data/platform/TerminationSignalSet.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -14,9 +15,7 @@
 namespace kestros::webserver {
 
 StopSignals::StopSignals() {
-    sigemptyset(&set_);
-    sigaddset(&set_, SIGINT);
-    sigaddset(&set_, SIGTERM);
+    set_ = platform::terminationSignalSet();
     pthread_sigmask(SIG_BLOCK, &set_, nullptr);
     signalFd_ = ::signalfd(-1, &set_, SFD_CLOEXEC);
     wakeFd_ = ::eventfd(0, EFD_CLOEXEC);

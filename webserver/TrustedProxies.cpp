@@ -31,6 +31,8 @@ TrustedProxies::TrustedProxies(const std::vector<std::string>& addresses) {
 }
 
 bool TrustedProxies::contains(std::string_view address) const {
+    if (addresses_.empty())
+        return false; // asked of every connection and request: no parsing when none is trusted
     const auto c = canonicalAddress(address);
     return c && std::find(addresses_.begin(), addresses_.end(), *c) != addresses_.end();
 }

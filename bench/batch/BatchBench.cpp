@@ -9,6 +9,7 @@
 
 #include "bench/common/BenchApp.h"
 #include "bench/common/LocalQuery.h"
+#include "bench/common/Timed.h"
 #include "data/tavik/TTavikIBDatabase.h"
 #include "reports/batch/StatementBatch.h"
 #include "reports/batch/StatementBatchRun.h"
@@ -27,8 +28,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
 struct BatchTiming {
     double seconds = 0; // the payee list, then every statement read and written
     std::size_t payees = 0;
@@ -44,7 +43,7 @@ BatchTiming timeBatch(const TTavikIBDatabase& mainDb, const reports::BatchSelect
     const reports::BatchOutcome outcome = reports::runStatementBatch(
         batch, reports::BatchOutput{folder, {reports::ExportFormat::Pdf}, jobs, true},
         reports::PrepareContext{WorkstationFormat{}, DateTime::fromParts(2024, 3, 15, 14, 5, 9)});
-    t.seconds = secondsSince(start);
+    t.seconds = bench::secondsSince(start);
     t.payees = outcome.payees.size();
     t.failed = outcome.failedCount();
     return t;

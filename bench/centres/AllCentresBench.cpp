@@ -7,6 +7,7 @@
 // Usage: kestros-bench-centres DATABASE FOLDER   (the copies go to FOLDER, once)
 
 #include "bench/common/LocalQuery.h"
+#include "bench/common/Timed.h"
 #include "data/dataset/MemTable.h"
 #include "ledger/AllCentresLedger.h"
 #include "ledger/LedgerQuery.h"
@@ -27,8 +28,6 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-double seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
-
 // Every row, as the window asks for a period that holds them all.
 const DateTime kFirst = DateTime::fromDate(1900, 1, 1);
 const DateTime kLast = DateTime::fromDate(2100, 12, 31);
@@ -40,7 +39,7 @@ double centreOpen(const std::string& database, std::shared_ptr<const TableData>&
     prepareLedgerStatement(local.q, 0, "", kFirst, kLast);
     const auto start = Clock::now();
     local.q.open();
-    const double t = seconds(start);
+    const double t = bench::secondsSince(start);
     rows = local.q.sharedData();
     return t;
 }
@@ -62,7 +61,7 @@ double allCentresOpen(const std::vector<Centre>& centres, std::size_t& rows) {
         if (!o.answered())
             throw std::runtime_error(o.centre + ": " + o.failure);
     table.loadData(answer.rows);
-    const double t = seconds(start);
+    const double t = bench::secondsSince(start);
     rows = table.recordCount();
     return t;
 }
@@ -105,7 +104,7 @@ int main(int argc, char** argv) {
             allBest = std::min(allBest, allCentresOpen(centres, allRows));
             const auto start = Clock::now();
             const TableData merged = mergeCentreLedgers(parts);
-            mergeBest = std::min(mergeBest, seconds(start));
+            mergeBest = std::min(mergeBest, bench::secondsSince(start));
         }
         if (allRows != 3 * rows)
             throw std::runtime_error("every centre gave " + std::to_string(allRows) + " rows, not 3 x " +

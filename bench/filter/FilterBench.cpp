@@ -5,6 +5,7 @@
 // Usage: kestros-bench-filter DATABASE   (a main database with a filled kestros table)
 
 #include "bench/common/LocalQuery.h"
+#include "bench/common/Timed.h"
 #include "data/tavik/TTavikIBQuery.h"
 #include "ledger/LedgerFilter.h"
 #include "ledger/LedgerQuery.h"
@@ -20,8 +21,6 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr const char* kContains = "KESTRO";
-
-double seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
 
 } // namespace
 
@@ -52,7 +51,7 @@ int main(int argc, char** argv) {
             onLedger.field = &ledger.fieldByName("HISTORICO");
             const auto start = Clock::now();
             const FilterOutcome outcome = filter.apply(ledger, onLedger, format);
-            const double t = seconds(start);
+            const double t = bench::secondsSince(start);
             if (!outcome.applied)
                 throw std::runtime_error("the filter was not applied: " + outcome.reason);
             return t;
@@ -71,7 +70,7 @@ int main(int argc, char** argv) {
             direct.close();
             const auto start = Clock::now();
             direct.open();
-            return seconds(start);
+            return bench::secondsSince(start);
         };
         openOnce(); // warm the page cache
 

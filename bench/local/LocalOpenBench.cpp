@@ -6,6 +6,7 @@
 // Usage: kestros-bench-local DATABASE   (a main database with a filled kestros table)
 
 #include "bench/common/LocalQuery.h"
+#include "bench/common/Timed.h"
 #include "data/fb/FbAttachment.h"
 #include "data/fb/FbStatus.h"
 #include "data/fb/FbTransaction.h"
@@ -26,8 +27,6 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr const char* kStatement = "select * from kestros";
-
-double seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
 
 fb::AttachOptions options() {
     fb::AttachOptions o;
@@ -55,7 +54,7 @@ double bareFetch(const std::string& database, std::size_t& rows) {
     }
     cursor->close(&st);
     cursor.releaseOwnership();
-    const double t = seconds(start);
+    const double t = bench::secondsSince(start);
     tra.commit();
     return t;
 }
@@ -85,7 +84,7 @@ Open queryOpen(const std::string& database, TableData& loaded, std::size_t& tabl
     const auto start = Clock::now();
     q.open();
     Open o;
-    o.seconds = seconds(start);
+    o.seconds = bench::secondsSince(start);
     o.peakAdded = statusBytes("VmHWM:") - before;
     tableBytes = q.memoryBytes();
     loaded = q.data();
@@ -147,12 +146,12 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 5; ++i) {
             auto start = Clock::now();
             std::memcpy(copy.data(), packet.data(), packet.size());
-            copyBest = std::min(copyBest, seconds(start));
+            copyBest = std::min(copyBest, bench::secondsSince(start));
             volatile char keep = copy[copy.size() / 2];
             (void)keep;
             start = Clock::now();
             TableData back = packet::decode(packet);
-            decodeBest = std::min(decodeBest, seconds(start));
+            decodeBest = std::min(decodeBest, bench::secondsSince(start));
             if (back.rowCount != loaded.rowCount)
                 throw std::runtime_error("packet lost rows");
         }

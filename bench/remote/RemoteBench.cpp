@@ -22,6 +22,7 @@
 #include "bench/remote/CoreConfinement.h"
 #include "bench/remote/SlowHeads.h"
 #include "bench/common/Median.h"
+#include "bench/common/Timed.h"
 
 #include "data/fb/FbStatement.h"
 #include "data/dataset/MemTable.h"
@@ -48,8 +49,6 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr const char* kStatement = "select * from kestros";
-
-double seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
 
 struct Setup {
     int fbPort = 0;
@@ -87,7 +86,7 @@ double fbOpen(const Setup& s, int port, bool wireCompression, std::size_t& rows)
     MemTable table;
     table.loadData(fb::Statement::prepare(att, tra, kStatement).fetchAll(tra, {}));
     tra.commit();
-    const double t = seconds(start);
+    const double t = bench::secondsSince(start);
     rows = table.recordCount();
     return t;
 }
@@ -119,7 +118,7 @@ double remoteOpen(const Setup& s, bool compressed, std::size_t& rows) {
     r.q.setSQLText(kStatement);
     const auto start = Clock::now();
     r.q.open();
-    const double t = seconds(start);
+    const double t = bench::secondsSince(start);
     rows = r.q.recordCount();
     return t;
 }
@@ -163,7 +162,7 @@ void smallSelects(const Setup& s, const std::vector<std::string>& keys, double d
         threads.emplace_back([&, c] {
             RemoteQuery r(s, false);
             std::size_t k = static_cast<std::size_t>(c);
-            while (seconds(start) < duration) {
+            while (bench::secondsSince(start) < duration) {
                 const std::string& key = keys[k++ % keys.size()];
                 try {
                     r.q.setSQLText("select * from kestros where CODDH = :k");
@@ -181,7 +180,7 @@ void smallSelects(const Setup& s, const std::vector<std::string>& keys, double d
         });
     for (auto& t : threads)
         t.join();
-    load.seconds += seconds(start);
+    load.seconds += bench::secondsSince(start);
     load.done += done.load();
     load.failed += failed.load();
 }
@@ -337,7 +336,7 @@ int main(int argc, char** argv) {
                 r.q.open();
                 if (r.q.recordCount() != 1)
                     throw std::runtime_error("the select among slow clients gave no row");
-                return seconds(from) * 1000.0;
+                return bench::secondsSince(from) * 1000.0;
             };
             std::vector<double> alone, among;
             for (int i = 0; i < 9; ++i)

@@ -22,7 +22,7 @@
 #include "bench/common/BenchApp.h"
 #include "bench/common/LocalQuery.h"
 #include "bench/common/Median.h"
-#include "bench/common/WidgetTiming.h"
+#include "bench/common/Timed.h"
 #include "bench/reports/BareFormatLoop.h"
 #include "bench/reports/BarePdf.h"
 #include "bench/reports/WholeStatement.h"
@@ -45,15 +45,9 @@
 
 using namespace kestros;
 using namespace kestros::reports;
-using bench::Clock;
+using bench::msOf;
 
 namespace {
-
-double msOf(const std::function<void()>& work) {
-    const auto start = Clock::now();
-    work();
-    return bench::msSince(start);
-}
 
 double medianMs(int runs, const std::function<void()>& work) {
     std::vector<double> samples;
@@ -61,8 +55,6 @@ double medianMs(int runs, const std::function<void()>& work) {
         samples.push_back(msOf(work));
     return bench::median(samples);
 }
-
-
 
 std::size_t allTexts(const PreparedReport& report) {
     std::size_t bytes = 0;
